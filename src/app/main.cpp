@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::puts("game: the engine is being assembled");
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "math/Quat.h"
+
+using math::Quat;
+using math::Vec3;
+
+namespace {
+
+void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-5f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+
+// Same rotation, possibly with the opposite sign.
+void ExpectSameRotation(Quat a, Quat b, float tol = 1e-5f) {
+    float s = Quat::Dot(a, b) < 0 ? -1.f : 1.f;
+    EXPECT_NEAR(a.x, s * b.x, tol);
+    EXPECT_NEAR(a.y, s * b.y, tol);
+    EXPECT_NEAR(a.z, s * b.z, tol);
+    EXPECT_NEAR(a.w, s * b.w, tol);
+}
+
+}  // namespace
+
+TEST(Quat, EulerRotatesAboutZThenXThenY) {
+    struct Case {
+        Vec3 euler, input, expected;
+    };
+    const Case cases[] = {
+        {{0, 90, 0}, Vec3::Forward(), Vec3::Right()},      // yaw turns forward to the right
+        {{90, 0, 0}, Vec3::Forward(), {0, -1, 0}},          // pitch down
+        {{0, 0, 90}, Vec3::Right(), Vec3::Up()},            // roll about +z
+        {{90, 90, 0}, Vec3::Up(), Vec3::Right()},           // x first, then y
+        {{0, 90, 90}, Vec3::Right(), Vec3::Up()},           // z first, then y leaves up alone
+        {{90, 0, 90}, Vec3::Right(), {0, 0, 1}},            // z then x
+        {{0, 0, 0}, {1, 2, 3}, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
+        ExpectNear(Quat::Euler(c.euler) * c.input, c.expected);
+    }
+}
+
+TEST(Quat, EulerAnglesReadBackTheSameRotation) {
+    const Vec3 angles[] = {{10, 20, 30}, {-45, 170, 5}, {89, 0, 0}, {90, 30, 0}, {-90, 10, 0},
+                           {0, 0, 359}, {120, 200, 300}};
+    for (Vec3 e : angles) {
+        Quat q = Quat::Euler(e);
+        ExpectSameRotation(Quat::Euler(q.EulerAngles()), q);
+    }
+    ExpectNear(Quat::Euler(10, 20, 30).EulerAngles(), {10, 20, 30}, 1e-3f);
+}
+
+TEST(Quat, LookRotationPointsForwardAlongTheGivenDirection) {
+    const Vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, 1, 0}, {-3, 0.5f, 2}};
+    for (Vec3 d : dirs) {
+        Quat q = Quat::LookRotation(d);
+        ExpectNear(q * Vec3::Forward(), d.Normalized());
+    }
+    ExpectNear(Quat::LookRotation({1, 0, 0}) * Vec3::Up(), Vec3::Up());
+}
+
+TEST(Quat, FromToRotationTakesTheShortestArc) {
+    Quat q = Quat::FromToRotation(Vec3::Right(), Vec3::Up());
+    ExpectNear(q * Vec3::Right(), Vec3::Up());
+    ExpectNear(q * Vec3::Forward(), Vec3::Forward());
+    ExpectNear(Quat::FromToRotation(Vec3::Right(), -Vec3::Right()) * Vec3::Right(), -Vec3::Right());
+}
+
+TEST(Quat, SlerpClampsButUnclampedExtrapolates) {
+    Quat a = Quat::Identity(), b = Quat::Euler(0, 90, 0);
+    ExpectSameRotation(Quat::Slerp(a, b, 0.5f), Quat::Euler(0, 45, 0));
+    ExpectSameRotation(Quat::Slerp(a, b, 2.f), b);
+    ExpectSameRotation(Quat::SlerpUnclamped(a, b, 2.f), Quat::Euler(0, 180, 0));
+}
+
+TEST(Quat, AngleAxisRoundTrips) {
+    Quat q = Quat::AngleAxis(73, {1, 2, 3});
+    float angle;
+    Vec3 axis;
+    q.ToAngleAxis(angle, axis);
+    EXPECT_NEAR(angle, 73, 1e-3f);
+    ExpectNear(axis, Vec3{1, 2, 3}.Normalized());
+    EXPECT_NEAR(Quat::Angle(Quat::Identity(), q), 73, 1e-2f);
+}
