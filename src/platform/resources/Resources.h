@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/resources/Asset.h"
+
+namespace engine {
+
+template <class A>
+concept LoadableAsset = std::is_base_of_v<Asset, A> && requires(const std::filesystem::path& file,
+                                                                 const std::string& assetPath) {
+    { A::LoadFromFile(file, assetPath) } -> std::convertible_to<std::shared_ptr<A>>;
+};
+
+/// Loads assets by path from the assets folder, once each, and releases those nothing uses.
+/// Paths are relative to the assets folder; absolute paths, ".." and links that lead out of it
+/// are refused.
+class Resources {
+public:
+    static void SetRoot(const std::filesystem::path& root);
+    static const std::filesystem::path& Root();
+    /// The file behind an asset path, or nothing (with a logged reason) when it is refused.
+    static std::optional<std::filesystem::path> Resolve(std::string_view assetPath, bool logErrors = true);
+    static bool Exists(std::string_view assetPath);
+
+    /// The asset at `path` (cached), or null with a warning when it is missing or refused.
+    template <LoadableAsset A>
+    static std::shared_ptr<A> Load(std::string_view path) {
+        std::string key(path);
+        if (auto cached = Cached(typeid(A), key)) return std::static_pointer_cast<A>(cached);
+        auto file = Resolve(path);
+        if (!file) return nullptr;
+        std::shared_ptr<A> loaded = A::LoadFromFile(*file, key);
+        if (!loaded) return nullptr;
+        loaded->SetAssetPath(key);
+        Store(typeid(A), key, loaded);
+        return loaded;
+    }
+    /// Adds an asset made in code (a synthesised clip, a generated mesh) under a path.
+    static void Add(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset);
+
+    /// Releases every cached asset that nothing else holds any more; returns how many.
+    static int UnloadUnusedAssets();
+    static void UnloadAll();
+    static size_t CachedCount();
+
+private:
+    static std::shared_ptr<Asset> Cached(std::type_index type, const std::string& path);
+    static void Store(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset);
+};
+
+/// Reads a whole text file; nothing on failure.
+std::optional<std::string> ReadTextFile(const std::filesystem::path& file);
+
+}  // namespace engine

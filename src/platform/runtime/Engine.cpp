@@ -1,0 +1,209 @@
+#include "platform/runtime/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/runtime/Log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+constexpr uint8_t kPhaseSkipBit[3] = {1, 2, 4};  // matches Component's skip flags
+}  // namespace
+
+Engine::Engine() : previous_(g_current) {
+    g_current = this;
+    scenes_ = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+    // Scenes go first: their components may still talk to the systems while they shut down.
+    scenes_->UnloadAll();
+    FlushDestroyQueue();
+    routines_.Collect();
+    scenes_.reset();
+    orderedSystems_.clear();
+    // Systems in reverse order of making, so a later one may use an earlier one as it goes.
+    while (!systemOrder_.empty()) {
+        systems_.erase(systemOrder_.back());
+        systemOrder_.pop_back();
+    }
+    g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
+    EngineSystem* raw = system.get();
+    systems_.emplace(type, std::move(system));
+    systemOrder_.push_back(type);
+    orderedSystems_.push_back(raw);
+    std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+}
+
+void Engine::Register(Component* c) {
+    for (int p = 0; p < 3; ++p) {
+        if (c->slots_[p] >= 0 || (c->skipped_ & kPhaseSkipBit[p])) continue;
+        c->slots_[p] = static_cast<int>(phases_[p].items.size());
+        phases_[p].items.push_back(c);
+    }
+}
+
+void Engine::Unregister(Component* c) {
+    for (int p = 0; p < 3; ++p) {
+        int slot = c->slots_[p];
+        if (slot < 0) continue;
+        phases_[p].items[static_cast<size_t>(slot)] = nullptr;
+        ++phases_[p].holes;
+        c->slots_[p] = -1;
+    }
+    if (c->startQueued_) {
+        c->startQueued_ = false;
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
+    }
+}
+
+void Engine::QueueStart(Component* c) {
+    if (c->startQueued_ || c->started_) return;
+    c->startQueued_ = true;
+    pendingStarts_.push_back(c);
+}
+
+void Engine::RunPendingStarts() {
+    // Starts may enable further components; those start in this same call.
+    for (size_t i = 0; i < pendingStarts_.size(); ++i) {
+        Component* c = pendingStarts_[i];
+        if (!c) continue;  // disabled or destroyed since it was queued
+        c->startQueued_ = false;
+        if (c->started_ || !c->live_) continue;
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStarts_.clear();
+}
+
+void Engine::RunPhase(UpdatePhase phase) {
+    int p = static_cast<int>(phase);
+    PhaseList& list = phases_[p];
+    // Components enabled during this pass join from the next one.
+    size_t count = list.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = list.items[i];
+        if (!c || !c->started_) continue;
+        switch (phase) {
+            case UpdatePhase::Update: c->Update(); break;
+            case UpdatePhase::FixedUpdate: c->FixedUpdate(); break;
+            case UpdatePhase::LateUpdate: c->LateUpdate(); break;
+        }
+        if (list.items[i] == c && (c->skipped_ & kPhaseSkipBit[p])) {
+            list.items[i] = nullptr;
+            ++list.holes;
+            c->slots_[p] = -1;
+        }
+    }
+}
+
+void Engine::Compact(PhaseList& list, UpdatePhase phase) {
+    if (list.holes == 0) return;
+    int p = static_cast<int>(phase);
+    size_t out = 0;
+    for (Component* c : list.items) {
+        if (!c) continue;
+        c->slots_[p] = static_cast<int>(out);
+        list.items[out++] = c;
+    }
+    list.items.resize(out);
+    list.holes = 0;
+}
+
+void Engine::FixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    // A small tolerance keeps 60 Hz frames from drifting a step late through rounding.
+    while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        RunPendingStarts();
+        time_.inFixedStep = true;
+        time_.fixedTime += time_.fixedDeltaTime;
+        RunPhase(UpdatePhase::FixedUpdate);
+        for (EngineSystem* s : orderedSystems_) s->FixedStep(time_.fixedDeltaTime);
+        time_.inFixedStep = false;
+    }
+}
+
+void Engine::Frame(float unscaledDelta) {
+    inFrame_ = true;
+    if (!(unscaledDelta >= 0)) unscaledDelta = 0;  // also NaN
+    time_.frameCount++;
+    time_.unscaledDeltaTime = unscaledDelta;
+    time_.unscaledTime += unscaledDelta;
+    time_.realtimeSinceStartup += unscaledDelta;
+    time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    for (EngineSystem* s : orderedSystems_) s->BeginFrame();
+    RunPendingStarts();
+    FixedSteps();
+    RunPendingStarts();
+    RunPhase(UpdatePhase::Update);
+    routines_.ResumeFramePass();
+    for (EngineSystem* s : orderedSystems_) s->AfterRoutines();
+    RunPhase(UpdatePhase::LateUpdate);
+    for (EngineSystem* s : orderedSystems_) s->Render();
+    routines_.ResumeEndOfFramePass();
+    FlushDestroyQueue();
+    for (int p = 0; p < 3; ++p) Compact(phases_[p], static_cast<UpdatePhase>(p));
+    if (pendingSceneLoad_) {
+        auto load = std::move(pendingSceneLoad_);
+        pendingSceneLoad_ = nullptr;
+        load();
+    }
+    for (EngineSystem* s : orderedSystems_) s->EndFrame();
+    inFrame_ = false;
+}
+
+void Engine::RunFrames(int count, float delta) {
+    for (int i = 0; i < count && !quitRequested_; ++i) Frame(delta);
+}
+
+void Engine::QueueDestroy(Object* object) { destroyQueue_.push_back(object->Handle()); }
+
+void Engine::FlushDestroyQueue() {
+    // Destroy hooks may queue more; they go in this same flush.
+    for (size_t i = 0; i < destroyQueue_.size(); ++i) {
+        if (Object* o = Object::Resolve(destroyQueue_[i])) o->DestroyNow();
+    }
+    destroyQueue_.clear();
+}
+
+void Engine::RequestAtEndOfFrame(std::function<void()> action) {
+    if (!inFrame_) {
+        action();
+        return;
+    }
+    pendingSceneLoad_ = std::move(action);
+}
+
+namespace {
+
+void CollectLive(GameObject* o, std::vector<ObjectHandle>& out) {
+    if (!o->activeInHierarchy()) return;
+    for (const auto& c : o->components())
+        if (c->isActiveAndEnabled()) out.push_back(c->Handle());
+    for (size_t i = 0; i < o->childCount(); ++i) CollectLive(o->child(i), out);
+}
+
+}  // namespace
+
+void Engine::BroadcastApplicationPause(bool paused) {
+    std::vector<ObjectHandle> live;
+    for (Scene* scene : scenes_->Loaded())
+        for (size_t i = 0; i < scene->rootCount(); ++i) CollectLive(scene->root(i), live);
+    for (ObjectHandle h : live)
+        if (auto* c = static_cast<Component*>(Object::Resolve(h))) c->OnApplicationPause(paused);
+}
+
+}  // namespace engine

@@ -1,0 +1,247 @@
+#include "platform/runtime/RoutineScheduler.h"
+
+#include <exception>
+
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Time.h"
+
+namespace engine {
+
+namespace {
+
+RoutineScheduler* Scheduler() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->Routines() : nullptr;
+}
+
+}  // namespace
+
+// --- Routine --------------------------------------------------------------------------------
+
+Routine& Routine::operator=(Routine&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+}
+
+Routine::~Routine() {
+    if (handle_) handle_.destroy();
+}
+
+void Routine::promise_type::unhandled_exception() noexcept {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Exception("routine ended by an exception: {}", e.what());
+    } catch (...) {
+        Log::Exception("routine ended by an unknown exception");
+    }
+}
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+    RoutineState* s = h.promise().state;
+    if (!s) return std::noop_coroutine();
+    s->finished = true;
+    RoutineState* waiter = std::exchange(s->waiter, nullptr);
+    // The routine waiting for this one goes on right away, as if its wait had returned.
+    if (waiter && waiter->inUse && !waiter->cancelled && !waiter->finished &&
+        waiter->wait == RoutineWait::Routine && Object::IsAlive(waiter->owner) && !waiter->running) {
+        waiter->wait = RoutineWait::None;
+        waiter->running = true;  // cleared when it next waits or ends
+        s->running = false;
+        return waiter->coroutine;
+    }
+    s->running = false;
+    return std::noop_coroutine();
+}
+
+// --- waits ----------------------------------------------------------------------------------
+
+namespace detail {
+
+void WaitFrames(RoutineState* s, int frames) noexcept {
+    if (!s) return;
+    s->wait = RoutineWait::Frames;
+    s->wakeFrame = Time::frameCount() + static_cast<uint64_t>(frames);
+    s->running = false;
+}
+
+void WaitSeconds(RoutineState* s, float seconds, bool realtime) noexcept {
+    if (!s) return;
+    s->wait = realtime ? RoutineWait::Realtime : RoutineWait::Seconds;
+    s->wakeTime = (realtime ? Time::unscaledTimeAsDouble() : Time::timeAsDouble()) + seconds;
+    s->wakeFrame = Time::frameCount() + 1;
+    s->running = false;
+}
+
+void WaitEndOfFrame(RoutineState* s) noexcept {
+    if (!s) return;
+    s->wait = RoutineWait::EndOfFrame;
+    s->wakeFrame = Time::frameCount();
+    s->running = false;
+}
+
+void WaitPredicate(RoutineState* s, const std::function<bool()>* until) noexcept {
+    if (!s) return;
+    s->wait = RoutineWait::Predicate;
+    s->until = until;
+    s->wakeFrame = Time::frameCount() + 1;
+    s->running = false;
+}
+
+}  // namespace detail
+
+bool RoutineHandle::IsRunning() const {
+    RoutineScheduler* sched = Scheduler();
+    return sched && sched->IsRunning(*this);
+}
+
+void RoutineHandle::SuspendOn(RoutineState* waiter) const noexcept {
+    RoutineScheduler* sched = Scheduler();
+    if (!waiter || !sched) return;
+    RoutineState* target = sched->Resolve(*this);
+    waiter->running = false;
+    if (!target || target->finished) {
+        // Nothing to wait for: resume next pass.
+        waiter->wait = RoutineWait::Frames;
+        waiter->wakeFrame = Time::frameCount();
+        return;
+    }
+    waiter->wait = RoutineWait::Routine;
+    waiter->awaited = *this;
+    target->waiter = waiter;
+}
+
+// --- scheduler ------------------------------------------------------------------------------
+
+RoutineScheduler::~RoutineScheduler() {
+    for (RoutineState* s : states_) {
+        if (s->inUse && s->coroutine) s->coroutine.destroy();
+        delete s;
+    }
+}
+
+RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(states_.size());
+        states_.push_back(new RoutineState());
+    }
+    RoutineState& s = *states_[index];
+    uint32_t generation = s.generation;
+    s = RoutineState{};
+    s.generation = generation;
+    s.inUse = true;
+    s.coroutine = h;
+    s.owner = owner ? owner->Handle() : ObjectHandle{};
+    h.promise().state = &s;
+    RoutineHandle handle{index + 1, generation};
+    Resume(s);
+    return handle;
+}
+
+RoutineState* RoutineScheduler::Resolve(RoutineHandle h) {
+    if (h.index == 0 || h.index > states_.size()) return nullptr;
+    RoutineState* s = states_[h.index - 1];
+    return s->inUse && s->generation == h.generation ? s : nullptr;
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle h) const {
+    if (h.index == 0 || h.index > states_.size()) return false;
+    const RoutineState* s = states_[h.index - 1];
+    return s->inUse && s->generation == h.generation && !s->finished && !s->cancelled;
+}
+
+void RoutineScheduler::Stop(RoutineHandle h) {
+    if (RoutineState* s = Resolve(h)) s->cancelled = true;
+}
+
+void RoutineScheduler::StopAll(const Object* owner) {
+    if (!owner) return;
+    ObjectHandle oh = owner->Handle();
+    for (RoutineState* s : states_)
+        if (s->inUse && s->owner == oh) s->cancelled = true;
+}
+
+void RoutineScheduler::Resume(RoutineState& s) {
+    RoutineState* previous = current_;
+    current_ = &s;
+    s.wait = RoutineWait::None;
+    s.running = true;
+    s.coroutine.resume();
+    current_ = previous;
+}
+
+bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass) const {
+    uint64_t frame = Time::frameCount();
+    switch (s.wait) {
+        case RoutineWait::EndOfFrame: return endOfFramePass && frame >= s.wakeFrame;
+        case RoutineWait::Frames: return !endOfFramePass && frame >= s.wakeFrame;
+        case RoutineWait::Seconds:
+            return !endOfFramePass && frame >= s.wakeFrame && Time::timeAsDouble() >= s.wakeTime;
+        case RoutineWait::Realtime:
+            return !endOfFramePass && frame >= s.wakeFrame && Time::unscaledTimeAsDouble() >= s.wakeTime;
+        case RoutineWait::Predicate: return !endOfFramePass && frame >= s.wakeFrame && (*s.until)();
+        case RoutineWait::None:
+        case RoutineWait::Routine: return false;
+    }
+    return false;
+}
+
+void RoutineScheduler::Pass(bool endOfFramePass) {
+    // Routines started during this pass wait for the next one: walk only those present now.
+    size_t count = states_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineState& s = *states_[i];
+        if (!s.inUse || s.finished || s.cancelled || s.running) continue;
+        if (!Object::IsAlive(s.owner)) {
+            s.cancelled = true;
+            continue;
+        }
+        if (Ready(s, endOfFramePass)) Resume(s);
+    }
+    Collect();
+}
+
+void RoutineScheduler::ResumeFramePass() { Pass(false); }
+
+void RoutineScheduler::ResumeEndOfFramePass() { Pass(true); }
+
+void RoutineScheduler::Collect() {
+    for (uint32_t i = 0; i < states_.size(); ++i) {
+        RoutineState& s = *states_[i];
+        if (!s.inUse || s.running) continue;
+        if (!s.finished && !s.cancelled) continue;
+        if (RoutineState* w = s.waiter) {
+            // A stopped routine releases the routine that waits for it.
+            if (w->inUse && w->wait == RoutineWait::Routine) {
+                w->wait = RoutineWait::Frames;
+                w->wakeFrame = Time::frameCount();
+            }
+        }
+        for (RoutineState* other : states_)
+            if (other->waiter == &s) other->waiter = nullptr;
+        if (s.coroutine) s.coroutine.destroy();
+        s.coroutine = {};
+        s.inUse = false;
+        if (++s.generation == 0) s.generation = 1;
+        free_.push_back(i);
+    }
+}
+
+size_t RoutineScheduler::RunningCount() const {
+    size_t n = 0;
+    for (const RoutineState* s : states_)
+        if (s->inUse && !s->finished && !s->cancelled) ++n;
+    return n;
+}
+
+}  // namespace engine

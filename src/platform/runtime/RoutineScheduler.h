@@ -1,0 +1,69 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/runtime/Routine.h"
+
+namespace engine {
+
+enum class RoutineWait : uint8_t { None, Frames, Seconds, Realtime, EndOfFrame, Routine, Predicate };
+
+struct RoutineState {
+    std::coroutine_handle<> coroutine;
+    ObjectHandle owner;
+    uint32_t generation = 1;
+    RoutineWait wait = RoutineWait::None;
+    bool inUse = false;
+    bool running = false;
+    bool finished = false;
+    bool cancelled = false;
+    uint64_t wakeFrame = 0;
+    double wakeTime = 0;
+    const std::function<bool()>* until = nullptr;
+    RoutineHandle awaited;   // the routine this one waits for
+    RoutineState* waiter = nullptr;  // the routine waiting for this one
+};
+
+/// Owns every running routine and resumes each when its wait is over.
+class RoutineScheduler {
+public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    /// Runs `routine` at once up to its first wait; it belongs to `owner` from then on.
+    RoutineHandle Start(Routine routine, const Object* owner);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Object* owner);
+    bool IsRunning(RoutineHandle handle) const;
+
+    /// Resumes routines whose frame or time wait is over (after the components' Update).
+    void ResumeFramePass();
+    /// Resumes routines that wait for the end of the frame.
+    void ResumeEndOfFramePass();
+    /// Frees the frames of finished and stopped routines.
+    void Collect();
+
+    size_t RunningCount() const;
+    RoutineState* Current() const { return current_; }
+    RoutineState* Resolve(RoutineHandle handle);
+
+private:
+    friend struct RoutineHandle;
+    void Resume(RoutineState& state);
+    bool Ready(const RoutineState& state, bool endOfFramePass) const;
+    void Pass(bool endOfFramePass);
+
+    // States are held by pointer so that a routine's own pointer stays valid as the table grows.
+    std::vector<RoutineState*> states_;
+    std::vector<uint32_t> free_;
+    RoutineState* current_ = nullptr;
+    bool inEndOfFramePass_ = false;
+};
+
+}  // namespace engine
