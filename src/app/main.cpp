@@ -1,6 +1,10 @@
-#include <cstdio>
+#include <cstdlib>
 
-int main() {
-    std::puts("game: the engine is being assembled");
-    return 0;
+#include "app/CommandLine.h"
+#include "app/GameRunner.h"
+
+int main(int argc, char** argv) {
+    app::ParseResult parsed = app::ParseCommandLine(argc, argv);
+    if (parsed.exitCode) return *parsed.exitCode;
+    return app::RunGame(parsed.options);
 }

@@ -39,9 +39,10 @@ struct Registry {
     }
 };
 
+// Never destroyed: objects held by static caches may go after every other static.
 Registry& Objects() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry();
+    return *registry;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "math/ColorRGBA.h"
 #include "math/Mat4.h"
 #include "math/Quat.h"
 #include "math/Vec3.h"
@@ -10,8 +11,10 @@
 
 namespace engine {
 
+using math::ColorRGBA;
 using math::Mat4;
 using math::Quat;
+using math::Vec2;
 using math::Vec3;
 
 /// Placement of a game object: local position, rotation and scale relative to its parent, with

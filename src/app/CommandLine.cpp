@@ -1,0 +1,31 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include "platform/runtime/Application.h"
+
+namespace app {
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+    ParseResult result;
+    Options& o = result.options;
+    CLI::App cli{"Ball Break: aim the cannon, bounce the balls, break every restraint."};
+    cli.set_version_flag("--version", engine::Application::version(), "Print the build's version and exit");
+    cli.add_flag("--headless", o.headless, "Run without a window, audio or real time (tests, tools)");
+    cli.add_option("--frames", o.frames, "Headless: run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "Folder for saved progress and settings");
+    cli.add_option("--assets", o.assetsDir, "Folder the game's assets are read from")->check(CLI::ExistingDirectory);
+    cli.add_option("--scene", o.scene, "Scene to start in, as an asset path")->capture_default_str();
+    cli.add_option("--seed", o.seed, "Seed for the game's random numbers");
+    cli.add_option("--frame-time", o.frameTime, "Headless: simulated seconds per frame")
+        ->check(CLI::Range(0.001f, 1.0f))
+        ->capture_default_str();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        result.exitCode = cli.exit(e);
+    }
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+/// Everything the command line can ask of the game.
+struct Options {
+    bool headless = false;
+    int frames = -1;  // headless: how many frames to run; -1 runs until the game quits
+    std::string dataDir;
+    std::string assetsDir;
+    std::string scene = "scenes/start.json";
+    std::optional<uint64_t> seed;
+    float frameTime = 1.f / 60.f;
+};
+
+/// Parses argv. Returns the options, or an exit code when the program should stop at once
+/// (after --help, --version, or a bad option with its message printed).
+struct ParseResult {
+    Options options;
+    std::optional<int> exitCode;
+};
+ParseResult ParseCommandLine(int argc, char** argv);
+
+}  // namespace app

@@ -1,0 +1,58 @@
+#include "app/GameRunner.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/resources/Resources.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
+#include "platform/serialize/SceneLoader.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The assets folder: the option, else one beside the program, else the source tree's.
+fs::path FindAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
+    return GAME_SOURCE_ASSETS;
+}
+
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+int RunHeadless(engine::Engine& engine, const Options& options) {
+    int frames = options.frames;
+    for (int i = 0; (frames < 0 || i < frames) && !engine.QuitRequested(); ++i) engine.Frame(options.frameTime);
+    engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)", engine::Time::frameCount(),
+                      engine::Time::time());
+    return 0;
+}
+
+}  // namespace
+
+int RunGame(const Options& options) {
+    engine::Resources::SetRoot(FindAssets(options));
+    engine::Random::InitState(options.seed.value_or(static_cast<uint64_t>(std::random_device{}())));
+    bool headless = options.headless;
+    if (!headless) {
+        engine::Log::Info(HasDisplay() ? "the window is not built yet: running headless"
+                                       : "no display found: running headless");
+        headless = true;
+    }
+    engine::Application::SetHeadless(headless);
+    engine::Engine engine;
+    if (!engine::SceneLoader::LoadSceneNow(options.scene)) {
+        engine::Log::Error("the start scene \"{}\" could not be loaded", options.scene);
+        return 1;
+    }
+    return RunHeadless(engine, options);
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#include <filesystem>
+#include <fstream>
+
+#include "platform/resources/Resources.h"
+#include "platform/serialize/ObjectTemplate.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResourcesTest : public testing_support::EngineTest {
+protected:
+    ResourcesTest() { Resources::SetRoot(TEST_DATA_DIR); }
+    ~ResourcesTest() override {
+        Resources::UnloadAll();
+        Resources::SetRoot(GAME_SOURCE_ASSETS);
+    }
+};
+
+}  // namespace
+
+TEST_F(ResourcesTest, PathsThatLeaveTheAssetsFolderAreRefused) {
+    const char* refused[] = {"../CMakeLists.txt", "/etc/passwd", "templates/../../x.json", ""};
+    for (const char* path : refused) {
+        log_.Clear();
+        EXPECT_FALSE(Resources::Resolve(path).has_value()) << path;
+        EXPECT_EQ(log_.Count(LogLevel::Error), 1) << path;
+        EXPECT_EQ(Resources::Load<ObjectTemplate>(path), nullptr);
+    }
+    // A link inside the folder that points out of it.
+    fs::path tmp = fs::temp_directory_path() / "assets_link_test";
+    fs::remove_all(tmp);
+    fs::create_directories(tmp / "assets");
+    fs::create_directory_symlink("/etc", tmp / "assets" / "out");
+    Resources::SetRoot(tmp / "assets");
+    log_.Clear();
+    EXPECT_FALSE(Resources::Resolve("out/hostname").has_value());
+    EXPECT_TRUE(log_.Contains("outside the assets folder"));
+    fs::remove_all(tmp);
+}
+
+TEST_F(ResourcesTest, LoadsAreCachedAndUnusedOnesReleased) {
+    auto a = Resources::Load<ObjectTemplate>("templates/character.json");
+    auto b = Resources::Load<ObjectTemplate>("templates/character.json");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    b.reset();
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 0) << "still held";
+    a.reset();
+    EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
+    EXPECT_EQ(Resources::CachedCount(), 0u);
+}
+
+TEST_F(ResourcesTest, MalformedTemplateIsReportedWithItsPath) {
+    EXPECT_EQ(Resources::Load<ObjectTemplate>("templates/malformed.json"), nullptr);
+    EXPECT_TRUE(log_.Contains("templates/malformed.json: the template is not a valid JSON object"));
+    EXPECT_EQ(Resources::Load<ObjectTemplate>("templates/missing.json"), nullptr);
+    EXPECT_TRUE(log_.Contains("\"templates/missing.json\" does not exist"));
+}
