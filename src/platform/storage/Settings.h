@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/storage/SettingsStore.h"
+
+namespace engine {
+
+/// The game's settings: the store kept as "settings.json" in the data folder, opened on first
+/// use and reopened when the data folder changes.
+class Settings {
+public:
+    static SettingsStore& Store();
+    /// Saves pending changes and closes the store; the next use opens it again from disk.
+    static void Close();
+
+    static std::string GetString(std::string_view key, std::string_view fallback = {}) {
+        return Store().GetString(key, fallback);
+    }
+    static void SetString(std::string_view key, std::string_view value) {
+        Store().SetString(key, value);
+    }
+    static int GetInt(std::string_view key, int fallback = 0) {
+        return Store().GetInt(key, fallback);
+    }
+    static void SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
+    static float GetFloat(std::string_view key, float fallback = 0) {
+        return Store().GetFloat(key, fallback);
+    }
+    static void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+    static bool HasKey(std::string_view key) { return Store().HasKey(key); }
+    static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+    static void DeleteAll() { Store().DeleteAll(); }
+    static bool Save() { return Store().Save(); }
+
+    static constexpr const char* kFileName = "settings.json";
+};
+
+}  // namespace engine

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Settings.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/storage/TempFolder.h"
+
+using engine::DataFolder;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::Settings;
+using engine::SettingsStore;
+using testing_support::ReadText;
+using testing_support::TempFolder;
+using testing_support::WriteText;
+
+namespace {
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    SettingsStoreTest() { engine::Log::SetConsoleEnabled(false); }
+    ~SettingsStoreTest() override { engine::Log::SetConsoleEnabled(true); }
+
+    std::filesystem::path file() const { return temp / "settings.json"; }
+
+    TempFolder temp;
+    LogCapture log;
+};
+
+}  // namespace
+
+TEST_F(SettingsStoreTest, ValuesSurviveSaveAndReopen) {
+    const std::pair<std::string, std::string> pairs[] = {
+        {"Brisquel.Key", "{\"totalPlayTime\":1.5,\"levelIndex\":3}"},
+        {"\xe3\x83\xac\xe3\x83\x99\xe3\x83\xab",
+         "\xe3\x83\x9c\xe3\x83\xbc\xe3\x83\xab\xf0\x9f\x8e\xb1"},
+        {"", "empty key"},
+        {"escapes", "tab\tquote\"backslash\\newline\n"},
+        {"empty value", ""},
+    };
+    {
+        SettingsStore store(file());
+        for (const auto& [key, value] : pairs) store.SetString(key, value);
+        ASSERT_TRUE(store.Save());
+    }
+    SettingsStore reopened(file());
+    for (const auto& [key, value] : pairs) {
+        EXPECT_TRUE(reopened.HasKey(key)) << key;
+        EXPECT_EQ(reopened.GetString(key, "default"), value) << key;
+    }
+    EXPECT_EQ(reopened.GetString("absent", "default"), "default");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+    EXPECT_EQ(temp.Entries(), std::vector<std::string>{"settings.json"});
+}
+
+TEST_F(SettingsStoreTest, NumbersReadBackAndTextThatIsNotANumberGivesTheFallback) {
+    SettingsStore store(file());
+    store.SetInt("int", -2147483647 - 1);
+    store.SetFloat("float", 0.1f);
+    store.SetString("words", "12 monkeys");
+    EXPECT_EQ(store.GetInt("int", 7), -2147483647 - 1);
+    EXPECT_EQ(store.GetFloat("float", 7), 0.1f);
+    EXPECT_EQ(store.GetString("float"), "0.1");
+    EXPECT_EQ(store.GetInt("words", 7), 7);
+    EXPECT_EQ(store.GetFloat("words", 7), 7.f);
+    EXPECT_EQ(store.GetInt("absent", 7), 7);
+}
+
+TEST_F(SettingsStoreTest, DeletionsAreSavedToo) {
+    {
+        SettingsStore store(file());
+        store.SetString("a", "1");
+        store.SetString("b", "2");
+        store.SetString("c", "3");
+        store.Save();
+        store.DeleteKey("b");
+        store.DeleteKey("never there");
+        ASSERT_TRUE(store.Save());
+    }
+    {
+        SettingsStore store(file());
+        EXPECT_TRUE(store.HasKey("a"));
+        EXPECT_FALSE(store.HasKey("b"));
+        store.DeleteAll();
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_FALSE(SettingsStore(file()).HasKey("a"));
+}
+
+TEST_F(SettingsStoreTest, SaveWritesOnlyWhenSomethingChanged) {
+    SettingsStore store(file());
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    store.SetString("k", "v");
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    store.SetString("k", "v");
+    EXPECT_FALSE(store.HasUnsavedChanges());
+}
+
+TEST_F(SettingsStoreTest, CorruptFileIsReportedKeptAsABackupAndNotOverwritten) {
+    const std::string corruptions[] = {"{\"a\": \"1\",", "not json at all", "[\"a\", \"b\"]", "",
+                                       "{\"a\": \"\xff\xfe\"}"};
+    int n = 0;
+    for (const std::string& bad : corruptions) {
+        ++n;
+        WriteText(file(), bad);
+        log.Clear();
+        SettingsStore store(file());
+        EXPECT_FALSE(store.HasKey("a"));
+        EXPECT_EQ(log.Count(LogLevel::Error, file().string()), 1) << log.Dump();
+
+        const auto backup = temp / ("settings.json.corrupt-" + std::to_string(n));
+        EXPECT_TRUE(log.Contains(backup.string())) << log.Dump();
+        EXPECT_EQ(ReadText(backup), bad);
+
+        store.SetString("fresh", "value");
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(ReadText(backup), bad);
+        EXPECT_EQ(SettingsStore(file()).GetString("fresh"), "value");
+        std::filesystem::remove(file());
+    }
+}
+
+TEST_F(SettingsStoreTest, HandEditedNonTextValuesAreKeptAsTheirText) {
+    WriteText(file(), R"({"count": 5, "flag": true, "name": "x"})");
+    SettingsStore store(file());
+    EXPECT_EQ(store.GetInt("count"), 5);
+    EXPECT_EQ(store.GetString("flag"), "true");
+    EXPECT_EQ(store.GetString("name"), "x");
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+}
+
+TEST_F(SettingsStoreTest, FailedSaveIsReportedAndStaysPending) {
+    std::filesystem::create_directory(file());  // a folder where the file should go
+    log.Clear();
+    SettingsStore store(file());
+    log.Clear();
+    store.SetString("k", "v");
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_EQ(log.Count(LogLevel::Error, file().string()), 1) << log.Dump();
+}
+
+TEST_F(SettingsStoreTest, GameSettingsLiveInTheDataFolderAndFollowItsChanges) {
+    TempFolder other;
+    DataFolder::SetOverride(temp.path());
+    Settings::SetString("key", "first folder");
+    Settings::Close();
+    EXPECT_EQ(SettingsStore(file()).GetString("key"), "first folder");
+
+    Settings::SetString("key", "pending");
+    DataFolder::SetOverride(other.path());  // the pending change goes to the folder it was made in
+    EXPECT_FALSE(Settings::HasKey("key"));
+    EXPECT_EQ(SettingsStore(file()).GetString("key"), "pending");
+
+    Settings::Close();
+    DataFolder::SetOverride({});
+}
