@@ -9,6 +9,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Settings.h"
 
 namespace app {
 
@@ -39,6 +41,7 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
 
 int RunGame(const Options& options) {
     engine::Resources::SetRoot(FindAssets(options));
+    if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
     engine::Random::InitState(options.seed.value_or(static_cast<uint64_t>(std::random_device{}())));
     bool headless = options.headless;
     if (!headless) {
@@ -52,7 +55,9 @@ int RunGame(const Options& options) {
         engine::Log::Error("the start scene \"{}\" could not be loaded", options.scene);
         return 1;
     }
-    return RunHeadless(engine, options);
+    int code = RunHeadless(engine, options);
+    engine::Settings::Close();
+    return code;
 }
 
 }  // namespace app

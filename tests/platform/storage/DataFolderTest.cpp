@@ -2,7 +2,7 @@
 
 #include "platform/runtime/Log.h"
 #include "platform/storage/DataFolder.h"
-#include "platform/storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 using engine::DataFolder;
 using testing_support::TempFolder;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/storage/Files.h"
-#include "platform/storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 using engine::AppendToFile;
 using engine::FileStatus;

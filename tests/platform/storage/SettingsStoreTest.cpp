@@ -4,7 +4,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/SettingsStore.h"
-#include "platform/storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 using engine::DataFolder;
 using engine::LogCapture;
