@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstring>
+#include <algorithm>
 #include <fmt/format.h>
 
 #include "platform/runtime/Log.h"
@@ -80,8 +80,9 @@ std::vector<uint8_t> PlayData::Encode(int32_t salt) const {
     std::vector<uint8_t> mixed = XOR(Key(), s);
     std::string text = ToJson();
     std::vector<uint8_t> scrambled = XOR(std::vector<uint8_t>(text.begin(), text.end()), mixed);
-    std::vector<uint8_t> file(s);
-    file.insert(file.end(), scrambled.begin(), scrambled.end());
+    std::vector<uint8_t> file(4 + scrambled.size());
+    std::copy(s.begin(), s.end(), file.begin());
+    std::copy(scrambled.begin(), scrambled.end(), file.begin() + 4);
     return file;
 }
 
