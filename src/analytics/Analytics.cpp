@@ -1,17 +1,10 @@
 #include "analytics/Analytics.h"
 
 #include "analytics/AdjustWrapper.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Log.h"
 
 namespace Brisquel::HyperCasual {
-
-namespace {
-
-const char* ApplicationVersion() {
-    return GAME_VERSION;
-}
-
-}  // namespace
 
 Analytics::Analytics(engine::Ref<AdjustWrapper> adjust) : adjust_(std::move(adjust)) {}
 
@@ -20,7 +13,7 @@ void Analytics::SetFirebase(std::shared_ptr<IFirebaseWrapper> firebase) {
 }
 
 void Analytics::Initialize(bool firstOpen) {
-    Param version("version", NullableString(ApplicationVersion()));
+    Param version("version", NullableString(engine::Application::version()));
     if (firstOpen) AddEvent("bq_first_open", {version});
     AddEvent("bq_session_start", {version});
 }
