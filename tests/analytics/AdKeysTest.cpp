@@ -45,17 +45,19 @@ class AdKeysTest : public testing_support::AnalyticsTest {};
 TEST_F(AdKeysTest, TheFirstDeclaredKeySetIsInEffectWithTheShippedSampleTokens) {
     std::unique_ptr<AdKeys> keys = AdKeys::Instantiate();
     ASSERT_NE(dynamic_cast<AdKeysNewGame*>(keys.get()), nullptr);
-    // Length of each shipped value; -1 where the key set has no such key.
+    // Length of each shipped value, in the order of kKeys; -1 where the set has no such key.
     const int expected[] = {0, 0, 0, 12, 6, 6, 6, -1, -1, 6};
-    for (size_t i = 0; i < std::size(kKeys); ++i) {
-        NullableString value = ((*keys).*kKeys[i].key)();
-        if (expected[i] < 0) {
-            EXPECT_FALSE(value) << kKeys[i].name;
+    const int* length = expected;
+    for (const KeyRow& row : kKeys) {
+        NullableString value = ((*keys).*row.key)();
+        int want = *length++;
+        if (want < 0) {
+            EXPECT_FALSE(value) << row.name;
             continue;
         }
-        ASSERT_TRUE(value) << kKeys[i].name;
-        EXPECT_EQ(static_cast<int>(value->size()), expected[i]) << kKeys[i].name;
-        EXPECT_TRUE(IsLowerAlphanumeric(*value)) << kKeys[i].name;
+        ASSERT_TRUE(value) << row.name;
+        EXPECT_EQ(static_cast<int>(value->size()), want) << row.name;
+        EXPECT_TRUE(IsLowerAlphanumeric(*value)) << row.name;
     }
     EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0) << log_.Dump();
 }
