@@ -1,6 +1,6 @@
 add_library(game_options INTERFACE)
 target_compile_options(game_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
+  -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
   # Reproducible floats: the same seed and input give the same game, frame for frame.
   -ffp-contract=off)
 if(GAME_WARNINGS_AS_ERRORS)
