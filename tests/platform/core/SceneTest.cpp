@@ -1,3 +1,4 @@
+#include "platform/core/FindObjects.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/SceneLoader.h"
 #include "support/EngineFixture.h"
@@ -37,4 +38,21 @@ TEST_F(Scenes, LoadingReplacesTheActiveSceneButKeepsSurvivors) {
     EXPECT_NE(GameObject::Find("Other"), nullptr) << "the new scene is loaded";
     EXPECT_EQ(engine_->Scenes().Active().rootCount(), 2u);
     EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
+}
+
+TEST_F(Scenes, FindObjectOfTypeSearchesEveryLoadedScene) {
+    struct Marker : Component {};
+    GameObject* a = GameObject::Create("a");
+    GameObject* hidden = GameObject::Create("hidden", a->transform());
+    hidden->AddComponent<Marker>();
+    hidden->SetActive(false);
+    EXPECT_EQ(FindObjectOfType<Marker>(), nullptr);
+    EXPECT_NE(FindObjectOfType<Marker>(true), nullptr);
+    GameObject* keeper = GameObject::Create("keeper");
+    auto* m = keeper->AddComponent<Marker>();
+    engine_->Scenes().DontDestroyOnLoad(keeper);
+    EXPECT_EQ(FindObjectOfType<Marker>(), m);
+    std::vector<Marker*> all;
+    FindObjectsOfType(all, true);
+    EXPECT_EQ(all.size(), 2u);
 }
