@@ -1,0 +1,121 @@
+#include "platform/input/InputSystem.h"
+
+#include <algorithm>
+
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Screen.h"
+#include "platform/runtime/Time.h"
+
+namespace engine {
+
+namespace {
+
+using Kind = InputEvent::Kind;
+
+InputEvent PointerEvent(int pointer, Kind mouseKind, Kind fingerKind, math::Vec2 at) {
+    InputEvent e;
+    bool mouse = pointer == kMousePointer;
+    e.kind = mouse ? mouseKind : fingerKind;
+    e.id = mouse ? 0 : pointer;
+    e.position = at;
+    return e;
+}
+
+}  // namespace
+
+InputSystem::InputSystem() {
+    state_.onPointerChange = [this](PointerChange change, math::Vec2 at) {
+        if (recorder_) recorder_->Record(change, at);
+    };
+}
+
+void InputSystem::BeginFrame() {
+    // Swap first: anything queued while this frame's events apply belongs to the next frame.
+    applying_.swap(queued_);
+    queued_.clear();
+    if (player_) {
+        scriptElapsed_ += Time::unscaledDeltaTime();
+        player_->EmitFrame(scriptElapsed_, applying_);
+        if (player_->finished()) player_.reset();
+    }
+    if (recorder_) recorder_->BeginFrame();
+    state_.Advance(applying_, Time::unscaledDeltaTime());
+    applying_.clear();
+}
+
+math::Vec2 InputSystem::LastPosition(int pointer) const {
+    for (const auto& [p, at] : injectedPositions_)
+        if (p == pointer) return at;
+    return pointer == kMousePointer ? state_.mousePosition() : math::Vec2{};
+}
+
+void InputSystem::PointerDown(math::Vec2 position, int pointer) {
+    PointerMove(position, pointer);
+    Queue(PointerEvent(pointer, Kind::MouseDown, Kind::FingerDown, position));
+}
+
+void InputSystem::PointerMove(math::Vec2 position, int pointer) {
+    InputEvent e = PointerEvent(pointer, Kind::MouseMove, Kind::FingerMove, position);
+    e.delta = position - LastPosition(pointer);
+    auto it = std::find_if(injectedPositions_.begin(), injectedPositions_.end(),
+                           [pointer](const auto& p) { return p.first == pointer; });
+    if (it == injectedPositions_.end()) {
+        injectedPositions_.emplace_back(pointer, position);
+    } else {
+        it->second = position;
+    }
+    Queue(e);
+}
+
+void InputSystem::PointerUp(int pointer) {
+    PointerUp(LastPosition(pointer), pointer);
+}
+
+void InputSystem::PointerUp(math::Vec2 position, int pointer) {
+    PointerMove(position, pointer);
+    Queue(PointerEvent(pointer, Kind::MouseUp, Kind::FingerUp, position));
+}
+
+void InputSystem::KeyDown(Key key) {
+    InputEvent e;
+    e.kind = Kind::KeyDown;
+    e.key = key;
+    Queue(e);
+}
+
+void InputSystem::KeyUp(Key key) {
+    InputEvent e;
+    e.kind = Kind::KeyUp;
+    e.key = key;
+    Queue(e);
+}
+
+void InputSystem::PlayScript(InputScript script) {
+    if (script.screen &&
+        (script.screen->width != Screen::width() || script.screen->height != Screen::height()))
+        Log::Warning(
+            "input script was made for a {}x{} screen and plays on {}x{}: positions may miss",
+            script.screen->width, script.screen->height, Screen::width(), Screen::height());
+    player_ = std::make_unique<InputScriptPlayer>(std::move(script));
+    scriptElapsed_ = 0;
+}
+
+void InputSystem::StartRecording() {
+    recorder_ =
+        std::make_unique<InputRecorder>(InputScript::ScreenSize{Screen::width(), Screen::height()});
+}
+
+InputScript InputSystem::StopRecording() {
+    if (!recorder_) return {};
+    InputScript script = recorder_->Take();
+    recorder_.reset();
+    return script;
+}
+
+bool InputSystem::ReportUnknownName(std::string_view kind, std::string_view name) {
+    if (!reportedNames_.emplace(fmt::format("{}:{}", kind, name)).second) return false;
+    Log::Error("input {} \"{}\" is not set up", kind, name);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "math/Vec2.h"
+#include "platform/input/InputRecorder.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputScriptPlayer.h"
+#include "platform/input/InputState.h"
+#include "platform/input/InputTypes.h"
+#include "platform/runtime/EngineSystem.h"
+
+namespace engine {
+
+/// Collects input events between frames (from the window, from code or from a script) and turns
+/// them into this frame's state at the very start of each frame.
+class InputSystem final : public EngineSystem {
+public:
+    InputSystem();
+    int Order() const override { return -1000; }
+    void BeginFrame() override;
+
+    /// Queues a raw event for the next frame.
+    void Queue(const InputEvent& event) { queued_.push_back(event); }
+
+    // Pointer input from code, as a player would give it. `pointer` is kMousePointer or a
+    // finger number; positions are pixels with the origin at the bottom left.
+    void PointerDown(math::Vec2 position, int pointer = kMousePointer);
+    void PointerMove(math::Vec2 position, int pointer = kMousePointer);
+    void PointerUp(int pointer = kMousePointer);
+    void PointerUp(math::Vec2 position, int pointer = kMousePointer);
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+
+    /// Plays `script` from the next frame on, replacing one already playing.
+    void PlayScript(InputScript script);
+    void StopScript() { player_.reset(); }
+    /// A script is playing and has actions or glides left.
+    bool scriptPlaying() const { return player_ && !player_->finished(); }
+
+    /// Starts writing down the primary pointer from the next frame on.
+    void StartRecording();
+    bool recording() const { return recorder_ != nullptr; }
+    /// The recording so far, without stopping it.
+    const InputScript* recordingSoFar() const { return recorder_ ? &recorder_->script() : nullptr; }
+    /// Ends recording and hands over what was recorded (empty when nothing was).
+    InputScript StopRecording();
+
+    const InputState& state() const { return state_; }
+    void SetMultiTouchEnabled(bool enabled) { state_.SetMultiTouchEnabled(enabled); }
+
+    /// Logs an unknown axis or button name once; true the first time.
+    bool ReportUnknownName(std::string_view kind, std::string_view name);
+
+private:
+    math::Vec2 LastPosition(int pointer) const;
+
+    InputState state_;
+    std::vector<InputEvent> queued_, applying_;
+    std::unique_ptr<InputScriptPlayer> player_;
+    double scriptElapsed_ = 0;
+    std::unique_ptr<InputRecorder> recorder_;
+    std::unordered_set<std::string> reportedNames_;
+    // Where code last put each pointer, so a release without a position lands there.
+    std::vector<std::pair<int, math::Vec2>> injectedPositions_;
+};
+
+}  // namespace engine
