@@ -40,9 +40,9 @@ void InputScriptPlayer::EmitFrame(double elapsedSeconds, std::vector<InputEvent>
     std::vector<size_t> due;
     while (nextFrame_ < byFrame_.size() && script_.actions[byFrame_[nextFrame_]].frame <= frame_)
         due.push_back(byFrame_[nextFrame_++]);
-    // A small tolerance: 60 frames of 1/60 s should reach 1 s exactly.
+    // A tolerance for float frame times: 25 frames of 0.02 s must reach 0.5 s.
     while (nextSeconds_ < bySeconds_.size() &&
-           script_.actions[bySeconds_[nextSeconds_]].seconds <= elapsedSeconds + 1e-9)
+           script_.actions[bySeconds_[nextSeconds_]].seconds <= elapsedSeconds + 1e-6)
         due.push_back(bySeconds_[nextSeconds_++]);
     std::sort(due.begin(), due.end());
     for (size_t i : due) Run(script_.actions[i], elapsedSeconds, out);
