@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputSystem.h"
@@ -102,7 +104,8 @@ TEST_F(InputScripts, RecordingReplaysTheSameFramesAndRefusesOtherBuilds) {
         live.push_back(f[0]);
     }
     InputScript recorded = input().StopRecording();
-    auto file = std::filesystem::temp_directory_path() / "input-recording-test.json";
+    auto file =
+        std::filesystem::temp_directory_path() / fmt::format("input-recording-{}.json", getpid());
     std::string error;
     ASSERT_TRUE(recorded.Save(file, error)) << error;
 
