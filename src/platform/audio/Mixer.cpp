@@ -43,32 +43,49 @@ void Mixer::Mix(float* out, int frames) {
     for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master_, -1.f, 1.f);
 }
 
-void Mixer::MixVoice(Voice& v, float* out, int frames) const {
-    const AudioClip& clip = *v.clip;
-    const float* samples = clip.samples().data();
-    const size_t length = clip.frameCount();
-    const int channels = clip.channels();
-    const double step = double(clip.frequency()) / double(outputFrequency_);
+namespace {
+
+// One voice into the stereo buffer; returns false once a one-shot has run out. Split by channel
+// count so the inner loop has no per-sample channel branch.
+template <int Channels>
+bool MixInto(const float* samples, size_t length, double step, float volume, bool loop,
+             double& position, float* out, int frames) {
+    double pos = position;
+    const double end = double(length);
+    bool playing = true;
     for (int i = 0; i < frames; ++i) {
-        if (v.position >= double(length)) {
-            if (!v.loop) {
-                v.done = true;
-                return;
+        if (pos >= end) {
+            if (!loop) {
+                playing = false;
+                break;
             }
-            v.position -= double(length);
+            pos -= end;
         }
         // Linear interpolation between neighbouring frames; the last one wraps when looping.
-        size_t a = size_t(v.position);
-        size_t b = a + 1 < length ? a + 1 : (v.loop ? 0 : a);
-        float t = float(v.position - double(a));
+        size_t a = size_t(pos);
+        size_t b = a + 1 < length ? a + 1 : (loop ? 0 : a);
+        float t = float(pos - double(a));
         for (int c = 0; c < 2; ++c) {
-            int source = channels == 1 ? 0 : c;
-            float sa = samples[a * size_t(channels) + size_t(source)];
-            float sb = samples[b * size_t(channels) + size_t(source)];
-            out[i * 2 + c] += (sa + (sb - sa) * t) * v.volume;
+            int source = Channels == 1 ? 0 : c;
+            float sa = samples[a * Channels + size_t(source)];
+            float sb = samples[b * Channels + size_t(source)];
+            out[i * 2 + c] += (sa + (sb - sa) * t) * volume;
         }
-        v.position += step;
+        pos += step;
     }
+    position = pos;
+    return playing;
+}
+
+}  // namespace
+
+void Mixer::MixVoice(Voice& v, float* out, int frames) const {
+    const AudioClip& clip = *v.clip;
+    const double step = double(clip.frequency()) / double(outputFrequency_);
+    auto mix = clip.channels() == 1 ? &MixInto<1> : &MixInto<2>;
+    if (!mix(clip.samples().data(), clip.frameCount(), step, v.volume, v.loop, v.position, out,
+             frames))
+        v.done = true;
 }
 
 }  // namespace engine

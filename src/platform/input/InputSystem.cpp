@@ -100,6 +100,14 @@ void InputSystem::PlayScript(InputScript script) {
     scriptElapsed_ = 0;
 }
 
+bool InputSystem::PlayScriptFile(const std::filesystem::path& file, InputScriptKind kind,
+                                 std::string& error) {
+    auto script = InputScript::Load(file, kind, error);
+    if (!script) return false;
+    PlayScript(std::move(*script));
+    return true;
+}
+
 void InputSystem::StartRecording() {
     recorder_ =
         std::make_unique<InputRecorder>(InputScript::ScreenSize{Screen::width(), Screen::height()});
@@ -110,6 +118,10 @@ InputScript InputSystem::StopRecording() {
     InputScript script = recorder_->Take();
     recorder_.reset();
     return script;
+}
+
+bool InputSystem::SaveRecording(const std::filesystem::path& file, std::string& error) {
+    return StopRecording().Save(file, error);
 }
 
 bool InputSystem::ReportUnknownName(std::string_view kind, std::string_view name) {

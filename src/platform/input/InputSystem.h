@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ public:
 
     /// Plays `script` from the next frame on, replacing one already playing.
     void PlayScript(InputScript script);
+    /// Loads a script or recording file and plays it; false with `error` saying why it was refused.
+    bool PlayScriptFile(const std::filesystem::path& file, InputScriptKind kind,
+                        std::string& error);
     void StopScript() { player_.reset(); }
     /// A script is playing and has actions or glides left.
     bool scriptPlaying() const { return player_ && !player_->finished(); }
@@ -49,6 +53,8 @@ public:
     const InputScript* recordingSoFar() const { return recorder_ ? &recorder_->script() : nullptr; }
     /// Ends recording and hands over what was recorded (empty when nothing was).
     InputScript StopRecording();
+    /// Ends recording and writes it to `file`; false with `error` set when it cannot.
+    bool SaveRecording(const std::filesystem::path& file, std::string& error);
 
     const InputState& state() const { return state_; }
     void SetMultiTouchEnabled(bool enabled) { state_.SetMultiTouchEnabled(enabled); }

@@ -129,13 +129,17 @@ void Engine::FixedSteps() {
         time_.inFixedStep = true;
         time_.fixedTime += time_.fixedDeltaTime;
         RunPhase(UpdatePhase::FixedUpdate);
-        for (EngineSystem* s : std::vector(orderedSystems_)) s->FixedStep(time_.fixedDeltaTime);
+        for (EngineSystem* s : SystemsToWalk()) s->FixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
 
-// The system hooks walk a copy of the list: a hook (or a component it calls) may make a new
-// system, which then joins from the next hook on.
+const std::vector<EngineSystem*>& Engine::SystemsToWalk() {
+    // A hook (or a component it calls) may make a new system; it joins from the next hook on.
+    walkingSystems_.assign(orderedSystems_.begin(), orderedSystems_.end());
+    return walkingSystems_;
+}
+
 void Engine::Frame(float unscaledDelta) {
     inFrame_ = true;
     if (!(unscaledDelta >= 0)) unscaledDelta = 0;  // also NaN
@@ -146,15 +150,15 @@ void Engine::Frame(float unscaledDelta) {
     time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
 
-    for (EngineSystem* s : std::vector(orderedSystems_)) s->BeginFrame();
+    for (EngineSystem* s : SystemsToWalk()) s->BeginFrame();
     RunPendingStarts();
     FixedSteps();
     RunPendingStarts();
     RunPhase(UpdatePhase::Update);
     routines_.ResumeFramePass();
-    for (EngineSystem* s : std::vector(orderedSystems_)) s->AfterRoutines();
+    for (EngineSystem* s : SystemsToWalk()) s->AfterRoutines();
     RunPhase(UpdatePhase::LateUpdate);
-    for (EngineSystem* s : std::vector(orderedSystems_)) s->Render();
+    for (EngineSystem* s : SystemsToWalk()) s->Render();
     routines_.ResumeEndOfFramePass();
     FlushDestroyQueue();
     for (int p = 0; p < 3; ++p) Compact(phases_[p], static_cast<UpdatePhase>(p));
@@ -163,7 +167,7 @@ void Engine::Frame(float unscaledDelta) {
         pendingSceneLoad_ = nullptr;
         load();
     }
-    for (EngineSystem* s : std::vector(orderedSystems_)) s->EndFrame();
+    for (EngineSystem* s : SystemsToWalk()) s->EndFrame();
     inFrame_ = false;
 }
 

@@ -86,12 +86,14 @@ private:
     void RunPhase(UpdatePhase phase);
     void Compact(PhaseList& list, UpdatePhase phase);
     void FixedSteps();
+    const std::vector<EngineSystem*>& SystemsToWalk();
 
     TimeState time_;
     RoutineScheduler routines_;
     std::unique_ptr<SceneManager> scenes_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> orderedSystems_;
+    std::vector<EngineSystem*> walkingSystems_;  // reused by each hook, so frames allocate nothing
     PhaseList phases_[3];
     std::vector<std::type_index> systemOrder_;
     std::vector<Component*> pendingStarts_;
