@@ -20,6 +20,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--frame-time", o.frameTime, "Headless: simulated seconds per frame")
         ->check(CLI::Range(0.001f, 1.0f))
         ->capture_default_str();
+    cli.add_option("--input-script", o.inputScript, "Play a pointer script (JSON list of presses, drags, releases)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--record-input", o.recordInput, "Record the session's pointer input to this file");
+    auto* replay = cli.add_option("--replay-input", o.replayInput, "Play back input recorded by --record-input")
+                       ->check(CLI::ExistingFile);
+    replay->excludes(cli.get_option("--input-script"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

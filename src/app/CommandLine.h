@@ -15,6 +15,9 @@ struct Options {
     std::string scene = "scenes/start.json";
     std::optional<uint64_t> seed;
     float frameTime = 1.f / 60.f;
+    std::string inputScript;  // headless: a hand-written pointer script to play
+    std::string recordInput;  // writes the session's pointer input here at exit
+    std::string replayInput;  // plays back a recorded session
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Engine.h"
@@ -25,6 +26,31 @@ fs::path FindAssets(const Options& options) {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec && fs::is_directory(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
     return GAME_SOURCE_ASSETS;
+}
+
+// Scripts, replays and recording of the pointer; false when a file is refused.
+bool SetUpInput(engine::Engine& engine, const Options& options) {
+    auto& input = engine.System<engine::InputSystem>();
+    std::string error;
+    if (!options.inputScript.empty() &&
+        !input.PlayScriptFile(options.inputScript, engine::InputScriptKind::Script, error)) {
+        engine::Log::Error("input script refused: {}", error);
+        return false;
+    }
+    if (!options.replayInput.empty() &&
+        !input.PlayScriptFile(options.replayInput, engine::InputScriptKind::Recording, error)) {
+        engine::Log::Error("input recording refused: {}", error);
+        return false;
+    }
+    if (!options.recordInput.empty()) input.StartRecording();
+    return true;
+}
+
+void FinishRecording(engine::Engine& engine, const Options& options) {
+    if (options.recordInput.empty()) return;
+    std::string error;
+    if (!engine.System<engine::InputSystem>().SaveRecording(options.recordInput, error))
+        engine::Log::Error("cannot write the input recording: {}", error);
 }
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
@@ -55,7 +81,9 @@ int RunGame(const Options& options) {
         engine::Log::Error("the start scene \"{}\" could not be loaded", options.scene);
         return 1;
     }
+    if (!SetUpInput(engine, options)) return 2;
     int code = RunHeadless(engine, options);
+    FinishRecording(engine, options);
     engine::Settings::Close();
     return code;
 }
