@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenRecord.h"
+
+namespace engine::tween {
+
+class SequenceDriver;
+
+/// How moving a nested tween went.
+enum class NestedSeek : uint8_t { Moved, LinkGone, Rejected };
+
+/// Owns every tween and advances them once per frame. One manager is current at a time (the
+/// running engine's); tween handles belong to the manager that made them.
+class TweenManager {
+public:
+    TweenManager();
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    /// The manager new tweens go to, or null when none exists.
+    static TweenManager* Current();
+
+    /// Advances every tween by one frame. Tweens made during the pass first move in the next one.
+    void Update(float deltaTime, float unscaledDeltaTime);
+
+    /// A new tween driven by `driver` over `duration` seconds.
+    Tween Add(std::unique_ptr<TweenDriver> driver, float duration, math::Ease ease);
+    Sequence AddSequence();
+
+    /// Ends every tween without running callbacks (scene teardown).
+    void Clear();
+    /// Tweens that exist, nested ones included.
+    size_t Count() const;
+
+    // Used by the handles and the drivers.
+    TweenRecord* Resolve(const Tween& handle);
+    void Kill(const Tween& handle, bool complete);
+    /// Moves a nested tween to `time` seconds from its start within its sequence (its own delay
+    /// and loops included).
+    NestedSeek SeekNested(uint32_t index, float time);
+    /// Puts a nested tween back at its start value, if it ever left it.
+    void RewindNested(uint32_t index);
+    void RunNestedComplete(uint32_t index);
+    /// Makes `handle` a nested tween and returns its index and its length in its sequence.
+    bool Adopt(const Tween& handle, uint32_t& index, float& length);
+    /// Ends a tween from inside: `quiet` skips the callbacks (its link died).
+    void Finish(uint32_t index, bool quiet);
+    /// Kills a tween whose values are not numbers, with a warning.
+    void Reject(uint32_t index);
+    TweenRecord& At(uint32_t index) { return chunks_[index >> kChunkBits][index & kChunkMask]; }
+    Tween HandleOf(uint32_t index);
+    /// The sequence behind `handle` while it can still be filled; warns otherwise.
+    SequenceDriver* Filling(const Tween& handle);
+
+private:
+    static constexpr uint32_t kChunkBits = 8;
+    static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
+
+    uint32_t Allocate();
+    void Advance(uint32_t index, float dt);
+    void Step(uint32_t index, float dt);
+    bool StartRecord(uint32_t index);
+    void Seek(uint32_t index, int loop, float loopTime);
+    void CompleteRecord(uint32_t index);
+    void Release(uint32_t index);
+    void Compact();
+
+    uint32_t id_;
+    // Fixed-size chunks keep records in place while callbacks add tweens during a pass.
+    std::vector<std::unique_ptr<TweenRecord[]>> chunks_;
+    std::vector<uint32_t> active_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> releasing_;
+    uint32_t endedSinceCompact_ = 0;
+    bool updating_ = false;
+    bool compacting_ = false;
+    TweenManager* previous_ = nullptr;
+};
+
+}  // namespace engine::tween
