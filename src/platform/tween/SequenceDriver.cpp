@@ -92,7 +92,7 @@ bool SequenceDriver::SeekItem(Item& item, float time, bool forward) {
     switch (manager_.SeekNested(item.tween, local)) {
         case NestedSeek::Moved:
             break;
-        case NestedSeek::LinkGone:
+        case NestedSeek::TargetGone:
             manager_.Finish(index_, true);
             return false;
         case NestedSeek::Rejected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Object.h"
 #include "platform/runtime/Log.h"
 #include "platform/tween/TweenManager.h"
 
@@ -72,6 +73,11 @@ Tween Tween::SetUnscaledTime(bool unscaled) const {
     return *this;
 }
 
+Tween Tween::SetTarget(const Object* target) const {
+    if (TweenRecord* r = Editable(*this)) r->target = target ? target->Handle() : ObjectHandle{};
+    return *this;
+}
+
 Tween Tween::SetLink(std::function<bool()> isAlive) const {
     if (TweenRecord* r = Editable(*this)) r->link = std::move(isAlive);
     return *this;
@@ -105,6 +111,11 @@ float Tween::Duration() const {
     TweenManager* manager = TweenManager::Current();
     const TweenRecord* r = manager ? manager->Resolve(*this) : nullptr;
     return r ? r->duration : 0;
+}
+
+int KillTweensOf(const Object* target, bool complete) {
+    TweenManager* manager = TweenManager::Current();
+    return manager ? manager->KillTweensOf(target, complete) : 0;
 }
 
 }  // namespace engine::tween

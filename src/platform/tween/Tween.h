@@ -7,6 +7,10 @@
 #include "platform/tween/LoopType.h"
 #include "platform/tween/ValueKind.h"
 
+namespace engine {
+class Object;
+}
+
 namespace engine::tween {
 
 /// A handle to a running tween. It reads as inactive once the tween has completed or been
@@ -33,8 +37,10 @@ public:
     Tween SetSnapping(bool snapping = true) const;
     /// Advances by real time, ignoring the time scale.
     Tween SetUnscaledTime(bool unscaled = true) const;
-    /// While `isAlive` answers false the tween is killed quietly, without running any callback:
-    /// what it animates has gone.
+    /// The object the tween animates. Once it is destroyed the tween is killed quietly, without
+    /// running any callback, since those may reach into it.
+    Tween SetTarget(const Object* target) const;
+    /// As SetTarget, for what is not an engine object: once `isAlive` answers false.
     Tween SetLink(std::function<bool()> isAlive) const;
     /// Runs once when the tween reaches its end (also through Complete()).
     Tween OnComplete(std::function<void()> action) const;
@@ -66,5 +72,8 @@ protected:
     uint32_t index_ = 0;
     uint32_t generation_ = 0;  // 0: no tween
 };
+
+/// Kills every tween made with `target` as its target; returns how many.
+int KillTweensOf(const Object* target, bool complete = false);
 
 }  // namespace engine::tween

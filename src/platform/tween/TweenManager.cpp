@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/tween/SequenceDriver.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace engine::tween {
 namespace {
@@ -30,6 +32,8 @@ TweenManager::~TweenManager() {
 }
 
 TweenManager* TweenManager::Current() {
+    // The running engine makes its tween system on first use.
+    if (Engine* engine = Engine::Current()) return &engine->System<TweenSystem>().Manager();
     return gCurrent;
 }
 
@@ -113,7 +117,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 void TweenManager::Advance(uint32_t index, float dt) {
     TweenRecord& r = At(index);
     if (r.ending || r.nested) return;
-    if (r.link && !r.link()) {
+    if (r.TargetGone()) {
         Finish(index, true);
         return;
     }
@@ -256,8 +260,7 @@ bool TweenManager::Adopt(const Tween& handle, uint32_t& index, float& length) {
 
 NestedSeek TweenManager::SeekNested(uint32_t index, float time) {
     TweenRecord& r = At(index);
-    if (r.ending) return NestedSeek::LinkGone;
-    if (r.link && !r.link()) return NestedSeek::LinkGone;
+    if (r.ending || r.TargetGone()) return NestedSeek::TargetGone;
     if (time < r.delay) {
         if (r.started) Seek(index, 0, 0);
         return NestedSeek::Moved;
@@ -292,8 +295,7 @@ SequenceDriver* TweenManager::Filling(const Tween& handle) {
 
 void TweenManager::RewindNested(uint32_t index) {
     TweenRecord& r = At(index);
-    if (!r.started || r.ending) return;
-    if (r.link && !r.link()) return;
+    if (!r.started || r.ending || r.TargetGone()) return;
     Seek(index, 0, 0);
 }
 
@@ -308,6 +310,7 @@ void TweenManager::Release(uint32_t index) {
     r.driver = nullptr;
     r.ownedDriver.reset();
     r.link = nullptr;
+    r.target = {};
     r.onComplete = nullptr;
     r.onKill = nullptr;
     if (++r.generation == 0) r.generation = 1;
@@ -332,6 +335,22 @@ void TweenManager::Compact() {
     // Released after the list is consistent: a driver's destructor may end other tweens.
     for (uint32_t index : ended) Release(index);
     compacting_ = false;
+}
+
+int TweenManager::KillTweensOf(const Object* target, bool complete) {
+    if (!target) return 0;
+    const ObjectHandle handle = target->Handle();
+    int killed = 0;
+    // Completing may add tweens; those made by callbacks are not looked at.
+    const size_t count = active_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t index = active_[i];
+        const TweenRecord& r = At(index);
+        if (r.ending || r.nested || r.target != handle) continue;
+        Kill(HandleOf(index), complete);
+        ++killed;
+    }
+    return killed;
 }
 
 void TweenManager::Clear() {

@@ -13,10 +13,11 @@ namespace engine::tween {
 class SequenceDriver;
 
 /// How moving a nested tween went.
-enum class NestedSeek : uint8_t { Moved, LinkGone, Rejected };
+enum class NestedSeek : uint8_t { Moved, TargetGone, Rejected };
 
-/// Owns every tween and advances them once per frame. One manager is current at a time (the
-/// running engine's); tween handles belong to the manager that made them.
+/// Owns every tween and advances them once per frame. New tweens go to the current manager: the
+/// running engine's, or without an engine the one made last (tests, tools, benchmarks). Tween
+/// handles belong to the manager that made them.
 class TweenManager {
 public:
     TweenManager();
@@ -34,6 +35,8 @@ public:
     Tween Add(std::unique_ptr<TweenDriver> driver, float duration, math::Ease ease);
     Sequence AddSequence();
 
+    /// Kills every tween whose target is `target` (see Tween::SetTarget); returns how many.
+    int KillTweensOf(const Object* target, bool complete);
     /// Ends every tween without running callbacks (scene teardown).
     void Clear();
     /// Tweens that exist, nested ones included.

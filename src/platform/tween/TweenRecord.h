@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "math/Easing.h"
+#include "platform/core/Object.h"
 #include "platform/tween/LoopType.h"
 #include "platform/tween/ValueKind.h"
 
@@ -53,9 +54,15 @@ struct TweenRecord {
     float period = 0;
     TweenDriver* driver = nullptr;  // owned by `ownedDriver`; cached for the update loop
 
+    bool TargetGone() const {
+        return (target.generation != 0 && !Object::IsAlive(target)) || (link && !link());
+    }
+
+    ObjectHandle target;  // the object animated; once it is gone the tween dies quietly
+
     uint32_t generation = 1;
     std::unique_ptr<TweenDriver> ownedDriver;
-    std::function<bool()> link;  // while it answers false the tween dies quietly
+    std::function<bool()> link;  // likewise, for what is not an engine object
     std::function<void()> onComplete;
     std::function<void()> onKill;
 };
