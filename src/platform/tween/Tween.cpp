@@ -79,7 +79,10 @@ Tween Tween::SetTarget(const Object* target) const {
 }
 
 Tween Tween::SetLink(std::function<bool()> isAlive) const {
-    if (TweenRecord* r = Editable(*this)) r->link = std::move(isAlive);
+    if (TweenRecord* r = Editable(*this)) {
+        r->linked = static_cast<bool>(isAlive);
+        r->link = std::move(isAlive);
+    }
     return *this;
 }
 

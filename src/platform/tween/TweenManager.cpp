@@ -101,6 +101,21 @@ size_t TweenManager::Count() const {
     return count;
 }
 
+inline void TweenManager::Seek(uint32_t index, int loop, float loopTime) {
+    TweenRecord& r = At(index);
+    r.loopIndex = loop;
+    r.loopTime = loopTime;
+    const bool backwards = r.loopType == LoopType::Yoyo && (loop & 1) != 0;
+    float eased;
+    if (r.duration > 0) {
+        const float local = backwards ? r.duration - loopTime : loopTime;
+        eased = math::Evaluate(r.ease, local, r.duration, r.overshoot, r.period);
+    } else {
+        eased = math::Evaluate(r.ease, backwards ? 0.f : 1.f, 1.f, r.overshoot, r.period);
+    }
+    r.driver->Apply(r, eased);
+}
+
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     if (updating_) return;
     updating_ = true;
@@ -108,7 +123,16 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
         const uint32_t index = active_[i];
-        Advance(index, At(index).unscaled ? unscaledDeltaTime : deltaTime);
+        TweenRecord& r = At(index);
+        const float dt = r.unscaled ? unscaledDeltaTime : deltaTime;
+        // Most tweens run inside their current loop; everything else takes the long way.
+        const bool running = r.started && !r.ending && !r.nested && !r.TargetGone();
+        const float t = r.loopTime + dt;
+        if (running && t < r.duration) {
+            Seek(index, r.loopIndex, t);
+        } else {
+            Advance(index, dt);
+        }
     }
     updating_ = false;
     Compact();
@@ -177,21 +201,6 @@ void TweenManager::Step(uint32_t index, float dt) {
     }
     const float rest = std::clamp(static_cast<float>(over - skipped * r.duration), 0.f, r.duration);
     Seek(index, static_cast<int>(next), rest);
-}
-
-void TweenManager::Seek(uint32_t index, int loop, float loopTime) {
-    TweenRecord& r = At(index);
-    r.loopIndex = loop;
-    r.loopTime = loopTime;
-    const bool backwards = r.loopType == LoopType::Yoyo && (loop & 1) != 0;
-    float eased;
-    if (r.duration > 0) {
-        const float local = backwards ? r.duration - loopTime : loopTime;
-        eased = math::Evaluate(r.ease, local, r.duration, r.overshoot, r.period);
-    } else {
-        eased = math::Evaluate(r.ease, backwards ? 0.f : 1.f, 1.f, r.overshoot, r.period);
-    }
-    r.driver->Apply(r, eased);
 }
 
 void TweenManager::CompleteRecord(uint32_t index) {

@@ -33,8 +33,8 @@ public:
 };
 
 /// One tween's timing and state, kept by the manager in stable storage.
-struct TweenRecord {
-    // Read every frame: kept together at the front.
+struct alignas(64) TweenRecord {
+    // Read every frame: kept together in the first cache line.
     float duration = 0;
     float loopTime = 0;
     float delay = 0;
@@ -50,12 +50,13 @@ struct TweenRecord {
     bool nested = false;    // owned by a sequence, driven only by it
     bool unscaled = false;  // runs on real time, ignoring the time scale
     bool stepped = false;   // has moved at least once (zero-length endless loops count on it)
+    bool linked = false;    // `link` is set
     float overshoot = math::kDefaultOvershoot;
     float period = 0;
     TweenDriver* driver = nullptr;  // owned by `ownedDriver`; cached for the update loop
 
     bool TargetGone() const {
-        return (target.generation != 0 && !Object::IsAlive(target)) || (link && !link());
+        return (target.generation != 0 && !Object::IsAlive(target)) || (linked && !link());
     }
 
     ObjectHandle target;  // the object animated; once it is gone the tween dies quietly

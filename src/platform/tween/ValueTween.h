@@ -1,46 +1,41 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "platform/tween/Tween.h"
+#include "platform/tween/ValueDriver.h"
 #include "platform/tween/ValueKind.h"
 
 namespace engine::tween {
 
-/// A tween of a value of type T (float, Vec2, Vec3, ColorRGBA or Quat) read through `getter`
-/// when it starts and written through `setter` as it runs.
-template <class T>
-Tween MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T end,
-                     float duration);
-
-extern template Tween MakeValueTween<float>(std::function<float()>, std::function<void(float)>,
-                                            float, float);
-extern template Tween MakeValueTween<math::Vec2>(std::function<math::Vec2()>,
-                                                 std::function<void(math::Vec2)>, math::Vec2,
-                                                 float);
-extern template Tween MakeValueTween<math::Vec3>(std::function<math::Vec3()>,
-                                                 std::function<void(math::Vec3)>, math::Vec3,
-                                                 float);
-extern template Tween MakeValueTween<math::ColorRGBA>(std::function<math::ColorRGBA()>,
-                                                      std::function<void(math::ColorRGBA)>,
-                                                      math::ColorRGBA, float);
-extern template Tween MakeValueTween<math::Quat>(std::function<math::Quat()>,
-                                                 std::function<void(math::Quat)>, math::Quat,
-                                                 float);
+/// Adds a tween driven by `driver` to the current manager; logs an error and returns an
+/// inactive handle when there is none.
+Tween AddTween(std::unique_ptr<TweenDriver> driver, float duration);
 
 template <class Getter>
 using TweenedValue = std::decay_t<std::invoke_result_t<Getter&>>;
 
-/// Tweens whatever `getter` reads and `setter` writes to `end` over `duration` seconds; the type
-/// comes from the getter. With quaternions the turn takes the shortest way.
+/// Tweens whatever `getter` reads and `setter` writes to `end` over `duration` seconds: a float,
+/// Vec2, Vec3, ColorRGBA or Quat, as the getter returns. The start is read when the tween
+/// starts; quaternions turn the shortest way. The default ease is quadratic ease-out.
 template <class Getter, class Setter>
 Tween To(Getter getter, Setter setter, std::type_identity_t<TweenedValue<Getter>> end,
          float duration) {
     using T = TweenedValue<Getter>;
-    return MakeValueTween<T>(std::function<T()>(std::move(getter)),
-                             std::function<void(T)>(std::move(setter)), end, duration);
+    static_assert(std::is_invocable_v<Setter&, T>, "the setter must take the getter's type");
+    (void)ValueKindOf<T>::kind;  // one of the tweenable types
+    if constexpr (std::is_constructible_v<bool, const Getter&>) {
+        if (!static_cast<bool>(getter)) return AddTween(nullptr, duration);
+    }
+    if constexpr (std::is_constructible_v<bool, const Setter&>) {
+        if (!static_cast<bool>(setter)) return AddTween(nullptr, duration);
+    }
+    return AddTween(
+        std::make_unique<ValueDriver<T, Getter, Setter>>(std::move(getter), std::move(setter), end),
+        duration);
 }
 
 /// Tweens a colour to `end`.

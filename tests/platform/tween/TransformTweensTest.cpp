@@ -7,6 +7,7 @@
 #include "platform/runtime/Time.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -214,4 +215,22 @@ TEST(ShakeOffsets, SeededShakesRepeatExactly) {
     EXPECT_EQ(first.back(), Vec3::Zero());
     for (const Vec3& p : first) EXPECT_EQ(p.z, 0);
     EXPECT_GT(first[1].Length(), first[9].Length());  // fading
+}
+
+TEST_F(TransformTweens, RunningTweensAllocateNothingPerFrame) {
+    float value = 0;
+    tween::To([&] { return value; }, [&](float v) { value = v; }, 1.f, 0.5f)
+        .SetEase(Ease::InOutCubic)
+        .SetLoops(-1, LoopType::Yoyo);
+    tween::Rotate(t, Vec3{0, 0, 360}, 1, tween::RotateMode::FastBeyond360).SetLoops(-1);
+    tween::ShakePosition(t, 0.5f, 0.2f, 40, 90, false, false).SetLoops(-1);
+    tween::NewSequence()
+        .Append(tween::Scale(t, 2, 0.25f))
+        .AppendCallback([] {})
+        .Append(tween::Scale(t, 1, 0.25f))
+        .SetLoops(-1);
+    Frames(40);  // warm-up: every tween has started and looped
+    testing_support::AllocationScope scope;
+    Frames(120);
+    EXPECT_EQ(scope.Count(), 0u);
 }
