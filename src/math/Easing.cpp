@@ -132,10 +132,12 @@ float InOutBack(float t, float s) {
     return 0.5f * (t * t * ((s + 1) * t + s) + 2);
 }
 
-// A flash goes from 0 to its peak and back, `count` half-waves in all: an odd count ends at 1, an
-// even one back at 0. `shape` bends each half-wave; `growth` in -1..1 makes the peaks fade or grow.
+// A flash goes from 0 to its peak and back, `count` half-waves in all (rounded down, at least
+// one): an odd count ends at 1, an even one back at 0. `shape` bends each half-wave; `growth` in
+// -1..1 makes the peaks fade or grow.
 float FlashCurve(float t, float count, float growth, Ease shape) {
-    const int halfWaves = std::clamp(static_cast<int>(std::ceil(count)), 1, kMaxFlashes);
+    const int halfWaves =
+        static_cast<int>(std::clamp(std::floor(count), 1.f, static_cast<float>(kMaxFlashes)));
     const float position = t * static_cast<float>(halfWaves);
     const int wave = std::min(static_cast<int>(position), halfWaves - 1);
     const float u = position - static_cast<float>(wave);

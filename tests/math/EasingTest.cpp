@@ -116,9 +116,10 @@ TEST(Easing, FlashEndsByTheParityOfItsCount) {
         EXPECT_FLOAT_EQ(Evaluate(ease, 1, 1, 3, -1),
                         1);  // the last rise reaches 1 even when fading
     }
-    // The default parameter gives two half-waves: out to the end value and back.
-    EXPECT_FLOAT_EQ(Evaluate(Ease::Flash, 0.5f, 1), 1);
-    EXPECT_FLOAT_EQ(Evaluate(Ease::Flash, 1, 1), 0);
+    // The default parameter gives one rise: a flash that ends at the end value.
+    EXPECT_FLOAT_EQ(Evaluate(Ease::Flash, 0.5f, 1), 0.5f);
+    EXPECT_FLOAT_EQ(Evaluate(Ease::Flash, 1, 1), 1);
+    EXPECT_FLOAT_EQ(Evaluate(Ease::Flash, 0.5f, 1, 2.9f), 1);  // rounded down: up and back
     // The shapes bend each half-wave: in starts slow, out starts fast.
     EXPECT_LT(Evaluate(Ease::InFlash, 0.125f, 1, 4), Evaluate(Ease::Flash, 0.125f, 1, 4));
     EXPECT_GT(Evaluate(Ease::OutFlash, 0.125f, 1, 4), Evaluate(Ease::Flash, 0.125f, 1, 4));

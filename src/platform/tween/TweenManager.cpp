@@ -119,6 +119,8 @@ inline void TweenManager::Seek(uint32_t index, int loop, float loopTime) {
 void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     if (updating_) return;
     updating_ = true;
+    if (!(deltaTime >= 0)) deltaTime = 0;  // also not a number
+    if (!(unscaledDeltaTime >= 0)) unscaledDeltaTime = 0;
     // Tweens added by callbacks during the pass wait for the next one.
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {

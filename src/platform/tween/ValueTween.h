@@ -20,7 +20,8 @@ using TweenedValue = std::decay_t<std::invoke_result_t<Getter&>>;
 
 /// Tweens whatever `getter` reads and `setter` writes to `end` over `duration` seconds: a float,
 /// Vec2, Vec3, ColorRGBA or Quat, as the getter returns. The start is read when the tween
-/// starts; quaternions turn the shortest way. The default ease is quadratic ease-out.
+/// starts; quaternions turn the shortest way. The default ease is quadratic ease-out. When the
+/// getter or setter reaches into an object, give the tween that object with SetTarget.
 template <class Getter, class Setter>
 Tween To(Getter getter, Setter setter, std::type_identity_t<TweenedValue<Getter>> end,
          float duration) {
