@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/ValueTween.h"
 
 namespace engine::tween {
 namespace {
@@ -118,18 +117,14 @@ private:
 template <class T>
 Tween MakePath(std::function<T()> getter, std::function<void(T)> setter, std::vector<Vec3> points,
                float duration, bool smooth, bool valid) {
-    TweenManager* manager = TweenManager::Current();
-    if (!manager) {
-        Log::Error("No tween manager is running; the tween is not made");
+    if (!getter || !setter) {
+        RefuseTweenWithoutAccessors();
         return {};
     }
-    if (!setter) {
-        Log::Error("A tween needs a setter; the tween is not made");
-        return {};
-    }
-    auto driver = std::make_unique<PathDriver<T>>(std::move(getter), std::move(setter),
-                                                  std::move(points), smooth, valid);
-    return manager->Add(std::move(driver), duration, math::Ease::Linear);
+    TweenManager* manager = ManagerForNewTween();
+    if (!manager) return {};
+    return manager->Emplace<PathDriver<T>>(duration, math::Ease::Linear, std::move(getter),
+                                           std::move(setter), std::move(points), smooth, valid);
 }
 
 }  // namespace

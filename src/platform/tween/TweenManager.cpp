@@ -37,7 +37,7 @@ TweenManager* TweenManager::Current() {
     return gCurrent;
 }
 
-uint32_t TweenManager::Allocate() {
+uint32_t TweenManager::TakeSlot() {
     uint32_t index;
     if (!free_.empty()) {
         index = free_.back();
@@ -51,9 +51,19 @@ uint32_t TweenManager::Allocate() {
     const uint32_t generation = r.generation;
     r = TweenRecord();
     r.generation = generation;
-    r.inUse = true;
-    active_.push_back(index);
     return index;
+}
+
+void TweenManager::ReturnSlot(uint32_t index) {
+    free_.push_back(index);
+}
+
+void TweenManager::Activate(uint32_t index, float duration, math::Ease ease) {
+    TweenRecord& r = At(index);
+    r.inUse = true;
+    r.duration = duration;
+    r.ease = ease;
+    active_.push_back(index);
 }
 
 Tween TweenManager::HandleOf(uint32_t index) {
@@ -64,23 +74,16 @@ Tween TweenManager::HandleOf(uint32_t index) {
     return handle;
 }
 
-Tween TweenManager::Add(std::unique_ptr<TweenDriver> driver, float duration, math::Ease ease) {
-    const uint32_t index = Allocate();
-    TweenRecord& r = At(index);
-    r.ownedDriver = std::move(driver);
-    r.driver = r.ownedDriver.get();
-    r.duration = duration;
-    r.ease = ease;
-    return HandleOf(index);
-}
-
 Sequence TweenManager::AddSequence() {
-    const uint32_t index = Allocate();
-    Sequence handle(HandleOf(index));
-    TweenRecord& r = At(index);
-    r.ownedDriver = std::make_unique<SequenceDriver>(*this, handle, index);
-    r.driver = r.ownedDriver.get();
-    r.ease = math::Ease::Linear;
+    const uint32_t index = TakeSlot();
+    const Sequence handle(HandleOf(index));
+    try {
+        At(index).driver = new SequenceDriver(*this, handle, index);
+    } catch (...) {
+        ReturnSlot(index);
+        throw;
+    }
+    Activate(index, 0, math::Ease::Linear);
     return handle;
 }
 
@@ -318,8 +321,13 @@ void TweenManager::RunNestedComplete(uint32_t index) {
 void TweenManager::Release(uint32_t index) {
     TweenRecord& r = At(index);
     r.inUse = false;
+    if (r.driverInline) {
+        r.driver->~TweenDriver();
+    } else {
+        delete r.driver;
+    }
     r.driver = nullptr;
-    r.ownedDriver.reset();
+    r.driverInline = false;
     r.link = nullptr;
     r.target = {};
     r.onComplete = nullptr;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/tween/Sequence.h"
@@ -31,8 +33,9 @@ public:
     /// Advances every tween by one frame. Tweens made during the pass first move in the next one.
     void Update(float deltaTime, float unscaledDeltaTime);
 
-    /// A new tween driven by `driver` over `duration` seconds.
-    Tween Add(std::unique_ptr<TweenDriver> driver, float duration, math::Ease ease);
+    /// A new tween over `duration` seconds driven by a driver of type D made from `args`.
+    template <class D, class... Args>
+    Tween Emplace(float duration, math::Ease ease, Args&&... args);
     Sequence AddSequence();
 
     /// Kills every tween whose target is `target` (see Tween::SetTarget); returns how many.
@@ -66,7 +69,9 @@ private:
     static constexpr uint32_t kChunkBits = 8;
     static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
 
-    uint32_t Allocate();
+    uint32_t TakeSlot();
+    void Activate(uint32_t index, float duration, math::Ease ease);
+    void ReturnSlot(uint32_t index);
     void Advance(uint32_t index, float dt);
     void Step(uint32_t index, float dt);
     bool StartRecord(uint32_t index);
@@ -86,5 +91,24 @@ private:
     bool compacting_ = false;
     TweenManager* previous_ = nullptr;
 };
+
+template <class D, class... Args>
+Tween TweenManager::Emplace(float duration, math::Ease ease, Args&&... args) {
+    const uint32_t index = TakeSlot();
+    TweenRecord& r = At(index);
+    try {
+        if constexpr (sizeof(D) <= TweenRecord::kInlineDriverSize && alignof(D) <= 16) {
+            r.driver = new (r.inlineDriver) D(std::forward<Args>(args)...);
+            r.driverInline = true;
+        } else {
+            r.driver = new D(std::forward<Args>(args)...);
+        }
+    } catch (...) {
+        ReturnSlot(index);
+        throw;
+    }
+    Activate(index, duration, ease);
+    return HandleOf(index);
+}
 
 }  // namespace engine::tween

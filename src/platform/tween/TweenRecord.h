@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 #include "math/Easing.h"
 #include "platform/core/Object.h"
@@ -33,7 +33,7 @@ public:
 };
 
 /// One tween's timing and state, kept by the manager in stable storage.
-struct alignas(64) TweenRecord {
+struct alignas(128) TweenRecord {
     // Read every frame: kept together in the first cache line.
     float duration = 0;
     float loopTime = 0;
@@ -47,13 +47,14 @@ struct alignas(64) TweenRecord {
     bool started = false;  // start values have been read
     bool ending = false;   // killed or finished; released after the frame's pass
     bool completed = false;
-    bool nested = false;    // owned by a sequence, driven only by it
-    bool unscaled = false;  // runs on real time, ignoring the time scale
-    bool stepped = false;   // has moved at least once (zero-length endless loops count on it)
-    bool linked = false;    // `link` is set
+    bool nested = false;        // owned by a sequence, driven only by it
+    bool unscaled = false;      // runs on real time, ignoring the time scale
+    bool stepped = false;       // has moved at least once (zero-length endless loops count on it)
+    bool linked = false;        // `link` is set
+    bool driverInline = false;  // the driver lives in `inlineDriver`
     float overshoot = math::kDefaultOvershoot;
     float period = 0;
-    TweenDriver* driver = nullptr;  // owned by `ownedDriver`; cached for the update loop
+    TweenDriver* driver = nullptr;  // owned by the record: in `inlineDriver` or on the heap
 
     bool TargetGone() const {
         return (target.generation != 0 && !Object::IsAlive(target)) || (linked && !link());
@@ -61,8 +62,11 @@ struct alignas(64) TweenRecord {
 
     ObjectHandle target;  // the object animated; once it is gone the tween dies quietly
 
+    // Small drivers live in the line after the hot fields: a step reads two neighbouring lines.
+    static constexpr size_t kInlineDriverSize = 64;
+    alignas(16) std::byte inlineDriver[kInlineDriverSize];
+
     uint32_t generation = 1;
-    std::unique_ptr<TweenDriver> ownedDriver;
     std::function<bool()> link;  // likewise, for what is not an engine object
     std::function<void()> onComplete;
     std::function<void()> onKill;

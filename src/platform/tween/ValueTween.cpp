@@ -7,17 +7,14 @@ namespace engine::tween {
 
 using math::ColorRGBA;
 
-Tween AddTween(std::unique_ptr<TweenDriver> driver, float duration) {
-    if (!driver) {
-        Log::Error("A tween needs a getter and a setter; the tween is not made");
-        return {};
-    }
+TweenManager* ManagerForNewTween() {
     TweenManager* manager = TweenManager::Current();
-    if (!manager) {
-        Log::Error("No tween manager is running; the tween is not made");
-        return {};
-    }
-    return manager->Add(std::move(driver), duration, math::Ease::OutQuad);
+    if (!manager) Log::Error("No tween manager is running; the tween is not made");
+    return manager;
+}
+
+void RefuseTweenWithoutAccessors() {
+    Log::Error("A tween needs a getter and a setter; the tween is not made");
 }
 
 Tween Color(std::function<ColorRGBA()> getter, std::function<void(ColorRGBA)> setter, ColorRGBA end,
@@ -27,7 +24,10 @@ Tween Color(std::function<ColorRGBA()> getter, std::function<void(ColorRGBA)> se
 
 Tween Fade(std::function<ColorRGBA()> getter, std::function<void(ColorRGBA)> setter, float endAlpha,
            float duration) {
-    if (!getter || !setter) return AddTween(nullptr, duration);
+    if (!getter || !setter) {
+        RefuseTweenWithoutAccessors();
+        return {};
+    }
     auto readAlpha = [getter] { return getter().a; };
     auto writeAlpha = [getter = std::move(getter), setter = std::move(setter)](float alpha) {
         ColorRGBA c = getter();

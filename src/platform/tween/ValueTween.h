@@ -1,19 +1,20 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/tween/ValueDriver.h"
 #include "platform/tween/ValueKind.h"
 
 namespace engine::tween {
 
-/// Adds a tween driven by `driver` to the current manager; logs an error and returns an
-/// inactive handle when there is none.
-Tween AddTween(std::unique_ptr<TweenDriver> driver, float duration);
+/// The manager new tweens go to; logs an error when there is none.
+TweenManager* ManagerForNewTween();
+/// Logs that a tween was asked for without a getter or setter.
+void RefuseTweenWithoutAccessors();
 
 template <class Getter>
 using TweenedValue = std::decay_t<std::invoke_result_t<Getter&>>;
@@ -28,15 +29,17 @@ Tween To(Getter getter, Setter setter, std::type_identity_t<TweenedValue<Getter>
     using T = TweenedValue<Getter>;
     static_assert(std::is_invocable_v<Setter&, T>, "the setter must take the getter's type");
     (void)ValueKindOf<T>::kind;  // one of the tweenable types
-    if constexpr (std::is_constructible_v<bool, const Getter&>) {
-        if (!static_cast<bool>(getter)) return AddTween(nullptr, duration);
+    bool missing = false;
+    if constexpr (std::is_constructible_v<bool, const Getter&>) missing |= !getter;
+    if constexpr (std::is_constructible_v<bool, const Setter&>) missing |= !setter;
+    if (missing) {
+        RefuseTweenWithoutAccessors();
+        return {};
     }
-    if constexpr (std::is_constructible_v<bool, const Setter&>) {
-        if (!static_cast<bool>(setter)) return AddTween(nullptr, duration);
-    }
-    return AddTween(
-        std::make_unique<ValueDriver<T, Getter, Setter>>(std::move(getter), std::move(setter), end),
-        duration);
+    TweenManager* manager = ManagerForNewTween();
+    if (!manager) return {};
+    return manager->Emplace<ValueDriver<T, Getter, Setter>>(
+        duration, math::Ease::OutQuad, std::move(getter), std::move(setter), end);
 }
 
 /// Tweens a colour to `end`.
