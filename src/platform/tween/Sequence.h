@@ -9,7 +9,7 @@ namespace engine::tween {
 /// A timeline of tweens and callbacks that plays as one tween. A tween placed in a sequence
 /// belongs to it from then on: the sequence drives it, and calls on its own handle do nothing.
 /// The timeline is fixed once the sequence starts. When its callbacks reach into an object, give
-/// the sequence that object with SetTarget.
+/// the sequence that object with SetTarget. Incremental loops of a sequence play as restarts.
 class Sequence : public Tween {
 public:
     Sequence() = default;

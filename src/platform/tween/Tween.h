@@ -44,7 +44,7 @@ public:
     Tween SetLink(std::function<bool()> isAlive) const;
     /// Runs once when the tween reaches its end (also through Complete()).
     Tween OnComplete(std::function<void()> action) const;
-    /// Runs once when the tween ends for any reason but the death of its link.
+    /// Runs once when the tween ends for any reason but the death of its target or link.
     Tween OnKill(std::function<void()> action) const;
 
     /// Starts from `start` instead of the value the tween finds; `applyNow` sets it at once.
@@ -73,7 +73,8 @@ protected:
     uint32_t generation_ = 0;  // 0: no tween
 };
 
-/// Kills every tween made with `target` as its target; returns how many.
+/// Kills every tween and sequence given `target` with SetTarget (those inside sequences go with
+/// their sequence); returns how many.
 int KillTweensOf(const Object* target, bool complete = false);
 
 }  // namespace engine::tween
