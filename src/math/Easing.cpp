@@ -170,12 +170,12 @@ constexpr std::array<std::string_view, kEaseCount> kNames = {
 
 }  // namespace
 
-float Evaluate(Ease ease, float time, float duration, float overshootOrAmplitude, float period) {
+float Evaluate(Ease ease, float time, float duration, float amount, float period) {
     float t = 1;
     if (duration > 0) t = std::clamp(time / duration, 0.f, 1.f);
     if (std::isnan(time) && duration > 0) t = 0;
     // Parameters that are not numbers fall back to their defaults rather than poison the value.
-    const float s = std::isfinite(overshootOrAmplitude) ? overshootOrAmplitude : kDefaultOvershoot;
+    const float s = std::isfinite(amount) ? amount : kDefaultOvershoot;
     if (!std::isfinite(period)) period = 0;
     switch (ease) {
         case Ease::Linear:

@@ -52,13 +52,13 @@ inline constexpr float kDefaultOvershoot = 1.70158f;
 
 /// Eased progress (0 at the start, 1 at the end; elastic and back curves overshoot) after `time`
 /// of `duration` seconds. `time` is clamped to 0..duration; a duration of 0 or less reads as the
-/// end. `overshootOrAmplitude`: overshoot of back, amplitude of elastic; for the flash curves the
+/// end. `amount`: overshoot of back, amplitude of elastic; for the flash curves the
 /// number of half-waves, rises and falls taken in turn (rounded down, at least 1: the default is
 /// one rise, an odd count ends at 1 and an even count back at 0). `period`: period of elastic in
 /// seconds (0 picks the usual 0.3 or 0.45 of the duration), and for the flash curves how the
 /// flashes change over time, -1 (fading) to 1 (growing), 0 even.
-float Evaluate(Ease ease, float time, float duration,
-               float overshootOrAmplitude = kDefaultOvershoot, float period = 0);
+float Evaluate(Ease ease, float time, float duration, float amount = kDefaultOvershoot,
+               float period = 0);
 
 /// The curve's name as written in data files ("OutBounce").
 std::string_view EaseName(Ease ease);

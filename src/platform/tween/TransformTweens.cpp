@@ -54,7 +54,7 @@ Tween Axis(Transform& tr, int axis, bool local, float end, float duration, bool 
 
 Tween Rotation(Transform& tr, bool local, Vec3 end, float duration, RotateMode mode) {
     Transform* p = &tr;
-    if (mode == RotateMode::Fast) {
+    if (mode == RotateMode::Shortest) {
         if (local) return LocalRotate(tr, Quat::Euler(end), duration);
         return Rotate(tr, Quat::Euler(end), duration);
     }

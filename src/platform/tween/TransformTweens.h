@@ -12,8 +12,8 @@ namespace engine::tween {
 
 /// How a rotation tween given in Euler angles turns.
 enum class RotateMode : uint8_t {
-    Fast,           // the shortest way to the end rotation
-    FastBeyond360,  // through the Euler angles themselves, so 0 to 360 is a whole turn
+    Shortest,       // the shortest way to the end rotation
+    ThroughAngles,  // through the Euler angles themselves, so 0 to 360 is a whole turn
 };
 
 // Tweens of a transform. Each has the transform as its target: it dies quietly with it.
@@ -35,11 +35,11 @@ Tween Scale(Transform& transform, float end, float duration);
 
 /// World rotation to Euler angles `end` (degrees).
 Tween Rotate(Transform& transform, math::Vec3 end, float duration,
-             RotateMode mode = RotateMode::Fast);
+             RotateMode mode = RotateMode::Shortest);
 Tween Rotate(Transform& transform, math::Quat end, float duration);
 /// Local rotation to Euler angles `end` (degrees).
 Tween LocalRotate(Transform& transform, math::Vec3 end, float duration,
-                  RotateMode mode = RotateMode::Fast);
+                  RotateMode mode = RotateMode::Shortest);
 Tween LocalRotate(Transform& transform, math::Quat end, float duration);
 
 /// Shakes the local position (see tween::Shake); a single number shakes all three axes.

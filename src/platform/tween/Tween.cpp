@@ -30,10 +30,10 @@ bool Tween::IsActive() const {
     return r && !r->ending;
 }
 
-Tween Tween::SetEase(math::Ease ease, float overshootOrAmplitude, float period) const {
+Tween Tween::SetEase(math::Ease ease, float amount, float period) const {
     if (TweenRecord* r = Editable(*this)) {
         r->ease = ease;
-        r->overshoot = overshootOrAmplitude;
+        r->overshoot = amount;
         r->period = period;
     }
     return *this;
@@ -78,10 +78,10 @@ Tween Tween::SetTarget(const Object* target) const {
     return *this;
 }
 
-Tween Tween::SetLink(std::function<bool()> isAlive) const {
+Tween Tween::SetAliveWhile(std::function<bool()> isAlive) const {
     if (TweenRecord* r = Editable(*this)) {
-        r->linked = static_cast<bool>(isAlive);
-        r->link = std::move(isAlive);
+        r->watched = static_cast<bool>(isAlive);
+        r->aliveWhile = std::move(isAlive);
     }
     return *this;
 }

@@ -25,8 +25,7 @@ public:
     explicit operator bool() const { return IsActive(); }
 
     /// Easing curve; the parameters are those of math::Evaluate.
-    Tween SetEase(math::Ease ease, float overshootOrAmplitude = math::kDefaultOvershoot,
-                  float period = 0) const;
+    Tween SetEase(math::Ease ease, float amount = math::kDefaultOvershoot, float period = 0) const;
     /// Seconds to wait before the tween starts; counted once, not per loop.
     Tween SetDelay(float seconds) const;
     /// Number of loops, -1 for endless.
@@ -40,11 +39,12 @@ public:
     /// The object the tween animates. Once it is destroyed the tween is killed quietly, without
     /// running any callback, since those may reach into it.
     Tween SetTarget(const Object* target) const;
-    /// As SetTarget, for what is not an engine object: once `isAlive` answers false.
-    Tween SetLink(std::function<bool()> isAlive) const;
+    /// As SetTarget, for what is not an engine object: killed quietly once `isAlive` is false.
+    Tween SetAliveWhile(std::function<bool()> isAlive) const;
     /// Runs once when the tween reaches its end (also through Complete()).
     Tween OnComplete(std::function<void()> action) const;
-    /// Runs once when the tween ends for any reason but the death of its target or link.
+    /// Runs once when the tween ends for any reason but the death of its target (or of what
+    /// SetAliveWhile watches).
     Tween OnKill(std::function<void()> action) const;
 
     /// Starts from `start` instead of the value the tween finds; `applyNow` sets it at once.

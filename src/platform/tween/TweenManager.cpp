@@ -328,7 +328,7 @@ void TweenManager::Release(uint32_t index) {
     }
     r.driver = nullptr;
     r.driverInline = false;
-    r.link = nullptr;
+    r.aliveWhile = nullptr;
     r.target = {};
     r.onComplete = nullptr;
     r.onKill = nullptr;

@@ -56,7 +56,7 @@ public:
     void RunNestedComplete(uint32_t index);
     /// Makes `handle` a nested tween and returns its index and its length in its sequence.
     bool Adopt(const Tween& handle, uint32_t& index, float& length);
-    /// Ends a tween from inside: `quiet` skips the callbacks (its link died).
+    /// Ends a tween from inside: `quiet` skips the callbacks (its target is gone).
     void Finish(uint32_t index, bool quiet);
     /// Kills a tween whose values are not numbers, with a warning.
     void Reject(uint32_t index);

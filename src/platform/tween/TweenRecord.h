@@ -50,14 +50,14 @@ struct alignas(128) TweenRecord {
     bool nested = false;        // owned by a sequence, driven only by it
     bool unscaled = false;      // runs on real time, ignoring the time scale
     bool stepped = false;       // has moved at least once (zero-length endless loops count on it)
-    bool linked = false;        // `link` is set
+    bool watched = false;       // `aliveWhile` is set
     bool driverInline = false;  // the driver lives in `inlineDriver`
     float overshoot = math::kDefaultOvershoot;
     float period = 0;
     TweenDriver* driver = nullptr;  // owned by the record: in `inlineDriver` or on the heap
 
     bool TargetGone() const {
-        return (target.generation != 0 && !Object::IsAlive(target)) || (linked && !link());
+        return (target.generation != 0 && !Object::IsAlive(target)) || (watched && !aliveWhile());
     }
 
     ObjectHandle target;  // the object animated; once it is gone the tween dies quietly
@@ -67,7 +67,7 @@ struct alignas(128) TweenRecord {
     alignas(16) std::byte inlineDriver[kInlineDriverSize];
 
     uint32_t generation = 1;
-    std::function<bool()> link;  // likewise, for what is not an engine object
+    std::function<bool()> aliveWhile;  // likewise, for what is not an engine object
     std::function<void()> onComplete;
     std::function<void()> onKill;
 };

@@ -152,11 +152,12 @@ TEST_F(SequenceTest, CompleteRunsWhatIsLeftAndEndsEverything) {
     EXPECT_EQ(manager.Count(), 0u);
 }
 
-TEST_F(SequenceTest, AnItemWhoseLinkDiesEndsTheSequenceQuietly) {
+TEST_F(SequenceTest, AnItemWhoseTargetDiesEndsTheSequenceQuietly) {
     bool alive = true;
-    Sequence s = tween::NewSequence().Append(Move(a, 1, 0.5f)).Append(Move(b, 1, 0.5f).SetLink([&] {
-        return alive;
-    }));
+    Sequence s =
+        tween::NewSequence().Append(Move(a, 1, 0.5f)).Append(Move(b, 1, 0.5f).SetAliveWhile([&] {
+            return alive;
+        }));
     s.OnKill(Mark('k'));
     Frames(1, 0.25f);
     alive = false;

@@ -84,7 +84,7 @@ TEST_F(TransformTweens, PositionsAxesAndScaleReachTheirEnds) {
 
 TEST_F(TransformTweens, RotationBeyond360TurnsAWholeTurnPerLoop) {
     t.SetRotation(Quat::Identity());
-    tween::Rotate(t, Vec3{0, 0, 360}, 1, tween::RotateMode::FastBeyond360)
+    tween::Rotate(t, Vec3{0, 0, 360}, 1, tween::RotateMode::ThroughAngles)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Restart);
     Frames(2, 0.25f);
@@ -222,7 +222,7 @@ TEST_F(TransformTweens, RunningTweensAllocateNothingPerFrame) {
     tween::To([&] { return value; }, [&](float v) { value = v; }, 1.f, 0.5f)
         .SetEase(Ease::InOutCubic)
         .SetLoops(-1, LoopType::Yoyo);
-    tween::Rotate(t, Vec3{0, 0, 360}, 1, tween::RotateMode::FastBeyond360).SetLoops(-1);
+    tween::Rotate(t, Vec3{0, 0, 360}, 1, tween::RotateMode::ThroughAngles).SetLoops(-1);
     tween::ShakePosition(t, 0.5f, 0.2f, 40, 90, false, false).SetLoops(-1);
     tween::NewSequence()
         .Append(tween::Scale(t, 2, 0.25f))

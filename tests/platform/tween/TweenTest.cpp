@@ -216,11 +216,12 @@ TEST_F(FloatTween, NotANumberKillsTheTweenWithAWarning) {
     }
 }
 
-TEST_F(FloatTween, ALinkThatDiesKillsTheTweenQuietly) {
+TEST_F(FloatTween, WhatItWatchesDyingKillsTheTweenQuietly) {
     bool alive = true;
-    Make(1, 1).SetLink([&] { return alive; }).OnComplete([this] { ++completes; }).OnKill([this] {
-        ++kills;
-    });
+    Make(1, 1)
+        .SetAliveWhile([&] { return alive; })
+        .OnComplete([this] { ++completes; })
+        .OnKill([this] { ++kills; });
     Frames(1);
     alive = false;
     const int setsBefore = sets;
