@@ -1,0 +1,386 @@
+#include "platform/tween/TweenManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Log.h"
+#include "platform/tween/SequenceDriver.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace engine::tween {
+namespace {
+
+TweenManager* gCurrent = nullptr;
+uint32_t gNextManagerId = 1;
+
+bool TimingIsFinite(const TweenRecord& r) {
+    return std::isfinite(r.duration) && std::isfinite(r.delay) && std::isfinite(r.overshoot) &&
+           std::isfinite(r.period);
+}
+
+}  // namespace
+
+TweenManager::TweenManager() : id_(gNextManagerId++), previous_(gCurrent) {
+    gCurrent = this;
+}
+
+TweenManager::~TweenManager() {
+    Clear();
+    if (gCurrent == this) gCurrent = previous_;
+}
+
+TweenManager* TweenManager::Current() {
+    // The running engine makes its tween system on first use.
+    if (Engine* engine = Engine::Current()) return &engine->System<TweenSystem>().Manager();
+    return gCurrent;
+}
+
+uint32_t TweenManager::TakeSlot() {
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(chunks_.size()) << kChunkBits;
+        chunks_.push_back(std::make_unique<TweenRecord[]>(kChunkMask + 1));
+        for (uint32_t i = kChunkMask; i > 0; --i) free_.push_back(index + i);
+    }
+    TweenRecord& r = At(index);
+    const uint32_t generation = r.generation;
+    r = TweenRecord();
+    r.generation = generation;
+    return index;
+}
+
+void TweenManager::ReturnSlot(uint32_t index) {
+    free_.push_back(index);
+}
+
+void TweenManager::Activate(uint32_t index, float duration, math::Ease ease) {
+    TweenRecord& r = At(index);
+    r.inUse = true;
+    r.duration = duration;
+    r.ease = ease;
+    active_.push_back(index);
+}
+
+Tween TweenManager::HandleOf(uint32_t index) {
+    Tween handle;
+    handle.manager_ = id_;
+    handle.index_ = index;
+    handle.generation_ = At(index).generation;
+    return handle;
+}
+
+Sequence TweenManager::AddSequence() {
+    const uint32_t index = TakeSlot();
+    const Sequence handle(HandleOf(index));
+    try {
+        At(index).driver = new SequenceDriver(*this, handle, index);
+    } catch (...) {
+        ReturnSlot(index);
+        throw;
+    }
+    Activate(index, 0, math::Ease::Linear);
+    return handle;
+}
+
+TweenRecord* TweenManager::Resolve(const Tween& handle) {
+    if (handle.manager_ != id_ || handle.generation_ == 0) return nullptr;
+    if ((handle.index_ >> kChunkBits) >= chunks_.size()) return nullptr;
+    TweenRecord& r = At(handle.index_);
+    if (!r.inUse || r.generation != handle.generation_) return nullptr;
+    return &r;
+}
+
+size_t TweenManager::Count() const {
+    size_t count = 0;
+    for (uint32_t index : active_) {
+        const TweenRecord& r = chunks_[index >> kChunkBits][index & kChunkMask];
+        if (!r.ending) ++count;
+    }
+    return count;
+}
+
+inline void TweenManager::Seek(uint32_t index, int loop, float loopTime) {
+    TweenRecord& r = At(index);
+    r.loopIndex = loop;
+    r.loopTime = loopTime;
+    const bool backwards = r.loopType == LoopType::Yoyo && (loop & 1) != 0;
+    float eased;
+    if (r.duration > 0) {
+        const float local = backwards ? r.duration - loopTime : loopTime;
+        eased = math::Evaluate(r.ease, local, r.duration, r.overshoot, r.period);
+    } else {
+        eased = math::Evaluate(r.ease, backwards ? 0.f : 1.f, 1.f, r.overshoot, r.period);
+    }
+    r.driver->Apply(r, eased);
+}
+
+void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
+    if (updating_) return;
+    updating_ = true;
+    if (!(deltaTime >= 0)) deltaTime = 0;  // also not a number
+    if (!(unscaledDeltaTime >= 0)) unscaledDeltaTime = 0;
+    // Tweens added by callbacks during the pass wait for the next one.
+    const size_t count = active_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t index = active_[i];
+        TweenRecord& r = At(index);
+        const float dt = r.unscaled ? unscaledDeltaTime : deltaTime;
+        // Most tweens run inside their current loop; everything else takes the long way.
+        const bool running = r.started && !r.ending && !r.nested && !r.TargetGone();
+        const float t = r.loopTime + dt;
+        if (running && t < r.duration) {
+            Seek(index, r.loopIndex, t);
+        } else {
+            Advance(index, dt);
+        }
+    }
+    updating_ = false;
+    Compact();
+}
+
+void TweenManager::Advance(uint32_t index, float dt) {
+    TweenRecord& r = At(index);
+    if (r.ending || r.nested) return;
+    if (r.TargetGone()) {
+        Finish(index, true);
+        return;
+    }
+    if (r.delayElapsed < r.delay) {
+        r.delayElapsed += dt;
+        if (r.delayElapsed < r.delay) return;
+        dt = r.delayElapsed - r.delay;
+    }
+    if (!r.started && !StartRecord(index)) {
+        Reject(index);
+        return;
+    }
+    Step(index, dt);
+}
+
+bool TweenManager::StartRecord(uint32_t index) {
+    TweenRecord& r = At(index);
+    r.started = true;
+    r.loopIndex = 0;
+    r.loopTime = 0;
+    const bool valuesFinite = r.driver->Start(r);
+    return valuesFinite && TimingIsFinite(r);
+}
+
+void TweenManager::Step(uint32_t index, float dt) {
+    TweenRecord& r = At(index);
+    if (r.duration <= 0) {
+        // Without length a tween ends at once; an endless one runs one loop per frame.
+        if (r.loops >= 0) {
+            CompleteRecord(index);
+        } else {
+            const int loop = r.stepped ? r.loopIndex + 1 : 0;
+            r.stepped = true;
+            Seek(index, loop, 0);
+        }
+        return;
+    }
+    r.stepped = true;
+    const float t = r.loopTime + dt;
+    if (t < r.duration) {
+        Seek(index, r.loopIndex, t);
+        return;
+    }
+    if (r.loops >= 0 && r.loopIndex + 1 >= r.loops) {
+        CompleteRecord(index);
+        return;
+    }
+    // Finish this loop first, so a sequence runs what lies at its end.
+    Seek(index, r.loopIndex, r.duration);
+    if (r.ending) return;
+    const float over = t - r.duration;
+    const double skipped = std::floor(static_cast<double>(over) / r.duration);
+    const double next = static_cast<double>(r.loopIndex) + 1 + skipped;
+    if ((r.loops >= 0 && next >= r.loops) || next > std::numeric_limits<int>::max()) {
+        CompleteRecord(index);
+        return;
+    }
+    const float rest = std::clamp(static_cast<float>(over - skipped * r.duration), 0.f, r.duration);
+    Seek(index, static_cast<int>(next), rest);
+}
+
+void TweenManager::CompleteRecord(uint32_t index) {
+    TweenRecord& r = At(index);
+    if (r.ending) return;
+    if (!r.started && !StartRecord(index)) {
+        Reject(index);
+        return;
+    }
+    const int lastLoop = r.loops >= 0 ? std::max(0, r.loops - 1) : r.loopIndex;
+    Seek(index, lastLoop, std::max(0.f, r.duration));
+    if (r.ending) return;  // its own setter or a sequence callback ended it
+    r.completed = true;
+    if (r.onComplete) r.onComplete();
+    Finish(index, false);
+}
+
+void TweenManager::Kill(const Tween& handle, bool complete) {
+    TweenRecord* r = Resolve(handle);
+    if (!r || r->ending) return;
+    if (r->nested) {
+        Log::Warning("A tween inside a sequence is driven by the sequence; kill the sequence");
+        return;
+    }
+    if (complete && !r->completed) {
+        r->delayElapsed = r->delay;
+        CompleteRecord(handle.index_);
+    } else {
+        Finish(handle.index_, false);
+    }
+}
+
+void TweenManager::Finish(uint32_t index, bool quiet) {
+    TweenRecord& r = At(index);
+    if (!r.inUse || r.ending) return;
+    r.ending = true;
+    ++endedSinceCompact_;
+    r.driver->End(quiet);
+    if (!quiet && r.onKill) r.onKill();
+}
+
+void TweenManager::Reject(uint32_t index) {
+    Log::Warning("A tween was killed: one of its values or times is not a number");
+    Finish(index, false);
+}
+
+bool TweenManager::Adopt(const Tween& handle, uint32_t& index, float& length) {
+    TweenRecord* r = Resolve(handle);
+    if (!r || r->ending) {
+        Log::Warning("Only a live tween can be placed in a sequence");
+        return false;
+    }
+    if (r->nested || r->started) {
+        Log::Warning("A tween that already runs or sits in a sequence cannot be placed in one");
+        return false;
+    }
+    if (r->loops < 0) {
+        Log::Warning("An endless tween inside a sequence plays one loop");
+        r->loops = 1;
+    }
+    r->nested = true;
+    index = handle.index_;
+    length = std::max(0.f, r->delay) + std::max(0.f, r->duration) * static_cast<float>(r->loops);
+    return true;
+}
+
+NestedSeek TweenManager::SeekNested(uint32_t index, float time) {
+    TweenRecord& r = At(index);
+    if (r.ending || r.TargetGone()) return NestedSeek::TargetGone;
+    if (time < r.delay) {
+        if (r.started) Seek(index, 0, 0);
+        return NestedSeek::Moved;
+    }
+    if (!r.started && !StartRecord(index)) return NestedSeek::Rejected;
+    const int loops = std::max(1, r.loops);
+    if (r.duration <= 0) {
+        Seek(index, loops - 1, 0);
+        return NestedSeek::Moved;
+    }
+    const float t = time - r.delay;
+    if (t >= r.duration * static_cast<float>(loops)) {
+        Seek(index, loops - 1, r.duration);
+        return NestedSeek::Moved;
+    }
+    const int loop = std::min(static_cast<int>(t / r.duration), loops - 1);
+    Seek(index, loop, t - static_cast<float>(loop) * r.duration);
+    return NestedSeek::Moved;
+}
+
+SequenceDriver* TweenManager::Filling(const Tween& handle) {
+    TweenRecord* r = Resolve(handle);
+    if (!r || r->ending) return nullptr;
+    auto* sequence = dynamic_cast<SequenceDriver*>(r->driver);
+    if (!sequence) return nullptr;
+    if (r->nested || sequence->Started()) {
+        Log::Warning("A sequence cannot change once it runs or sits in another sequence");
+        return nullptr;
+    }
+    return sequence;
+}
+
+void TweenManager::RewindNested(uint32_t index) {
+    TweenRecord& r = At(index);
+    if (!r.started || r.ending || r.TargetGone()) return;
+    Seek(index, 0, 0);
+}
+
+void TweenManager::RunNestedComplete(uint32_t index) {
+    TweenRecord& r = At(index);
+    if (!r.ending && r.onComplete) r.onComplete();
+}
+
+void TweenManager::Release(uint32_t index) {
+    TweenRecord& r = At(index);
+    r.inUse = false;
+    if (r.driverInline) {
+        r.driver->~TweenDriver();
+    } else {
+        delete r.driver;
+    }
+    r.driver = nullptr;
+    r.driverInline = false;
+    r.aliveWhile = nullptr;
+    r.target = {};
+    r.onComplete = nullptr;
+    r.onKill = nullptr;
+    if (++r.generation == 0) r.generation = 1;
+    free_.push_back(index);
+}
+
+void TweenManager::Compact() {
+    if (endedSinceCompact_ == 0 || compacting_) return;
+    compacting_ = true;
+    endedSinceCompact_ = 0;
+    std::vector<uint32_t>& ended = releasing_;
+    ended.clear();
+    auto keep = active_.begin();
+    for (uint32_t index : active_) {
+        if (At(index).ending) {
+            ended.push_back(index);
+        } else {
+            *keep++ = index;
+        }
+    }
+    active_.erase(keep, active_.end());
+    // Released after the list is consistent: a driver's destructor may end other tweens.
+    for (uint32_t index : ended) Release(index);
+    compacting_ = false;
+}
+
+int TweenManager::KillTweensOf(const Object* target, bool complete) {
+    if (!target) return 0;
+    const ObjectHandle handle = target->Handle();
+    int killed = 0;
+    // Completing may add tweens; those made by callbacks are not looked at.
+    const size_t count = active_.size();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t index = active_[i];
+        const TweenRecord& r = At(index);
+        if (r.ending || r.nested || r.target != handle) continue;
+        Kill(HandleOf(index), complete);
+        ++killed;
+    }
+    return killed;
+}
+
+void TweenManager::Clear() {
+    for (uint32_t index : active_) {
+        TweenRecord& r = At(index);
+        if (!r.ending) {
+            r.ending = true;
+            ++endedSinceCompact_;
+        }
+    }
+    if (!updating_) Compact();
+}
+
+}  // namespace engine::tween

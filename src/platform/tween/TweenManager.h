@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "platform/tween/Sequence.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenRecord.h"
+
+namespace engine::tween {
+
+class SequenceDriver;
+
+/// How moving a nested tween went.
+enum class NestedSeek : uint8_t { Moved, TargetGone, Rejected };
+
+/// Owns every tween and advances them once per frame. New tweens go to the current manager: the
+/// running engine's, or without an engine the one made last (tests, tools, benchmarks). Tween
+/// handles belong to the manager that made them.
+class TweenManager {
+public:
+    TweenManager();
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    /// The manager new tweens go to, or null when none exists.
+    static TweenManager* Current();
+
+    /// Advances every tween by one frame. Tweens made during the pass first move in the next one.
+    void Update(float deltaTime, float unscaledDeltaTime);
+
+    /// A new tween over `duration` seconds driven by a driver of type D made from `args`.
+    template <class D, class... Args>
+    Tween Emplace(float duration, math::Ease ease, Args&&... args);
+    Sequence AddSequence();
+
+    /// Kills every tween whose target is `target` (see Tween::SetTarget); returns how many.
+    int KillTweensOf(const Object* target, bool complete);
+    /// Ends every tween without running callbacks (scene teardown).
+    void Clear();
+    /// Tweens that exist, nested ones included.
+    size_t Count() const;
+
+    // Used by the handles and the drivers.
+    TweenRecord* Resolve(const Tween& handle);
+    void Kill(const Tween& handle, bool complete);
+    /// Moves a nested tween to `time` seconds from its start within its sequence (its own delay
+    /// and loops included).
+    NestedSeek SeekNested(uint32_t index, float time);
+    /// Puts a nested tween back at its start value, if it ever left it.
+    void RewindNested(uint32_t index);
+    void RunNestedComplete(uint32_t index);
+    /// Makes `handle` a nested tween and returns its index and its length in its sequence.
+    bool Adopt(const Tween& handle, uint32_t& index, float& length);
+    /// Ends a tween from inside: `quiet` skips the callbacks (its target is gone).
+    void Finish(uint32_t index, bool quiet);
+    /// Kills a tween whose values are not numbers, with a warning.
+    void Reject(uint32_t index);
+    TweenRecord& At(uint32_t index) { return chunks_[index >> kChunkBits][index & kChunkMask]; }
+    Tween HandleOf(uint32_t index);
+    /// The sequence behind `handle` while it can still be filled; warns otherwise.
+    SequenceDriver* Filling(const Tween& handle);
+
+private:
+    static constexpr uint32_t kChunkBits = 8;
+    static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
+
+    uint32_t TakeSlot();
+    void Activate(uint32_t index, float duration, math::Ease ease);
+    void ReturnSlot(uint32_t index);
+    void Advance(uint32_t index, float dt);
+    void Step(uint32_t index, float dt);
+    bool StartRecord(uint32_t index);
+    void Seek(uint32_t index, int loop, float loopTime);
+    void CompleteRecord(uint32_t index);
+    void Release(uint32_t index);
+    void Compact();
+
+    uint32_t id_;
+    // Fixed-size chunks keep records in place while callbacks add tweens during a pass.
+    std::vector<std::unique_ptr<TweenRecord[]>> chunks_;
+    std::vector<uint32_t> active_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> releasing_;
+    uint32_t endedSinceCompact_ = 0;
+    bool updating_ = false;
+    bool compacting_ = false;
+    TweenManager* previous_ = nullptr;
+};
+
+template <class D, class... Args>
+Tween TweenManager::Emplace(float duration, math::Ease ease, Args&&... args) {
+    const uint32_t index = TakeSlot();
+    TweenRecord& r = At(index);
+    try {
+        if constexpr (sizeof(D) <= TweenRecord::kInlineDriverSize && alignof(D) <= 16) {
+            r.driver = new (r.inlineDriver) D(std::forward<Args>(args)...);
+            r.driverInline = true;
+        } else {
+            r.driver = new D(std::forward<Args>(args)...);
+        }
+    } catch (...) {
+        ReturnSlot(index);
+        throw;
+    }
+    Activate(index, duration, ease);
+    return HandleOf(index);
+}
+
+}  // namespace engine::tween

@@ -1,0 +1,11 @@
+#include "platform/tween/TweenSystem.h"
+
+#include "platform/runtime/Time.h"
+
+namespace engine::tween {
+
+void TweenSystem::AfterRoutines() {
+    manager_.Update(Time::deltaTime(), Time::unscaledDeltaTime());
+}
+
+}  // namespace engine::tween
