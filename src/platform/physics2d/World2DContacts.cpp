@@ -92,7 +92,7 @@ void World2D::EndPairsOf(uint32_t serial, bool deliverNow) {
     PairLock lock(*this);
     for (size_t i = 0; i < pairs_.size(); ++i) {
         ContactPair& pair = pairs_[i];
-        if (pair.firstSerial != serial && pair.secondSerial != serial) continue;
+        if (pair.ended || (pair.firstSerial != serial && pair.secondSerial != serial)) continue;
         pair.ended = true;
         NoteBodies(pair);
         if (!deliverNow || !pair.reported) continue;
