@@ -1,0 +1,30 @@
+#include "platform/physics2d/BoxCollider2D.h"
+
+#include <cmath>
+
+#include "platform/runtime/Log.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(engine::BoxCollider2D, engine::Collider2D)
+
+namespace engine {
+
+using math::Vec2;
+
+void BoxCollider2D::SetSize(Vec2 size) {
+    if (!(size.x > 0) || !(size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y)) {
+        Log::Warning("{}: size ({}, {}) is not positive; keeping ({}, {})", Describe(), size.x,
+                     size.y, size_.x, size_.y);
+        return;
+    }
+    size_ = size;
+    Refit();
+}
+
+void BoxCollider2D::CollectShapes(ColliderShapes2D& out) const {
+    Vec2 h = size_ * 0.5f, c = offset();
+    out.polygons.push_back(
+        {c + Vec2{-h.x, -h.y}, c + Vec2{h.x, -h.y}, c + Vec2{h.x, h.y}, c + Vec2{-h.x, h.y}});
+}
+
+}  // namespace engine

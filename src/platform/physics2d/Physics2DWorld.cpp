@@ -1,0 +1,40 @@
+#include "platform/physics2d/Physics2DWorld.h"
+
+#include "platform/physics2d/PhysicsSettings.h"
+#include "platform/physics2d/World2D.h"
+#include "platform/runtime/Engine.h"
+
+namespace engine {
+
+Physics2DWorld::Physics2DWorld()
+    : settings_(PhysicsSettings::LoadDefault()),
+      impl_(std::make_unique<physics2d::World2D>(*settings_)) {}
+
+Physics2DWorld::~Physics2DWorld() = default;
+
+Physics2DWorld* Physics2DWorld::Current() {
+    Engine* engine = Engine::Current();
+    return engine ? &engine->System<Physics2DWorld>() : nullptr;
+}
+
+void Physics2DWorld::FixedStep(float dt) {
+    impl_->Step(dt);
+}
+
+math::Vec2 Physics2DWorld::gravity() const {
+    return physics2d::FromB2(impl_->world().GetGravity());
+}
+
+void Physics2DWorld::SetGravity(math::Vec2 gravity) {
+    impl_->world().SetGravity(physics2d::ToB2(gravity));
+}
+
+size_t Physics2DWorld::bodyCount() const {
+    return impl_->bodyCount();
+}
+
+size_t Physics2DWorld::contactPairCount() const {
+    return impl_->pairCount();
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "platform/resources/Asset.h"
+#include "platform/serialize/Reflector.h"
+
+namespace engine {
+
+/// Step settings of both physics worlds, read from `kDefaultPath` in the assets folder.
+class PhysicsSettings : public Asset {
+public:
+    static constexpr const char* kDefaultPath = "settings/physics.json";
+
+    math::Vec2 gravity2D{0, -9.81f};
+    int velocityIterations = 8;
+    int positionIterations = 3;
+    math::Vec3 gravity3D{0, -9.81f, 0};
+    int solverIterations3D = 10;
+
+    static void Reflect(Reflector<PhysicsSettings>& r) {
+        r.Field("gravity2D", &PhysicsSettings::gravity2D)
+            .Field("velocityIterations", &PhysicsSettings::velocityIterations)
+            .Field("positionIterations", &PhysicsSettings::positionIterations)
+            .Field("gravity3D", &PhysicsSettings::gravity3D)
+            .Field("solverIterations3D", &PhysicsSettings::solverIterations3D);
+    }
+
+    static std::shared_ptr<PhysicsSettings> LoadFromFile(const std::filesystem::path& file,
+                                                         const std::string& assetPath);
+    /// The shipped settings, or the defaults above (with a warning) when they cannot be loaded.
+    static std::shared_ptr<const PhysicsSettings> LoadDefault();
+};
+
+}  // namespace engine

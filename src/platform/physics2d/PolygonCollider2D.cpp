@@ -1,0 +1,93 @@
+#include "platform/physics2d/PolygonCollider2D.h"
+
+#include <box2d/b2_settings.h>
+
+#include "platform/physics2d/PolygonPieces.h"
+#include "platform/runtime/Log.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(engine::PolygonCollider2D, engine::Collider2D)
+
+namespace engine {
+
+using math::Vec2;
+
+void PolygonCollider2D::SetPathCount(int count) {
+    if (count < 0) count = 0;
+    SplitAllPaths();
+    paths_.resize(static_cast<size_t>(count));
+    pieces_.resize(static_cast<size_t>(count));
+    Refit();
+}
+
+const std::vector<Vec2>& PolygonCollider2D::GetPath(int index) const {
+    static const std::vector<Vec2> none;
+    return index >= 0 && index < pathCount() ? paths_[static_cast<size_t>(index)] : none;
+}
+
+bool PolygonCollider2D::SplitPath(size_t index, Pieces& out) const {
+    const std::vector<Vec2>& path = paths_[index];
+    PathProblem problem = CheckPolygonPath(path);
+    if (problem == PathProblem::None) {
+        out = SplitIntoConvexPieces(path, b2_maxPolygonVertices);
+        if (!out.empty()) return true;
+        problem = PathProblem::Degenerate;
+    }
+    Log::Warning("{}: path {} {}", Describe(), index, DescribePathProblem(problem));
+    return false;
+}
+
+void PolygonCollider2D::SplitAllPaths() const {
+    if (split_) return;
+    split_ = true;
+    pieces_.assign(paths_.size(), {});
+    for (size_t i = 0; i < paths_.size(); ++i)
+        if (!SplitPath(i, pieces_[i])) pieces_[i].clear();
+}
+
+bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
+    if (index < 0) {
+        Log::Warning("{}: there is no path {}", Describe(), index);
+        return false;
+    }
+    PathProblem problem = CheckPolygonPath(points);
+    Pieces pieces;
+    if (problem == PathProblem::None) {
+        pieces = SplitIntoConvexPieces(points, b2_maxPolygonVertices);
+        if (pieces.empty()) problem = PathProblem::Degenerate;
+    }
+    if (problem != PathProblem::None) {
+        Log::Warning("{}: new path {} {} ({} points); keeping the shape it had", Describe(), index,
+                     DescribePathProblem(problem), points.size());
+        return false;
+    }
+    SplitAllPaths();
+    size_t i = static_cast<size_t>(index);
+    if (i >= paths_.size()) {
+        paths_.resize(i + 1);
+        pieces_.resize(i + 1);
+    }
+    paths_[i] = std::move(points);
+    pieces_[i] = std::move(pieces);
+    Refit();
+    return true;
+}
+
+int PolygonCollider2D::GetTotalPointCount() const {
+    size_t n = 0;
+    for (const auto& p : paths_) n += p.size();
+    return static_cast<int>(n);
+}
+
+void PolygonCollider2D::CollectShapes(ColliderShapes2D& out) const {
+    SplitAllPaths();
+    Vec2 shift = offset();
+    for (const Pieces& pieces : pieces_) {
+        for (const auto& piece : pieces) {
+            auto& placed = out.polygons.emplace_back(piece);
+            for (Vec2& p : placed) p += shift;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics2d/Collider2D.h"
+
+namespace engine {
+
+/// Solid outlines, one per path; each path closes from its last point back to its first and may
+/// be concave (it is split into convex pieces). Paths stay what they were when a new one is
+/// refused, so a collider never loses a shape it had.
+class PolygonCollider2D final : public Collider2D {
+public:
+    int pathCount() const { return static_cast<int>(paths_.size()); }
+    /// Adds empty paths or drops the last ones.
+    void SetPathCount(int count);
+    /// Path `index`, or an empty list when there is none.
+    const std::vector<math::Vec2>& GetPath(int index) const;
+    /// Replaces path `index` (adding paths up to it). Fewer than 3 points, a point that is not
+    /// finite, no area or crossing edges: refused with a warning, false.
+    bool SetPath(int index, std::vector<math::Vec2> points);
+    const std::vector<math::Vec2>& points() const { return GetPath(0); }
+    bool SetPoints(std::vector<math::Vec2> points) { return SetPath(0, std::move(points)); }
+    int GetTotalPointCount() const;
+
+    static void Reflect(Reflector<PolygonCollider2D>& r) {
+        r.Field("paths", &PolygonCollider2D::paths_);
+    }
+
+protected:
+    void CollectShapes(ColliderShapes2D& out) const override;
+
+private:
+    using Pieces = std::vector<std::vector<math::Vec2>>;
+    void SplitAllPaths() const;
+    bool SplitPath(size_t index, Pieces& out) const;
+
+    std::vector<std::vector<math::Vec2>> paths_;
+    // Convex pieces of each path, made when first needed (paths may come from a template).
+    mutable std::vector<Pieces> pieces_;
+    mutable bool split_ = false;
+};
+
+}  // namespace engine

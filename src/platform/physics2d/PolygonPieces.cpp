@@ -1,0 +1,235 @@
+#include "platform/physics2d/PolygonPieces.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+using math::Vec2;
+
+namespace {
+
+float Orient(Vec2 a, Vec2 b, Vec2 c) {
+    return Vec2::Cross(b - a, c - a);
+}
+
+// Squared size of the outline's bounding box diagonal: tolerances scale with it.
+float SquaredExtent(const std::vector<Vec2>& path) {
+    Vec2 lo = path[0], hi = path[0];
+    for (Vec2 p : path) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    return (hi - lo).SqrLength();
+}
+
+// The outline without repeated points (the closing point included).
+std::vector<Vec2> WithoutRepeats(const std::vector<Vec2>& path, float tolerance) {
+    std::vector<Vec2> out;
+    out.reserve(path.size());
+    for (Vec2 p : path)
+        if (out.empty() || (p - out.back()).SqrLength() > tolerance) out.push_back(p);
+    while (out.size() > 1 && (out.front() - out.back()).SqrLength() <= tolerance) out.pop_back();
+    return out;
+}
+
+bool OnSegment(Vec2 a, Vec2 b, Vec2 p, float slack) {
+    return p.x >= std::min(a.x, b.x) - slack && p.x <= std::max(a.x, b.x) + slack &&
+           p.y >= std::min(a.y, b.y) - slack && p.y <= std::max(a.y, b.y) + slack;
+}
+
+// True when the segments cross or touch; `tol` is the orientation tolerance.
+bool SegmentsMeet(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float tol, float slack) {
+    float o1 = Orient(a, b, c), o2 = Orient(a, b, d);
+    float o3 = Orient(c, d, a), o4 = Orient(c, d, b);
+    if (((o1 > tol && o2 < -tol) || (o1 < -tol && o2 > tol)) &&
+        ((o3 > tol && o4 < -tol) || (o3 < -tol && o4 > tol)))
+        return true;
+    return (std::fabs(o1) <= tol && OnSegment(a, b, c, slack)) ||
+           (std::fabs(o2) <= tol && OnSegment(a, b, d, slack)) ||
+           (std::fabs(o3) <= tol && OnSegment(c, d, a, slack)) ||
+           (std::fabs(o4) <= tol && OnSegment(c, d, b, slack));
+}
+
+struct Tolerances {
+    float point;   // squared distance below which two points are one
+    float orient;  // cross products below this are straight
+    float slack;   // distance along an axis
+    float area;
+};
+
+Tolerances TolerancesFor(const std::vector<Vec2>& path) {
+    float extent2 = std::max(SquaredExtent(path), 1e-30f);
+    return {extent2 * 1e-12f, extent2 * 1e-7f, std::sqrt(extent2) * 1e-6f, extent2 * 1e-6f};
+}
+
+bool AllOnOneLine(const std::vector<Vec2>& p, float tol) {
+    size_t far = 0;
+    for (size_t i = 1; i < p.size(); ++i)
+        if ((p[i] - p[0]).SqrLength() > (p[far] - p[0]).SqrLength()) far = i;
+    for (Vec2 q : p)
+        if (std::fabs(Orient(p[0], p[far], q)) > tol) return false;
+    return true;
+}
+
+PathProblem CheckCleaned(const std::vector<Vec2>& p, const Tolerances& tol) {
+    size_t n = p.size();
+    if (n < 3 || AllOnOneLine(p, tol.orient)) return PathProblem::Degenerate;
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+        // An edge that doubles straight back over the one before it.
+        if (std::fabs(Orient(a, b, c)) <= tol.orient && Vec2::Dot(b - a, c - b) < 0)
+            return PathProblem::SelfCrossing;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        for (size_t j = i + 2; j < n; ++j) {
+            if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
+            if (SegmentsMeet(p[i], p[i + 1], p[j], p[(j + 1) % n], tol.orient, tol.slack))
+                return PathProblem::SelfCrossing;
+        }
+    }
+    if (std::fabs(SignedArea(p)) <= tol.area) return PathProblem::Degenerate;
+    return PathProblem::None;
+}
+
+bool InsideOrOnTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p, float tol) {
+    return Orient(a, b, p) >= -tol && Orient(b, c, p) >= -tol && Orient(c, a, p) >= -tol;
+}
+
+using Piece = std::vector<int>;  // indices into the cleaned outline, counter-clockwise
+
+std::vector<Piece> EarClip(const std::vector<Vec2>& p, float tol) {
+    std::vector<int> ring(p.size());
+    for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
+    std::vector<Piece> triangles;
+    while (ring.size() > 3) {
+        size_t n = ring.size();
+        bool clipped = false;
+        for (size_t i = 0; i < n && !clipped; ++i) {
+            int ia = ring[(i + n - 1) % n], ib = ring[i], ic = ring[(i + 1) % n];
+            Vec2 a = p[ia], b = p[ib], c = p[ic];
+            float turn = Orient(a, b, c);
+            if (turn <= tol) {
+                if (std::fabs(turn) <= tol && Vec2::Dot(b - a, c - b) > 0) {
+                    ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));  // straight: drop it
+                    clipped = true;
+                }
+                continue;
+            }
+            bool blocked = false;
+            for (int k : ring) {
+                if (k == ia || k == ib || k == ic) continue;
+                if (InsideOrOnTriangle(a, b, c, p[k], tol)) {
+                    blocked = true;
+                    break;
+                }
+            }
+            if (blocked) continue;
+            triangles.push_back({ia, ib, ic});
+            ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
+            clipped = true;
+        }
+        if (!clipped) return {};  // numerically stuck: treat the outline as unusable
+    }
+    if (ring.size() == 3 && Orient(p[ring[0]], p[ring[1]], p[ring[2]]) > tol)
+        triangles.push_back(ring);
+    return triangles;
+}
+
+bool IsConvex(const Piece& piece, const std::vector<Vec2>& p, float tol) {
+    size_t n = piece.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Orient(p[piece[i]], p[piece[(i + 1) % n]], p[piece[(i + 2) % n]]) < -tol) return false;
+    return true;
+}
+
+// Joins `a` and `b` across an edge they share (u -> v in a, v -> u in b), or returns empty.
+Piece JoinAcrossSharedEdge(const Piece& a, const Piece& b) {
+    size_t na = a.size(), nb = b.size();
+    for (size_t i = 0; i < na; ++i) {
+        int u = a[i], v = a[(i + 1) % na];
+        for (size_t j = 0; j < nb; ++j) {
+            if (b[j] != v || b[(j + 1) % nb] != u) continue;
+            Piece joined;
+            joined.reserve(na + nb - 2);
+            for (size_t k = 0; k < na; ++k) joined.push_back(a[(i + 1 + k) % na]);  // v ... u
+            for (size_t k = 2; k < nb; ++k) joined.push_back(b[(j + k) % nb]);  // after u, before v
+            return joined;
+        }
+    }
+    return {};
+}
+
+// Greedily merges neighbouring pieces while the result stays convex and small enough.
+void MergePieces(std::vector<Piece>& pieces, const std::vector<Vec2>& p, int maxVertices,
+                 float tol) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (size_t i = 0; i < pieces.size() && !merged; ++i) {
+            for (size_t j = i + 1; j < pieces.size() && !merged; ++j) {
+                if (static_cast<int>(pieces[i].size() + pieces[j].size()) - 2 > maxVertices)
+                    continue;
+                Piece joined = JoinAcrossSharedEdge(pieces[i], pieces[j]);
+                if (joined.empty() || !IsConvex(joined, p, tol)) continue;
+                pieces[i] = std::move(joined);
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
+                merged = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const char* DescribePathProblem(PathProblem problem) {
+    switch (problem) {
+        case PathProblem::None:
+            return "is fine";
+        case PathProblem::TooFewPoints:
+            return "has fewer than 3 points";
+        case PathProblem::NotFinite:
+            return "has a point that is not a finite number";
+        case PathProblem::Degenerate:
+            return "encloses no area";
+        case PathProblem::SelfCrossing:
+            return "crosses itself";
+    }
+    return "is unusable";
+}
+
+float SignedArea(const std::vector<Vec2>& path) {
+    double twice = 0;
+    for (size_t i = 0, n = path.size(); i < n; ++i)
+        twice += Vec2::Cross(path[i], path[(i + 1) % n]);
+    return static_cast<float>(twice * 0.5);
+}
+
+PathProblem CheckPolygonPath(const std::vector<Vec2>& path) {
+    if (path.size() < 3) return PathProblem::TooFewPoints;
+    for (Vec2 v : path)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) return PathProblem::NotFinite;
+    Tolerances tol = TolerancesFor(path);
+    return CheckCleaned(WithoutRepeats(path, tol.point), tol);
+}
+
+std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& path,
+                                                     int maxVertices) {
+    if (CheckPolygonPath(path) != PathProblem::None || maxVertices < 3) return {};
+    Tolerances tol = TolerancesFor(path);
+    std::vector<Vec2> p = WithoutRepeats(path, tol.point);
+    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
+    std::vector<Piece> pieces = EarClip(p, tol.orient);
+    MergePieces(pieces, p, maxVertices, tol.orient);
+    std::vector<std::vector<Vec2>> out;
+    out.reserve(pieces.size());
+    for (const Piece& piece : pieces) {
+        std::vector<Vec2> points;
+        points.reserve(piece.size());
+        for (int i : piece) points.push_back(p[i]);
+        out.push_back(std::move(points));
+    }
+    return out;
+}
+
+}  // namespace engine

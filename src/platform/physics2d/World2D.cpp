@@ -1,0 +1,513 @@
+#include "platform/physics2d/World2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Collision2D.h"
+#include "platform/physics2d/PhysicsSettings.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/runtime/Log.h"
+
+namespace engine::physics2d {
+
+using math::Quat;
+using math::Vec3;
+
+namespace {
+
+constexpr float kTwoPi = 6.283185307179586f;
+// Shapes smaller than this cannot be solved well; Box2D would also reject some of them.
+constexpr float kMinRadius = 0.5f * b2_linearSlop;
+constexpr float kMinEdgeSquared = b2_linearSlop * b2_linearSlop;
+constexpr float kMinPolygonArea = b2_linearSlop * b2_linearSlop;
+
+bool Finite(b2Vec2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// The part of a transform 2D physics uses (x, y, turn about z, scale) and what it leaves alone.
+struct Placement {
+    b2Vec2 position;
+    float angle;
+    float z;
+    Quat tilt;
+    b2Vec2 scale;
+};
+
+Placement PlacementOf(const Transform& t) {
+    Vec3 p = t.position();
+    Vec3 e = t.rotation().EulerAngles();
+    Vec3 s = t.lossyScale();
+    return {{p.x, p.y}, e.z * kDegToRad, p.z, Quat::Euler(e.x, e.y, 0), {s.x, s.y}};
+}
+
+int DepthOf(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+// Whether the collider's object stays in play: not being destroyed, deactivated or disabled.
+bool StaysActive(const Collider2D& c) {
+    if (c.IsDestroying() || !c.enabled()) return false;
+    for (const GameObject* o = c.gameObject(); o; o = o->parent())
+        if (!o->activeSelf() || o->IsDestroying()) return false;
+    return true;
+}
+
+// The polygon's corners without those closer than the solver can tell apart.
+int WeldCorners(const std::vector<b2Vec2>& in, b2Vec2* out) {
+    int n = 0;
+    for (b2Vec2 p : in) {
+        bool unique = true;
+        for (int i = 0; i < n && unique; ++i)
+            unique = b2DistanceSquared(p, out[i]) > kMinEdgeSquared;
+        if (unique && n < b2_maxPolygonVertices) out[n++] = p;
+    }
+    return n;
+}
+
+float PolygonArea(const b2Vec2* p, int n) {
+    float twice = 0;
+    for (int i = 0; i < n; ++i) twice += b2Cross(p[i], p[(i + 1) % n]);
+    return 0.5f * twice;
+}
+
+}  // namespace
+
+b2Vec2 Fit2D::Apply(math::Vec2 p) const {
+    b2Rot r(angle);
+    return shift + b2Mul(r, b2Vec2(p.x * scale.x, p.y * scale.y));
+}
+
+float Fit2D::ScaleRadius(float r) const {
+    return r * std::max(std::fabs(scale.x), std::fabs(scale.y));
+}
+
+bool Fit2D::SameAs(const Fit2D& o) const {
+    auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * (1 + std::fabs(a)); };
+    return near(shift.x, o.shift.x) && near(shift.y, o.shift.y) && near(scale.x, o.scale.x) &&
+           near(scale.y, o.scale.y) && std::fabs(std::remainder(angle - o.angle, kTwoPi)) <= 1e-5f;
+}
+
+World2D::PairLock::~PairLock() {
+    if (--w_.pairLock_ == 0) w_.RetirePairs();
+}
+
+World2D::World2D(const PhysicsSettings& settings)
+    : world_(std::make_unique<b2World>(ToB2(settings.gravity2D))) {
+    world_->SetContactListener(this);
+    SetIterations(settings.velocityIterations, settings.positionIterations);
+}
+
+World2D::~World2D() {
+    world_->SetContactListener(nullptr);
+    // Components that outlive the world must not reach into it.
+    for (auto& b : bodies_) b->component->proxy_ = nullptr;
+    for (auto& c : colliders_) c->component->proxy_ = nullptr;
+    colliders_.clear();
+    bodies_.clear();
+    world_.reset();
+}
+
+void World2D::SetIterations(int velocity, int position) {
+    velocityIterations_ = std::max(1, velocity);
+    positionIterations_ = std::max(1, position);
+}
+
+ColliderProxy* World2D::ProxyOf(b2Fixture* fixture) {
+    return reinterpret_cast<ColliderProxy*>(fixture->GetUserData().pointer);
+}
+
+// ---- bodies ---------------------------------------------------------------------------------
+
+BodyProxy* World2D::AddBody(Rigidbody2D& rb) {
+    auto owned = std::make_unique<BodyProxy>();
+    BodyProxy* proxy = owned.get();
+    proxy->world = this;
+    proxy->component = &rb;
+    proxy->transform = rb.transform();
+    b2BodyDef def;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(proxy);
+    proxy->body = world_->CreateBody(&def);
+    proxy->index = bodies_.size();
+    bodies_.push_back(std::move(owned));
+    depthOrderDirty_ = true;
+    rb.proxy_ = proxy;
+
+    ReadPlacement(*proxy, true);
+    ApplyBodySettings(*proxy);
+    proxy->body->SetLinearVelocity(ToB2(rb.velocity_));
+    proxy->body->SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
+
+    // Colliders below that were fixed in the world, or held by a body further up, are ours now.
+    for (Collider2D* c : rb.gameObject()->GetComponentsInChildren<Collider2D>()) {
+        ColliderProxy* cp = c->proxy_;
+        if (!cp || cp->owner == proxy || FindOwner(*c) != proxy) continue;
+        Detach(*cp);
+        Attach(*cp, proxy);
+    }
+    RefreshMass(*proxy);
+    return proxy;
+}
+
+void World2D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
+    if (proxy->component) proxy->component->proxy_ = nullptr;
+    std::vector<ColliderProxy*> colliders = proxy->colliders;
+    for (ColliderProxy* c : colliders) Detach(*c);
+    // Colliders left without a body are picked up again before the next step if still in play.
+    if (reattachColliders)
+        for (ColliderProxy* c : colliders)
+            if (StaysActive(*c->component)) Attach(*c, FindOwner(*c->component));
+    world_->DestroyBody(proxy->body);
+    size_t i = proxy->index;
+    if (i + 1 != bodies_.size()) {
+        bodies_[i] = std::move(bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+    depthOrderDirty_ = true;
+}
+
+void World2D::ApplyBodySettings(BodyProxy& proxy) {
+    const Rigidbody2D& rb = *proxy.component;
+    b2Body* body = proxy.body;
+    b2BodyType type = rb.bodyType_ == RigidbodyType2D::Dynamic     ? b2_dynamicBody
+                      : rb.bodyType_ == RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                                   : b2_staticBody;
+    if (body->GetType() != type) body->SetType(type);
+    body->SetGravityScale(rb.gravityScale_);
+    body->SetLinearDamping(rb.drag_);
+    body->SetAngularDamping(rb.angularDrag_);
+    body->SetBullet(rb.collisionDetection_ == CollisionDetectionMode2D::Continuous);
+    if (body->IsFixedRotation() != rb.freezeRotation_) body->SetFixedRotation(rb.freezeRotation_);
+    RefreshMass(proxy);
+}
+
+void World2D::RefreshMass(BodyProxy& proxy) {
+    const Rigidbody2D* rb = proxy.component;
+    b2Body* body = proxy.body;
+    if (!rb || body->GetType() != b2_dynamicBody) return;
+    body->ResetMassData();
+    b2MassData shapes;
+    body->GetMassData(&shapes);
+    // The body weighs what it is set to; the shapes only give its balance and its inertia.
+    float inertiaAtCenter = 0;
+    if (shapes.mass > 0)
+        inertiaAtCenter = (shapes.I - shapes.mass * b2Dot(shapes.center, shapes.center)) *
+                          (rb->mass_ / shapes.mass);
+    b2MassData md;
+    md.mass = rb->mass_;
+    md.center = rb->customCenter_ ? ToB2(rb->center_) : shapes.center;
+    md.I = inertiaAtCenter > 0 ? inertiaAtCenter + md.mass * b2Dot(md.center, md.center) : 0;
+    body->SetMassData(&md);
+}
+
+void World2D::ReadPlacement(BodyProxy& proxy, bool teleport) {
+    Placement pl = PlacementOf(*proxy.transform);
+    proxy.seenVersion = proxy.transform->version();
+    int depth = DepthOf(*proxy.transform);
+    if (depth != proxy.depth) depthOrderDirty_ = true;
+    proxy.depth = depth;
+    if (!Finite(pl.position) || !std::isfinite(pl.angle) || !std::isfinite(pl.z)) {
+        if (!proxy.warnedNotFinite)
+            Log::Warning(
+                "\"{}\" has a position or rotation that is not a finite number: its 2D body stays "
+                "where it was",
+                proxy.transform->name());
+        proxy.warnedNotFinite = true;
+        return;
+    }
+    proxy.warnedNotFinite = false;
+    proxy.z = pl.z;
+    proxy.tilt = pl.tilt;
+    proxy.writtenPosition = pl.position;
+    proxy.writtenAngle = pl.angle;
+    if (!teleport) return;
+    b2Body* body = proxy.body;
+    body->SetTransform(pl.position, pl.angle);
+    // What was resting against it has to notice the move.
+    body->SetAwake(true);
+    for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) ce->other->SetAwake(true);
+}
+
+void World2D::WriteBack(BodyProxy& proxy) {
+    b2Vec2 p = proxy.body->GetPosition();
+    float angle = proxy.body->GetAngle();
+    float half = 0.5f * angle;
+    Quat turn{0, 0, std::sin(half), std::cos(half)};
+    proxy.transform->SetPositionAndRotation({p.x, p.y, proxy.z}, proxy.tilt * turn);
+    proxy.writtenPosition = p;
+    proxy.writtenAngle = angle;
+    proxy.seenVersion = proxy.transform->version();
+    for (ColliderProxy* c : proxy.colliders) c->seenVersion = c->component->transform()->version();
+}
+
+void World2D::SortBodiesByDepth() {
+    if (!depthOrderDirty_) return;
+    depthOrderDirty_ = false;
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index = i;
+}
+
+// ---- colliders ------------------------------------------------------------------------------
+
+BodyProxy* World2D::FindOwner(const Collider2D& collider) const {
+    for (const GameObject* o = collider.gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->proxy_) return rb->proxy_;
+    return nullptr;
+}
+
+ColliderProxy* World2D::AddCollider(Collider2D& collider) {
+    auto owned = std::make_unique<ColliderProxy>();
+    ColliderProxy* proxy = owned.get();
+    proxy->world = this;
+    proxy->component = &collider;
+    proxy->handle = collider.Handle();
+    proxy->serial = nextSerial_++;
+    proxy->index = colliders_.size();
+    colliders_.push_back(std::move(owned));
+    collider.proxy_ = proxy;
+    Attach(*proxy, FindOwner(collider));
+    return proxy;
+}
+
+void World2D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
+    EndPairsOf(proxy->serial, destroying);
+    Detach(*proxy);
+    proxy->component->proxy_ = nullptr;
+    size_t i = proxy->index;
+    if (i + 1 != colliders_.size()) {
+        colliders_[i] = std::move(colliders_.back());
+        colliders_[i]->index = i;
+    }
+    colliders_.pop_back();
+}
+
+std::unique_ptr<BodyProxy> World2D::MakeFixedBody(Collider2D& collider) {
+    auto proxy = std::make_unique<BodyProxy>();
+    proxy->world = this;
+    proxy->transform = collider.transform();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(proxy.get());
+    proxy->body = world_->CreateBody(&def);
+    ReadPlacement(*proxy, true);
+    return proxy;
+}
+
+void World2D::Attach(ColliderProxy& proxy, BodyProxy* owner) {
+    if (!owner) {
+        proxy.fixedBody = MakeFixedBody(*proxy.component);
+        owner = proxy.fixedBody.get();
+    }
+    proxy.owner = owner;
+    owner->colliders.push_back(&proxy);
+    proxy.fit = FitOf(proxy);
+    proxy.seenVersion = proxy.component->transform()->version();
+    BuildFixtures(proxy);
+    RefreshMass(*owner);
+}
+
+void World2D::Detach(ColliderProxy& proxy) {
+    if (!proxy.owner) return;
+    DestroyFixtures(proxy);
+    auto& list = proxy.owner->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &proxy), list.end());
+    RefreshMass(*proxy.owner);
+    proxy.owner = nullptr;
+    if (proxy.fixedBody) {
+        world_->DestroyBody(proxy.fixedBody->body);
+        proxy.fixedBody.reset();
+    }
+}
+
+Fit2D World2D::FitOf(const ColliderProxy& proxy) const {
+    const Transform* t = proxy.component->transform();
+    Placement pl = PlacementOf(*t);
+    Fit2D fit;
+    fit.scale = pl.scale;
+    if (proxy.owner->transform == t) return fit;
+    const b2Body* body = proxy.owner->body;
+    fit.shift = b2MulT(body->GetTransform().q, pl.position - body->GetPosition());
+    fit.angle = pl.angle - body->GetAngle();
+    return fit;
+}
+
+bool World2D::BuildFixtures(ColliderProxy& proxy) {
+    const Collider2D& collider = *proxy.component;
+    ColliderShapes2D shapes;
+    collider.CollectShapes(shapes);
+    const Fit2D& fit = proxy.fit;
+
+    std::vector<b2CircleShape> circles;
+    for (const auto& c : shapes.circles) {
+        b2CircleShape s;
+        s.m_p = fit.Apply(c.center);
+        s.m_radius = fit.ScaleRadius(c.radius);
+        if (Finite(s.m_p) && std::isfinite(s.m_radius) && s.m_radius >= kMinRadius)
+            circles.push_back(s);
+    }
+    std::vector<b2PolygonShape> polygons;
+    std::vector<b2Vec2> placed;
+    for (const auto& poly : shapes.polygons) {
+        placed.clear();
+        bool finite = true;
+        for (math::Vec2 p : poly) {
+            placed.push_back(fit.Apply(p));
+            finite = finite && Finite(placed.back());
+        }
+        b2Vec2 corners[b2_maxPolygonVertices];
+        int n = finite ? WeldCorners(placed, corners) : 0;
+        if (n < 3 || std::fabs(PolygonArea(corners, n)) < kMinPolygonArea) continue;
+        b2PolygonShape s;
+        s.Set(corners, n);
+        polygons.push_back(s);
+    }
+    std::vector<b2EdgeShape> edges;
+    for (const auto& e : shapes.edges) {
+        b2Vec2 a = fit.Apply(e.from), b = fit.Apply(e.to);
+        if (!Finite(a) || !Finite(b) || b2DistanceSquared(a, b) < kMinEdgeSquared) continue;
+        b2EdgeShape s;
+        s.SetTwoSided(a, b);
+        edges.push_back(s);
+    }
+
+    if (circles.empty() && polygons.empty() && edges.empty() && !shapes.empty()) {
+        if (!proxy.warnedUnusable) {
+            Log::Warning(
+                "{}: its shapes are too small or not finite where it is placed; {}",
+                collider.Describe(),
+                proxy.fixtures.empty() ? "it stays inert" : "it keeps its last good shape");
+        }
+        proxy.warnedUnusable = true;
+        return false;
+    }
+    proxy.warnedUnusable = false;
+    DestroyFixtures(proxy);
+
+    b2FixtureDef def;
+    def.density = 1;
+    def.friction = collider.friction();
+    def.restitution = collider.bounciness();
+    def.isSensor = collider.isTrigger();
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&proxy);
+    b2Body* body = proxy.owner->body;
+    auto add = [&](const b2Shape& shape) {
+        def.shape = &shape;
+        proxy.fixtures.push_back(body->CreateFixture(&def));
+    };
+    for (const auto& s : circles) add(s);
+    for (const auto& s : polygons) add(s);
+    for (const auto& s : edges) add(s);
+    return true;
+}
+
+void World2D::DestroyFixtures(ColliderProxy& proxy) {
+    if (!proxy.owner) return;
+    for (b2Fixture* f : proxy.fixtures) proxy.owner->body->DestroyFixture(f);
+    proxy.fixtures.clear();
+}
+
+void World2D::Rebuild(ColliderProxy& proxy) {
+    if (!proxy.owner) return;
+    BuildFixtures(proxy);
+    RefreshMass(*proxy.owner);
+}
+
+void World2D::Restart(ColliderProxy& proxy) {
+    EndPairsOf(proxy.serial, false);
+    proxy.serial = nextSerial_++;
+    Rebuild(proxy);
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+void World2D::SyncFromTransforms() {
+    for (auto& b : bodies_)
+        if (b->transform->version() != b->seenVersion) ReadPlacement(*b, true);
+    for (auto& owned : colliders_) {
+        ColliderProxy& c = *owned;
+        if (!c.owner) {
+            Attach(c, FindOwner(*c.component));
+            continue;
+        }
+        uint64_t version = c.component->transform()->version();
+        if (version == c.seenVersion) continue;
+        c.seenVersion = version;
+        BodyProxy* wanted = FindOwner(*c.component);
+        if (c.fixedBody ? wanted != nullptr : wanted != c.owner) {
+            Detach(c);
+            Attach(c, wanted);
+            continue;
+        }
+        if (c.fixedBody) ReadPlacement(*c.fixedBody, true);
+        Fit2D fit = FitOf(c);
+        if (fit.SameAs(c.fit)) continue;
+        c.fit = fit;
+        Rebuild(c);
+    }
+}
+
+void World2D::StartMoves(float dt) {
+    for (auto& owned : bodies_) {
+        BodyProxy& p = *owned;
+        if (!p.movePosition && !p.moveRotation) continue;
+        b2Body* body = p.body;
+        float angle = body->GetAngle();
+        if (!p.movePosition) p.targetPosition = body->GetPosition();
+        if (!p.moveRotation) p.targetAngle = angle;
+        // The shortest turn: a target a whole turn away is the same placement.
+        float turn = std::remainder(p.targetAngle - angle, kTwoPi);
+        b2Vec2 centerAfter = p.targetPosition + b2Mul(b2Rot(angle + turn), body->GetLocalCenter());
+        p.heldVelocity = body->GetLinearVelocity();
+        p.heldAngularVelocity = body->GetAngularVelocity();
+        body->SetLinearVelocity((1 / dt) * (centerAfter - body->GetWorldCenter()));
+        body->SetAngularVelocity(turn / dt);
+        body->SetAwake(true);
+    }
+}
+
+void World2D::FinishMoves() {
+    for (auto& owned : bodies_) {
+        BodyProxy& p = *owned;
+        if (!p.movePosition && !p.moveRotation) continue;
+        p.movePosition = p.moveRotation = false;
+        // Land exactly on the target; the velocity was only the means of getting there.
+        p.body->SetTransform(p.targetPosition, p.targetAngle);
+        p.body->SetLinearVelocity(p.heldVelocity);
+        p.body->SetAngularVelocity(p.heldAngularVelocity);
+    }
+}
+
+void World2D::WriteBackAll() {
+    SortBodiesByDepth();
+    for (auto& owned : bodies_) {
+        BodyProxy& p = *owned;
+        if (p.body->GetType() == b2_staticBody) continue;
+        // A body is written when it moved, or when a parent's write-back carried its transform
+        // away.
+        bool carried = p.transform->version() != p.seenVersion;
+        if (!carried && p.body->GetPosition() == p.writtenPosition &&
+            p.body->GetAngle() == p.writtenAngle)
+            continue;
+        WriteBack(p);
+    }
+}
+
+void World2D::Step(float dt) {
+    if (!(dt > 0)) return;
+    SyncFromTransforms();
+    StartMoves(dt);
+    world_->Step(dt, velocityIterations_, positionIterations_);
+    FinishMoves();
+    WriteBackAll();
+    Dispatch();
+}
+
+}  // namespace engine::physics2d
