@@ -1,0 +1,131 @@
+#include "balls/BallBase.h"
+#include "balls/BallManager.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class Balls : public testing_support::EngineTest {
+protected:
+    Balls() {
+        manager_ = GameObject::Create("Balls")->AddComponent<BallManager>();
+    }
+    Ball_Normal* AddBall(Vec3 at, Transform* parent = nullptr) {
+        GameObject* o = GameObject::Create("Ball", parent ? parent : manager_->transform());
+        o->transform()->SetPosition(at);
+        o->AddComponent<Rigidbody2D>();
+        o->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+        return o->AddComponent<Ball_Normal>();
+    }
+    BallManager* manager_;
+};
+
+}  // namespace
+
+TEST_F(Balls, ManagerCollectsActiveBallsInHierarchyOrderAndSkipsDestroyedOnes) {
+    Ball_Normal* a = AddBall({0, 0, 0});
+    GameObject* group = GameObject::Create("group", manager_->transform());
+    Ball_Normal* b = AddBall({1, 0, 0}, group->transform());
+    Ball_Normal* hidden = AddBall({2, 0, 0});
+    hidden->gameObject()->SetActive(false);
+    Ball_Normal* c = AddBall({3, 0, 0});
+    manager_->ManualStart();
+    ASSERT_EQ(manager_->AllBalls().size(), 3u);
+    EXPECT_EQ(manager_->AllBalls()[0].get(), a);
+    EXPECT_EQ(manager_->AllBalls()[1].get(), b);
+    EXPECT_EQ(manager_->AllBalls()[2].get(), c);
+    EXPECT_EQ(a->InitialPosition(), (Vec3{0, 0, 0}));
+    Object::Destroy(b->gameObject());
+    Frames(1);
+    manager_->ManualUpdate();  // must step over the gone entry
+    EXPECT_EQ(manager_->AllBalls().size(), 3u) << "the list is never pruned";
+}
+
+TEST_F(Balls, ResetHappensOnlyBeyondTheThresholdIn3D) {
+    Ball_Normal* ball = AddBall({0, 0, 0});
+    ball->RB2D();
+    manager_->ManualStart();
+    ball->RB2D()->SetGravityScale(0);
+    Quat spin = ball->transform()->rotation();
+    ball->transform()->SetPosition({6, 8, 0});  // exactly 10 away
+    manager_->ManualUpdate();
+    EXPECT_EQ(ball->transform()->position(), (Vec3{6, 8, 0}));
+    EXPECT_EQ(log_.Count(LogLevel::Info, "ResetPosition called for Ball"), 0);
+
+    ball->transform()->SetPosition({6, 8, 0.5f});  // z counts too
+    ball->RB2D()->SetVelocity({30, -10});
+    ball->RB2D()->SetAngularVelocity(400);
+    manager_->ManualUpdate();
+    EXPECT_EQ(ball->transform()->position(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(ball->RB2D()->velocity(), (Vec2{0, 0}));
+    EXPECT_EQ(ball->RB2D()->angularVelocity(), 0);
+    EXPECT_EQ(log_.Count(LogLevel::Info, "ResetPosition called for Ball"), 1);
+    EXPECT_NEAR(Quat::Angle(ball->transform()->rotation(), spin), 0, 1e-3) << "rotation stays";
+}
+
+TEST_F(Balls, DuplicatesAreCopiesUnderTheManagerWithTheirOwnCooldownAndStart) {
+    GameObject* elsewhere = GameObject::Create("elsewhere");
+    elsewhere->transform()->SetPosition({0, 5, 0});
+    Ball_Normal* ball = AddBall({0, 5, 0}, elsewhere->transform());
+    ball->positionResetThreshold = 3;
+    manager_->ManualStart();
+    EXPECT_TRUE(manager_->AllBalls().empty()) << "a ball outside the manager is not its own";
+    ball->ManualStart();
+    ball->transform()->SetPosition({1, 1, 0});
+
+    BallBase* copy = manager_->DuplicateBall(*ball);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, ball);
+    EXPECT_EQ(copy->transform()->parent(), manager_->transform());
+    EXPECT_EQ(copy->transform()->position(), (Vec3{1, 1, 0}));
+    EXPECT_EQ(copy->InitialPosition(), (Vec3{1, 1, 0})) << "a copy resets to where it was made";
+    EXPECT_EQ(copy->positionResetThreshold, 3) << "configured values are copied";
+    EXPECT_NE(copy->RB2D(), ball->RB2D());
+    EXPECT_EQ(manager_->AllBalls().size(), 1u);
+    EXPECT_FALSE(ball->IsAllowDuplicate);
+    EXPECT_FALSE(copy->IsAllowDuplicate);
+
+    // Cooldown: allowed again on the first frame whose summed deltas exceed 1 s.
+    int frames = 0;
+    while (!copy->IsAllowDuplicate && frames < 200) {
+        Frames(1, 0.1f);
+        copy->ManualUpdate();
+        ++frames;
+    }
+    int expected = 0;
+    for (float sum = 0; sum <= 1.f; sum += 0.1f) ++expected;  // the same float sums
+    EXPECT_EQ(frames, expected);
+    EXPECT_EQ(copy->allowDuplicateTimer, 0);
+}
+
+TEST_F(Balls, AddForceReleasesAHeldBallAlongXY) {
+    Ball_Normal* ball = AddBall({0, 0, 0});
+    manager_->ManualStart();
+    ball->RB2D()->SetIsKinematic(true);
+    ball->RB2D()->SetGravityScale(0);
+    ball->AddForce({2, 3, 99}, ForceMode2D::Impulse);
+    EXPECT_FALSE(ball->RB2D()->isKinematic());
+    Frames(1, 0.02f);
+    EXPECT_GT(ball->RB2D()->velocity().x, 0);
+    EXPECT_GT(ball->RB2D()->velocity().y, 0);
+    EXPECT_EQ(ball->transform()->position().z, 0) << "z is untouched";
+}
+
+TEST_F(Balls, ABallReallyFallsAndBouncesOnScenery) {
+    GameObject* floor = GameObject::Create("floor");
+    floor->transform()->SetPosition({0, -2, 0});
+    floor->AddComponent<BoxCollider2D>()->SetSize({10, 1});
+    Ball_Normal* ball = AddBall({0, 2, 0});
+    manager_->ManualStart();
+    float lowest = 10;
+    for (int i = 0; i < 120; ++i) {
+        Frames(1);
+        lowest = std::min(lowest, ball->transform()->position().y);
+    }
+    EXPECT_GT(lowest, -1.6f) << "stopped by the floor";
+    EXPECT_LT(lowest, 0.f) << "it fell";
+}
