@@ -36,13 +36,16 @@ uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
 
 }  // namespace
 
-RenderSystem::RenderSystem() : backend_(std::make_unique<NullBackend>()) {}
+RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() {
     for (Renderer* r : renderers_) r->systemIndex = -1;
 }
 
-void RenderSystem::SetBackend(std::unique_ptr<RenderBackend> backend) {
-    backend_ = backend ? std::move(backend) : std::make_unique<NullBackend>();
+void RenderSystem::RenderInto(RenderBackend& backend) {
+    RenderBackend* previous = backend_;
+    backend_ = &backend;
+    Render();
+    backend_ = previous;
 }
 
 void RenderSystem::AddRenderer(Renderer* r) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/render/NullBackend.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
 #include "platform/runtime/EngineSystem.h"
@@ -34,11 +35,14 @@ public:
 
     int Order() const override { return 100; }
     void Render() override;
-    /// Draws the current state once more (screenshots of a frame already run).
-    void RenderNow() { Render(); }
 
-    void SetBackend(std::unique_ptr<RenderBackend> backend);
+    /// Draws into `backend` from now on (it must outlive its use); null goes back to the null backend.
+    void UseBackend(RenderBackend* backend) { backend_ = backend ? backend : &null_; }
     RenderBackend& backend() { return *backend_; }
+    /// The backend that keeps the books when nothing draws; tests read the recorded calls here.
+    NullBackend& nullBackend() { return null_; }
+    /// Draws the current state once into `backend` (screenshots), whatever backend is in use.
+    void RenderInto(RenderBackend& backend);
     const RenderStats& stats() const { return stats_; }
 
     void AddRenderer(Renderer* r);
@@ -67,7 +71,8 @@ private:
     void KeepDrawOrder();
     Lighting CurrentLighting() const;
 
-    std::unique_ptr<RenderBackend> backend_;
+    NullBackend null_;
+    RenderBackend* backend_ = &null_;
     std::vector<Renderer*> renderers_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
