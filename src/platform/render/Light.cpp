@@ -1,0 +1,25 @@
+#include "platform/render/Light.h"
+
+#include "platform/render/RenderSystem.h"
+#include "platform/runtime/Engine.h"
+#include "platform/serialize/TypeRegistry.h"
+
+namespace engine {
+
+void Light::Reflect(Reflector<Light>& r) {
+    r.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("skyColor", &Light::skyColor);
+    r.Field("groundColor", &Light::groundColor).Field("ambientIntensity", &Light::ambientIntensity);
+}
+
+void Light::OnEnable() {
+    if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddLight(this);
+}
+
+void Light::OnDisable() {
+    Engine* engine = Engine::Current();
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveLight(this);
+}
+
+}  // namespace engine
+
+ENGINE_REGISTER_COMPONENT(engine::Light, engine::Component)

@@ -1,0 +1,45 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/render/MeshPrimitives.h"
+#include "platform/runtime/Log.h"
+#include "platform/serialize/TypeRegistry.h"
+
+namespace engine {
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    ownCopy_ = nullptr;
+}
+
+std::shared_ptr<Mesh> MeshFilter::mesh() {
+    if (mesh_ && mesh_.get() != ownCopy_) {
+        mesh_ = std::make_shared<Mesh>(*mesh_);
+        ownCopy_ = mesh_.get();
+    }
+    return mesh_;
+}
+
+MeshFilter* MeshRenderer::filter() const {
+    MeshFilter* f = filter_.get();
+    if (!f && gameObject()) {
+        f = GetComponent<MeshFilter>();
+        filter_ = f;
+    }
+    return f;
+}
+
+const Mesh* MeshRenderer::DrawMesh() const {
+    MeshFilter* f = filter();
+    if (f && f->sharedMesh()) return f->sharedMesh().get();
+    static const std::shared_ptr<Mesh> standIn = Mesh::StandIn("none");
+    if (!warned_) {
+        warned_ = true;
+        Log::Warning("\"{}\" has a mesh renderer but no mesh: a magenta box stands in", name());
+    }
+    return standIn.get();
+}
+
+}  // namespace engine
+
+ENGINE_REGISTER_COMPONENT(engine::MeshFilter, engine::Component)
+ENGINE_REGISTER_COMPONENT(engine::MeshRenderer, engine::Renderer)

@@ -1,0 +1,81 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/runtime/Engine.h"
+#include "platform/serialize/TypeRegistry.h"
+
+namespace engine {
+
+Renderer::~Renderer() {
+    Engine* engine = Engine::Current();
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveRenderer(this);
+}
+
+void Renderer::Reflect(Reflector<Renderer>& r) { r.Field("materials", &Renderer::materials_); }
+
+void Renderer::OnEnable() {
+    if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddRenderer(this);
+}
+
+void Renderer::OnDisable() {
+    Engine* engine = Engine::Current();
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveRenderer(this);
+}
+
+void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    materials_ = std::move(materials);
+    ownCopies_.clear();
+}
+
+void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    std::vector<std::shared_ptr<Material>> list = materials_;
+    if (list.empty()) list.resize(1);
+    list[0] = std::move(material);
+    SetSharedMaterials(std::move(list));
+}
+
+std::shared_ptr<Material> Renderer::material() {
+    if (materials_.empty() || !materials_[0]) return nullptr;
+    const Material* first = materials_[0].get();
+    if (std::find(ownCopies_.begin(), ownCopies_.end(), first) == ownCopies_.end()) {
+        materials_[0] = Material::Copy(*first);
+        ownCopies_.push_back(materials_[0].get());
+    }
+    return materials_[0];
+}
+
+std::vector<std::shared_ptr<Material>> Renderer::materials() {
+    for (auto& m : materials_) {
+        if (!m || std::find(ownCopies_.begin(), ownCopies_.end(), m.get()) != ownCopies_.end()) continue;
+        m = Material::Copy(*m);
+        ownCopies_.push_back(m.get());
+    }
+    return materials_;
+}
+
+Bounds Renderer::LocalBounds() const {
+    const Mesh* mesh = DrawMesh();
+    return mesh ? mesh->bounds() : Bounds{};
+}
+
+Bounds Renderer::bounds() const {
+    const Mesh* mesh = DrawMesh();
+    uint64_t meshId = mesh ? mesh->id() : 0, meshVersion = mesh ? mesh->version() : 0;
+    uint64_t tv = transform()->version();
+    if (boundsValid_ && tv == cachedTransformVersion_ && meshId == cachedMeshId_ && meshVersion == cachedMeshVersion_)
+        return cachedBounds_;
+    cachedBounds_ = DrawsInWorldSpace() ? LocalBounds() : LocalBounds().Transformed(transform()->localToWorldMatrix());
+    cachedTransformVersion_ = tv;
+    boundsValid_ = true;
+    cachedMeshId_ = meshId;
+    cachedMeshVersion_ = meshVersion;
+    return cachedBounds_;
+}
+
+}  // namespace engine
+
+ENGINE_REGISTER_COMPONENT(engine::Renderer, engine::Component)
