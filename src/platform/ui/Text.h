@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/serialize/EnumNames.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor : uint8_t {
+    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+};
+enum class HorizontalWrap : uint8_t { Wrap, Overflow };
+
+/// A line of text, or several, laid out in its rectangle. The font is found among the system's
+/// fonts by name at run time; characters it lacks come from fallback fonts, or show as its box.
+class Text : public Graphic {
+public:
+    Text();
+
+    std::string text;
+    std::string font = "DejaVuSans";
+    float fontSize = 36;  // canvas units per em
+    float lineSpacing = 1;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
+    math::ColorRGBA outlineColor = math::ColorRGBA::Clear();
+    float outlineWidth = 0;  // canvas units
+
+    void SetText(std::string value) { text = std::move(value); }
+    /// The width and height the text needs, unwrapped (canvas units).
+    Vec2 preferredSize();
+
+    void Populate(UiDrawContext& ctx, const Rect& rect) const override;
+    static void Reflect(Reflector<Text>& r);
+
+private:
+    Font* ResolveFont() const;
+    mutable std::shared_ptr<Font> font_;
+    mutable std::string loadedName_;
+};
+
+}  // namespace engine
+
+ENGINE_ENUM_NAMES(engine::TextAnchor, {engine::TextAnchor::UpperLeft, "UpperLeft"},
+                  {engine::TextAnchor::UpperCenter, "UpperCenter"}, {engine::TextAnchor::UpperRight, "UpperRight"},
+                  {engine::TextAnchor::MiddleLeft, "MiddleLeft"}, {engine::TextAnchor::MiddleCenter, "MiddleCenter"},
+                  {engine::TextAnchor::MiddleRight, "MiddleRight"}, {engine::TextAnchor::LowerLeft, "LowerLeft"},
+                  {engine::TextAnchor::LowerCenter, "LowerCenter"}, {engine::TextAnchor::LowerRight, "LowerRight"});
+ENGINE_ENUM_NAMES(engine::HorizontalWrap, {engine::HorizontalWrap::Wrap, "Wrap"},
+                  {engine::HorizontalWrap::Overflow, "Overflow"});

@@ -1,0 +1,112 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Transform.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/runtime/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+
+namespace engine {
+
+UiSystem::~UiSystem() {
+    Engine* engine = Engine::Current();
+    if (RenderSystem* r = engine ? engine->FindSystem<RenderSystem>() : nullptr) r->RemoveOverlaySource(this);
+}
+
+void UiSystem::AddCanvas(Canvas* c) {
+    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    if (!registered_) {
+        if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddOverlaySource(this);
+        registered_ = true;
+    }
+}
+
+void UiSystem::RemoveCanvas(Canvas* c) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end());
+    graphics_.erase(c);
+    order_.erase(std::remove(order_.begin(), order_.end(), c), order_.end());
+}
+
+void UiSystem::AddRaycaster(BaseRaycaster* r) {
+    if (std::find(raycasters_.begin(), raycasters_.end(), r) == raycasters_.end()) raycasters_.push_back(r);
+}
+
+void UiSystem::RemoveRaycaster(BaseRaycaster* r) {
+    raycasters_.erase(std::remove(raycasters_.begin(), raycasters_.end(), r), raycasters_.end());
+}
+
+void UiSystem::SetEventSystem(EventSystem* e) { eventSystem_ = e; }
+void UiSystem::ClearEventSystem(EventSystem* e) {
+    if (eventSystem_ == e) eventSystem_ = nullptr;
+}
+
+const std::vector<Graphic*>& UiSystem::GraphicsOf(const Canvas* canvas) const {
+    static const std::vector<Graphic*> none;
+    auto it = graphics_.find(canvas);
+    return it == graphics_.end() ? none : it->second;
+}
+
+int UiSystem::RenderOrderOf(const Canvas* canvas) const {
+    auto it = std::find(order_.begin(), order_.end(), canvas);
+    return it == order_.end() ? 0 : static_cast<int>(it - order_.begin());
+}
+
+std::vector<Canvas*> UiSystem::SortedCanvases() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : canvases_) {
+        // A canvas inside another is part of the outer one's tree.
+        bool nested = false;
+        for (GameObject* o = c->gameObject()->parent(); o && !nested; o = o->parent()) nested = o->GetComponent<Canvas>() != nullptr;
+        if (!nested) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
+    if (!o->activeSelf()) return;
+    if (auto* rt = o->GetComponent<RectTransform>()) rt->Refresh();
+    for (const auto& c : o->components()) {
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
+            g->depth_ = static_cast<int>(out.size());
+            out.push_back(g);
+        }
+    }
+    for (size_t i = 0; i < o->childCount(); ++i) Collect(o->child(i), out);
+}
+
+void UiSystem::LayOut() {
+    order_.clear();
+    for (auto& [canvas, list] : graphics_)
+        for (Graphic* g : list) g->depth_ = -1;
+    graphics_.clear();
+    for (Canvas* c : SortedCanvases()) {
+        c->FitToScreen();
+        std::vector<Graphic*>& list = graphics_[c];
+        Collect(c->gameObject(), list);
+        order_.push_back(c);
+    }
+}
+
+void UiSystem::BeginFrame() {
+    LayOut();
+    if (eventSystem_ && eventSystem_->isActiveAndEnabled()) eventSystem_->Process();
+}
+
+void UiSystem::BuildOverlay(OverlayList& out, int, int) {
+    LayOut();
+    for (const Canvas* c : order_) {
+        for (Graphic* g : graphics_[c]) {
+            RectTransform* rt = g->rectTransform();
+            if (!rt) continue;
+            UiDrawContext ctx(out, g->transform()->localToWorldMatrix(), 1);
+            g->Populate(ctx, rt->rect());
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/RenderFrame.h"
+#include "platform/runtime/EngineSystem.h"
+
+namespace engine {
+
+class BaseRaycaster;
+class Canvas;
+class EventSystem;
+class Graphic;
+class GameObject;
+
+/// Runs the user interface: lays out every canvas and delivers pointer events at the start of
+/// each frame (after input), and draws the canvases over the scene when the frame is rendered.
+class UiSystem final : public EngineSystem, public OverlaySource {
+public:
+    ~UiSystem() override;
+    int Order() const override { return 50; }
+    void BeginFrame() override;
+    void BuildOverlay(OverlayList& out, int width, int height) override;
+
+    /// Lays out every canvas for the current screen now.
+    void LayOut();
+
+    void AddCanvas(Canvas* c);
+    void RemoveCanvas(Canvas* c);
+    void AddRaycaster(BaseRaycaster* r);
+    void RemoveRaycaster(BaseRaycaster* r);
+    void SetEventSystem(EventSystem* e);
+    void ClearEventSystem(EventSystem* e);
+    EventSystem* eventSystem() const { return eventSystem_; }
+    const std::vector<BaseRaycaster*>& raycasters() const { return raycasters_; }
+    /// The graphics of `canvas` in draw order as of the last layout.
+    const std::vector<Graphic*>& GraphicsOf(const Canvas* canvas) const;
+    /// Position of `canvas` in the draw order of canvases (later on top).
+    int RenderOrderOf(const Canvas* canvas) const;
+
+private:
+    void Collect(GameObject* o, std::vector<Graphic*>& out);
+    std::vector<Canvas*> SortedCanvases() const;
+
+    std::vector<Canvas*> canvases_;
+    std::vector<BaseRaycaster*> raycasters_;
+    EventSystem* eventSystem_ = nullptr;
+    std::unordered_map<const Canvas*, std::vector<Graphic*>> graphics_;
+    std::vector<const Canvas*> order_;
+    bool registered_ = false;
+};
+
+}  // namespace engine
