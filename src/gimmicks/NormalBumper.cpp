@@ -38,7 +38,10 @@ void NormalBumper::pulse() {
     tween::NewSequence()
         .Append(tween::Scale(t, engine::Vec3{swell, swell, swell}, scaleAnimDuration)
                     .SetEase(scaleInEase))
-        .Join(tween::ShakePosition(t, shockDuration, shockStrength, shockVibrato, 90, false, true))
+        // Shaken in the playfield's plane only: depth would shorten the kicks, which
+        // divide by the 3D distance.
+        .Join(tween::ShakePosition(t, shockDuration, engine::Vec3{shockStrength, shockStrength, 0},
+                                   shockVibrato, 90, false, true))
         .Append(tween::Scale(t, initialScale, scaleAnimDuration * 0.5f).SetEase(scaleOutEase))
         .SetTarget(this)
         .OnComplete([this] { isAnimating = false; });
