@@ -22,6 +22,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--input-script", o.inputScript, "Play a pointer script (JSON list of presses, drags, releases)")
         ->check(CLI::ExistingFile);
+    cli.add_option("--screenshot", o.screenshot, "Headless: draw the last frame offscreen and write it as a PNG file");
     cli.add_option("--record-input", o.recordInput, "Record the session's pointer input to this file");
     auto* replay = cli.add_option("--replay-input", o.replayInput, "Play back input recorded by --record-input")
                        ->check(CLI::ExistingFile);

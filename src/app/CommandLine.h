@@ -18,6 +18,7 @@ struct Options {
     std::string inputScript;  // headless: a hand-written pointer script to play
     std::string recordInput;  // writes the session's pointer input here at exit
     std::string replayInput;  // plays back a recorded session
+    std::string screenshot;   // headless: draws the last frame offscreen and writes it here (PNG)
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once

@@ -12,6 +12,8 @@
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/HeadlessRenderer.h"
 
 namespace app {
 
@@ -56,10 +58,14 @@ void FinishRecording(engine::Engine& engine, const Options& options) {
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 int RunHeadless(engine::Engine& engine, const Options& options) {
+    // Offscreen GL only when a picture is wanted; the frames themselves only keep the books.
+    std::unique_ptr<engine::HeadlessRenderer> pictures;
+    if (!options.screenshot.empty() && !(pictures = engine::HeadlessRenderer::Create(engine))) return 3;
     int frames = options.frames;
     for (int i = 0; (frames < 0 || i < frames) && !engine.QuitRequested(); ++i) engine.Frame(options.frameTime);
     engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)", engine::Time::frameCount(),
                       engine::Time::time());
+    if (pictures && !pictures->WriteScreenshot(options.screenshot)) return 3;
     return 0;
 }
 
@@ -70,10 +76,13 @@ int RunGame(const Options& options) {
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
     engine::Random::InitState(options.seed.value_or(static_cast<uint64_t>(std::random_device{}())));
     bool headless = options.headless;
+    std::unique_ptr<engine::GameWindow> window;
     if (!headless) {
-        engine::Log::Info(HasDisplay() ? "the window is not built yet: running headless"
-                                       : "no display found: running headless");
-        headless = true;
+        if (HasDisplay()) window = engine::GameWindow::Open();
+        if (!window) {
+            if (!HasDisplay()) engine::Log::Info("no display found: running headless");
+            headless = true;
+        }
     }
     engine::Application::SetHeadless(headless);
     engine::Engine engine;
@@ -82,7 +91,12 @@ int RunGame(const Options& options) {
         return 1;
     }
     if (!SetUpInput(engine, options)) return 2;
-    int code = RunHeadless(engine, options);
+    int code = 0;
+    if (window) {
+        window->Run(engine);
+    } else {
+        code = RunHeadless(engine, options);
+    }
     FinishRecording(engine, options);
     engine::Settings::Close();
     return code;

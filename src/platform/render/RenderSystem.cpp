@@ -26,12 +26,14 @@ void EraseValue(std::vector<T*>& list, T* value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
-// Opaque draws group by queue, shading, picture and mesh, so that equal ones come together.
+// Opaque draws group by queue, shading, picture, mesh, submesh and material, so that equal
+// state comes together (and batches into one instanced call).
 uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
     uint64_t texture = m.mainTexture() ? m.mainTexture()->id() : 0;
     return (static_cast<uint64_t>(std::clamp(m.renderQueue(), 0, 4095)) << 52) |
            (static_cast<uint64_t>(m.shader()) << 50) | (static_cast<uint64_t>(m.doubleSided()) << 49) |
-           ((texture & 0x3FFF) << 35) | ((mesh.id() & 0xFFFFF) << 15) | (static_cast<uint64_t>(submesh) & 0x7FFF);
+           ((texture & 0x3FFF) << 35) | ((mesh.id() & 0xFFFFF) << 15) | ((static_cast<uint64_t>(submesh) & 0xF) << 11) |
+           (m.id() & 0x7FF);
 }
 
 }  // namespace

@@ -1,8 +1,18 @@
 #include "platform/ui/PointerInput.h"
 
+#include "platform/input/Input.h"
+
 namespace engine {
 
-// Until the input system is part of the build, nothing points.
-PointerSample ReadPrimaryPointer() { return {}; }
+PointerSample ReadPrimaryPointer() {
+    PointerSample s;
+    // The mouse is always somewhere; a finger's last place stands until the next touch.
+    s.present = true;
+    s.held = Input::PointerHeld();
+    s.pressed = Input::PointerPressedThisFrame();
+    s.released = Input::PointerReleasedThisFrame();
+    s.position = Input::PointerPosition().xy();
+    return s;
+}
 
 }  // namespace engine

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/render/Camera.h"
+#include "platform/render/MeshPrimitives.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/resources/Resources.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/ObjectTemplate.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class RenderSystemTest : public testing_support::EngineTest {
+protected:
+    void SetUp() override {
+        GameObject* o = GameObject::Create("Camera");
+        o->transform()->SetPosition({0, 0, -10});
+        camera_ = o->AddComponent<Camera>();
+    }
+    MeshRenderer* Make(Vec3 at, std::shared_ptr<Material> m, std::shared_ptr<Mesh> mesh = nullptr) {
+        GameObject* o = GameObject::Create("Thing");
+        o->transform()->SetPosition(at);
+        o->AddComponent<MeshFilter>()->SetSharedMesh(mesh ? mesh : sphere_);
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(m));
+        return r;
+    }
+    std::shared_ptr<Material> Mat(const char* name, BlendMode blend = BlendMode::Opaque) {
+        auto m = std::make_shared<Material>(name);
+        m->SetBlend(blend);
+        return m;
+    }
+    const NullBackend& Drawn() { return engine_->System<RenderSystem>().nullBackend(); }
+
+    Camera* camera_ = nullptr;
+    std::shared_ptr<Mesh> sphere_ = primitives::Sphere();
+};
+
+TEST_F(RenderSystemTest, DrawsEnabledRenderersOnActiveObjectsOnly) {
+    MeshRenderer* a = Make({0, 0, 0}, Mat("a"));
+    MeshRenderer* b = Make({1, 0, 0}, Mat("b"));
+    MeshRenderer* c = Make({-1, 0, 0}, Mat("c"));
+    Frames(1);
+    EXPECT_EQ(Drawn().draws.size(), 3u);
+    b->SetEnabled(false);
+    c->gameObject()->SetActive(false);
+    Frames(1);
+    ASSERT_EQ(Drawn().draws.size(), 1u);
+    EXPECT_EQ(Drawn().draws[0].renderer, a);
+    Object::Destroy(a->gameObject());
+    Frames(2);
+    EXPECT_TRUE(Drawn().draws.empty());
+}
+
+TEST_F(RenderSystemTest, CullsWhatTheCameraCannotSee) {
+    Make({0, 0, 0}, Mat("seen"));
+    Make({0, 0, -20}, Mat("behind"));
+    Make({500, 0, 0}, Mat("aside"));
+    Make({0, 0, 5000}, Mat("beyond far plane"));
+    Frames(1);
+    EXPECT_EQ(Drawn().draws.size(), 1u);
+    EXPECT_EQ(engine_->System<RenderSystem>().stats().culled, 3);
+}
+
+TEST_F(RenderSystemTest, OpaqueDrawsGroupByMaterialAndBlendedOnesGoFarToNear) {
+    auto red = Mat("red"), blue = Mat("blue");
+    auto glass = Mat("glass", BlendMode::Alpha);
+    Make({0, 0, 0}, red);
+    Make({1, 0, 0}, blue);
+    Make({2, 0, 0}, red);
+    Make({0, 1, 0}, glass);   // near
+    Make({0, 2, 8}, glass);   // far
+    Make({3, 0, 0}, blue);
+    Frames(2);
+    const auto& d = Drawn().draws;
+    ASSERT_EQ(d.size(), 6u);
+    // Equal materials come together (all red then all blue, or the other way round).
+    std::vector<const Material*> opaque;
+    for (size_t i = 0; i < 4; ++i) opaque.push_back(d[i].material);
+    EXPECT_EQ(opaque[0], opaque[1]);
+    EXPECT_EQ(opaque[2], opaque[3]);
+    EXPECT_EQ(d[4].blend, BlendMode::Alpha);
+    EXPECT_GT(d[4].model.Translation().z, d[5].model.Translation().z);
+}
+
+TEST_F(RenderSystemTest, WorldBoundsFollowTheTransformAndMesh) {
+    MeshRenderer* r = Make({2, 3, 4}, Mat("m"), primitives::Box({1, 2, 3}));
+    r->transform()->SetLocalScale({2, 2, 2});
+    Bounds b = r->bounds();
+    EXPECT_EQ(b.center, Vec3(2, 3, 4));
+    EXPECT_EQ(b.size(), Vec3(2, 4, 6));
+    r->transform()->SetEulerAngles({0, 0, 90});
+    b = r->bounds();
+    EXPECT_NEAR(b.size().x, 4, 1e-4f);
+    EXPECT_NEAR(b.size().y, 2, 1e-4f);
+}
+
+TEST_F(RenderSystemTest, MaterialCopiesBelongToTheRendererAndLeaveTheSharedOneAlone) {
+    auto shared = Mat("shared");
+    MeshRenderer* a = Make({0, 0, 0}, shared);
+    MeshRenderer* b = Make({1, 0, 0}, shared);
+    std::shared_ptr<Material> own = a->material();
+    EXPECT_NE(own, shared);
+    EXPECT_EQ(a->material(), own);  // made once
+    EXPECT_EQ(own->name(), "shared (Instance)");
+    own->SetColor(Material::kBaseColor, {1, 0, 0, 1});
+    EXPECT_EQ(shared->color(), ColorRGBA::White());
+    EXPECT_EQ(b->sharedMaterial(), shared);
+    std::weak_ptr<Material> watch = own;
+    own.reset();
+    Object::DestroyImmediate(a->gameObject());
+    EXPECT_TRUE(watch.expired());  // the copy goes with its renderer
+}
+
+TEST_F(RenderSystemTest, NamedColoursReadBackAndUnknownNamesReadClear) {
+    Material m;
+    EXPECT_EQ(m.GetColor("_BaseColor"), ColorRGBA::White());
+    EXPECT_EQ(m.GetColor("_EmissionColor"), ColorRGBA::Black());
+    EXPECT_EQ(m.GetColor("_RimColor"), ColorRGBA::Clear());
+    m.SetColor("_EmissionColor", {0.5f, 0.25f, 0, 1});
+    m.SetColor("_RimColor", {0, 1, 0, 1});
+    EXPECT_EQ(m.emissionColor(), ColorRGBA(0.5f, 0.25f, 0, 1));
+    EXPECT_EQ(m.GetColor("_RimColor"), ColorRGBA(0, 1, 0, 1));
+    auto copy = Material::Copy(m);
+    EXPECT_EQ(copy->GetColor("_RimColor"), ColorRGBA(0, 1, 0, 1));
+    EXPECT_NE(copy->id(), m.id());
+}
+
+TEST_F(RenderSystemTest, TemplatesLoadMaterialsAndMeshesAndMissingOnesShowMagenta) {
+    Json j = Json::parse(R"({"name": "Bumper", "components": [
+        {"type": "MeshFilter", "mesh": "meshes/does-not-exist.json"},
+        {"type": "MeshRenderer", "materials": ["materials/does-not-exist.json"]}]})");
+    auto tpl = ObjectTemplate::FromJson(j, "test/bumper.json");
+    GameObject* o = Instantiate(*tpl);
+    auto* r = o->GetComponent<MeshRenderer>();
+    ASSERT_TRUE(r->sharedMaterial());
+    EXPECT_TRUE(r->sharedMaterial()->isStandIn());
+    EXPECT_TRUE(r->filter()->sharedMesh()->isStandIn());
+    EXPECT_GE(log_.Count(LogLevel::Warning, "does-not-exist"), 2);
+    Frames(1);
+    ASSERT_EQ(Drawn().draws.size(), 1u);
+    EXPECT_EQ(Drawn().draws[0].baseColor, ColorRGBA(1, 0, 1, 1));
+}
+
+TEST_F(RenderSystemTest, SubmeshesTakeTheirOwnMaterialSlots) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    mesh->SetTriangles({0, 1, 2}, 0);
+    mesh->SetTriangles({1, 3, 2}, 1);
+    MeshRenderer* r = Make({}, Mat("skin"), mesh);
+    r->SetSharedMaterials({Mat("skin"), Mat("cloth")});
+    Frames(1);
+    const auto& d = Drawn().draws;
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_NE(d[0].submesh, d[1].submesh);
+    for (const DrawItem& item : d) EXPECT_EQ(item.material, r->sharedMaterials()[static_cast<size_t>(item.submesh)].get());
+}
+
+}  // namespace

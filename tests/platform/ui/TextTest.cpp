@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiFixture.h"
+
+using namespace engine;
+
+namespace {
+
+using TextTest = testing_support::UiTest;
+
+TEST_F(TextTest, DecodesUtf8AndReplacesBrokenBytes) {
+    EXPECT_EQ(DecodeUtf8("A\xC3\xA9\xE3\x81\x82"), (std::u32string{U'A', U'\u00e9', U'\u3042'}));
+    EXPECT_EQ(DecodeUtf8("\xC3"), std::u32string{U'\ufffd'});
+    EXPECT_EQ(DecodeUtf8("\xC0\xAF"), (std::u32string{U'\ufffd', U'\ufffd'}));  // overlong '/'
+    EXPECT_EQ(DecodeUtf8("\xED\xA0\x80x").back(), U'x');                        // surrogate, then x
+}
+
+TEST_F(TextTest, FindsTheSystemFontAndWrapsAtSpaces) {
+    std::shared_ptr<Font> font = Font::Find("DejaVuSans");
+    if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    Rect box{0, 0, 300, 400};
+    TextLayoutResult one = LayOutText(*font, U"Tap to fire", 40, 1, box, 0, true);
+    TextLayoutResult two = LayOutText(*font, U"Tap and drag to aim the cannon", 40, 1, box, 0, true);
+    EXPECT_LE(one.size.x, 300);
+    EXPECT_GT(two.size.y, one.size.y * 1.5f);  // wrapped onto more lines
+    for (const PlacedGlyph& g : two.glyphs) EXPECT_LE(g.max.x, 300 + 8);
+    // Centred text sits around the rectangle's centre.
+    TextLayoutResult centred = LayOutText(*font, U"Hi", 40, 1, Rect{-100, -50, 200, 100}, 4, true);
+    float mid = (centred.glyphs.front().min.x + centred.glyphs.back().max.x) * 0.5f;
+    EXPECT_NEAR(mid, 0, 6);
+}
+
+TEST_F(TextTest, JapaneseFallsBackGracefullyAndUnknownFontsWarn) {
+    GameObject* o = GameObject::Create("Label", canvasObject_->transform());
+    auto* text = o->AddComponent<Text>();
+    text->text = "レベル 3";
+    text->font = "NoSuchFont";
+    Frames(1);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "NoSuchFont"), 2);  // not installed; the default stands in
+    const NullBackend& drawn = engine_->System<RenderSystem>().nullBackend();
+    // Every character but the space gets a quad: from the fallback font, or the font's box.
+    EXPECT_EQ(drawn.overlayQuads, 4u);
+    EXPECT_EQ(drawn.overlay.batches.size(), 1u);
+    EXPECT_EQ(drawn.overlay.batches[0].shading, OverlayShading::Text);
+    text->font = "../../etc/passwd";
+    Frames(1);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "../../etc/passwd"), 2);
+}
+
+}  // namespace

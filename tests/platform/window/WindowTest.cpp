@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/gl/GlBackend.h"
+#include "platform/runtime/Application.h"
+#include "platform/runtime/Screen.h"
+#include "platform/window/GameWindow.h"
+#include "platform/window/PauseTracker.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(PauseTrackerTest, PausesOnceAndResumesOnlyWhenEverythingIsBack) {
+    PauseTracker t;
+    EXPECT_EQ(t.SetFocused(false), std::optional<bool>(true));
+    EXPECT_EQ(t.SetMinimised(true), std::nullopt);  // already paused
+    EXPECT_EQ(t.SetFocused(true), std::nullopt);    // still minimised
+    EXPECT_EQ(t.SetMinimised(false), std::optional<bool>(false));
+    EXPECT_EQ(t.SetFocused(true), std::nullopt);
+    EXPECT_EQ(t.SetInBackground(true), std::optional<bool>(true));
+    EXPECT_EQ(t.SetInBackground(false), std::optional<bool>(false));
+    EXPECT_FALSE(t.paused());
+}
+
+// SDL's offscreen video driver gives a real window and GL context without a display server.
+TEST(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    Log::SetConsoleEnabled(false);
+    {
+        std::unique_ptr<GameWindow> window = GameWindow::Open();
+        if (!window) {
+            Log::SetConsoleEnabled(true);
+            GTEST_SKIP() << "no offscreen window here";
+        }
+        EXPECT_EQ(Screen::width(), window->drawableWidth());
+        EXPECT_EQ(Screen::height(), window->drawableHeight());
+        EXPECT_LT(Screen::width(), Screen::height());  // portrait
+        Engine engine;
+        GameObject* o = GameObject::Create("Camera");
+        auto* cam = o->AddComponent<Camera>();
+        cam->clearFlags = CameraClear::SolidColor;
+        cam->backgroundColor = {0, 1, 0, 1};
+        engine.System<RenderSystem>().UseBackend(&window->backend());
+        EXPECT_TRUE(window->PumpEvents(engine));
+        engine.Frame(1.f / 60);
+        window->Present();
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(window->backend().ReadPixels(rgba, w, h));
+        EXPECT_EQ(w, Screen::width());
+        EXPECT_EQ(rgba[1], 255);  // green
+        // The run loop stops when the game quits.
+        Application::Quit();
+        window->Run(engine);
+        EXPECT_TRUE(engine.QuitRequested());
+    }
+    Screen::SetSize(720, 1280);
+    Log::SetConsoleEnabled(true);
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
