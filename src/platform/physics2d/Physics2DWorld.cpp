@@ -1,6 +1,6 @@
 #include "platform/physics2d/Physics2DWorld.h"
 
-#include "platform/physics2d/PhysicsSettings.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics2d/World2D.h"
 #include "platform/runtime/Engine.h"
 

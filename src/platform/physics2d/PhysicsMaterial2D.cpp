@@ -1,6 +1,6 @@
 #include "platform/physics2d/PhysicsMaterial2D.h"
 
-#include "platform/physics2d/JsonRecordFile.h"
+#include "platform/physics/JsonRecordFile.h"
 
 namespace engine {
 

@@ -164,13 +164,16 @@ void Rigidbody2D::SetSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material)
     for (physics2d::ColliderProxy* c : colliders) proxy_->world->Rebuild(*c);
 }
 
+// A transform moved by a script since the last step is where the body is about to be.
 Vec2 Rigidbody2D::position() const {
-    if (proxy_) return FromB2(proxy_->body->GetPosition());
+    if (proxy_ && transform()->version() == proxy_->seenVersion)
+        return FromB2(proxy_->body->GetPosition());
     return transform()->position().xy();
 }
 
 float Rigidbody2D::rotation() const {
-    if (proxy_) return proxy_->body->GetAngle() * kRadToDeg;
+    if (proxy_ && transform()->version() == proxy_->seenVersion)
+        return proxy_->body->GetAngle() * kRadToDeg;
     return transform()->eulerAngles().z;
 }
 

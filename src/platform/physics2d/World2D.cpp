@@ -5,9 +5,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
-#include "platform/physics2d/PhysicsSettings.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/runtime/Log.h"
 
@@ -42,6 +42,18 @@ Placement PlacementOf(const Transform& t) {
     Vec3 e = t.rotation().EulerAngles();
     Vec3 s = t.lossyScale();
     return {{p.x, p.y}, e.z * kDegToRad, p.z, Quat::Euler(e.x, e.y, 0), {s.x, s.y}};
+}
+
+// The quaternion of a turn about z from the turn's sine and cosine, without another sincos.
+Quat TurnAboutZ(b2Rot r) {
+    // Half-angle formulas, each used where it is well conditioned.
+    if (r.c > -0.5f) {
+        float w = std::sqrt(0.5f * (1 + r.c));
+        return {0, 0, r.s / (2 * w), w};
+    }
+    float z = std::sqrt(0.5f * (1 - r.c));
+    if (r.s < 0) z = -z;
+    return {0, 0, z, r.s / (2 * z)};
 }
 
 int DepthOf(const Transform& t) {
@@ -91,10 +103,6 @@ bool Fit2D::SameAs(const Fit2D& o) const {
     auto near = [](float a, float b) { return std::fabs(a - b) <= 1e-5f * (1 + std::fabs(a)); };
     return near(shift.x, o.shift.x) && near(shift.y, o.shift.y) && near(scale.x, o.scale.x) &&
            near(scale.y, o.scale.y) && std::fabs(std::remainder(angle - o.angle, kTwoPi)) <= 1e-5f;
-}
-
-World2D::PairLock::~PairLock() {
-    if (--w_.pairLock_ == 0) w_.RetirePairs();
 }
 
 World2D::World2D(const PhysicsSettings& settings)
@@ -155,6 +163,7 @@ BodyProxy* World2D::AddBody(Rigidbody2D& rb) {
 }
 
 void World2D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
+    ++removals_;
     if (proxy->component) proxy->component->proxy_ = nullptr;
     std::vector<ColliderProxy*> colliders = proxy->colliders;
     for (ColliderProxy* c : colliders) Detach(*c);
@@ -237,8 +246,7 @@ void World2D::ReadPlacement(BodyProxy& proxy, bool teleport) {
 void World2D::WriteBack(BodyProxy& proxy) {
     b2Vec2 p = proxy.body->GetPosition();
     float angle = proxy.body->GetAngle();
-    float half = 0.5f * angle;
-    Quat turn{0, 0, std::sin(half), std::cos(half)};
+    Quat turn = TurnAboutZ(proxy.body->GetTransform().q);
     proxy.transform->SetPositionAndRotation({p.x, p.y, proxy.z}, proxy.tilt * turn);
     proxy.writtenPosition = p;
     proxy.writtenAngle = angle;
@@ -278,6 +286,7 @@ ColliderProxy* World2D::AddCollider(Collider2D& collider) {
 }
 
 void World2D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
+    ++removals_;
     EndPairsOf(proxy->serial, destroying);
     Detach(*proxy);
     proxy->component->proxy_ = nullptr;

@@ -5,13 +5,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "math/Quat.h"
 #include "math/Vec2.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/ContactLedger.h"
 
 namespace engine {
 
@@ -95,37 +95,20 @@ struct ContactSnapshot {
     bool firstIsFixtureA = true;  // whether the pair's first collider owns fixture A
 };
 
-/// Two colliders touching through one or more Box2D contacts.
-struct ContactPair {
-    uint64_t key = 0;
-    Collider2D* first = nullptr;  // the lower serial
-    Collider2D* second = nullptr;
-    ObjectHandle firstHandle, secondHandle;
-    uint32_t firstSerial = 0, secondSerial = 0;
+/// What the world keeps per pair beside the ledger's state.
+struct PairContacts {
     b2Contact* contact = nullptr;  // one touching contact of the pair, if known
-    int touching = 0;              // Box2D contacts of the pair that touch now
-    bool trigger = false;
-    bool reported = false;  // an enter has been delivered and no exit yet
-    bool ended = false;     // one collider went: retire the pair, owing an exit if reported
-    bool done = false;      // retire silently
-    Ref<Rigidbody2D> firstBody, secondBody;  // as they were last seen, for exits owed later
-    b2Vec2 enterVelocity{0, 0};              // second's velocity minus first's as they met
+    b2Vec2 enterVelocity{0, 0};    // second's velocity minus first's as they met
 };
 
-enum class ContactPhase : uint8_t { Enter, Stay, Exit };
-
-struct ContactEvent {
-    uint32_t pair = UINT32_MAX;  // UINT32_MAX: an exit owed by a pair already retired
-    ContactPhase phase = ContactPhase::Stay;
-    bool trigger = false;
-    bool hasSnapshot = false;
-    Collider2D* first = nullptr;
-    Collider2D* second = nullptr;
-    ObjectHandle firstHandle, secondHandle;
-    Ref<Rigidbody2D> firstBody, secondBody;
+/// What enters and stays carry.
+struct ContactPayload {
     b2Vec2 relativeVelocity{0, 0};  // second's minus first's
+    bool hasSnapshot = false;
     ContactSnapshot snapshot;
 };
+
+using Ledger = physics::ContactLedger<Collider2D, Rigidbody2D, PairContacts, ContactPayload>;
 
 /// The Box2D world behind Physics2DWorld: bodies, fixtures, transform sync and contact reports.
 class World2D final : public b2ContactListener {
@@ -158,19 +141,12 @@ public:
     void Step(float dt);
 
     size_t bodyCount() const { return bodies_.size(); }
-    size_t pairCount() const { return pairs_.size(); }
+    size_t pairCount() const { return ledger_.size(); }
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
 
 private:
-    // While held, pairs are only marked, never moved: events refer to them by index.
-    struct PairLock {
-        explicit PairLock(World2D& w) : w_(w) { ++w_.pairLock_; }
-        ~PairLock();
-        World2D& w_;
-    };
-
     static ColliderProxy* ProxyOf(b2Fixture* fixture);
     BodyProxy* FindOwner(const Collider2D& collider) const;
     void Attach(ColliderProxy& proxy, BodyProxy* owner);
@@ -188,13 +164,13 @@ private:
     void SortBodiesByDepth();
 
     void EndPairsOf(uint32_t serial, bool deliverNow);
-    void RetirePairs();
-    void CollectEvents();
     void Dispatch();
-    bool TakeSnapshot(ContactPair& pair, ContactSnapshot& out);
-    b2Contact* FindTouchingContact(const ContactPair& pair) const;
-    void Deliver(const ContactEvent& event);
-    void DeliverSide(const ContactEvent& event, bool receiverIsFirst);
+    void FillPayload(Ledger::Pair& pair, Ledger::Event& event);
+    bool TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out);
+    b2Contact* FindTouchingContact(const Ledger::Pair& pair) const;
+    void Deliver(const Ledger::Event& event);
+    /// False when a handler destroyed either collider.
+    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst);
 
     std::unique_ptr<b2World> world_;
     int velocityIterations_ = 8;
@@ -204,11 +180,8 @@ private:
     bool depthOrderDirty_ = false;
     uint32_t nextSerial_ = 1;
 
-    std::vector<ContactPair> pairs_;
-    std::unordered_map<uint64_t, uint32_t> pairIndex_;
-    std::vector<ContactEvent> events_;
-    std::vector<ContactEvent> owedExits_;
-    int pairLock_ = 0;
+    Ledger ledger_;
+    uint64_t removals_ = 0;  // colliders and bodies taken out so far: handlers check it cheaply
 };
 
 }  // namespace physics2d

@@ -1,7 +1,5 @@
-// Contact bookkeeping of the 2D world: Box2D reports contacts beginning and ending during the
-// step; pairs of colliders are tracked here and the callbacks go out after the step.
-#include <algorithm>
-
+// Contacts of the 2D world: Box2D reports contacts beginning and ending during the step; the
+// ledger turns them into per-pair enter, stay and exit callbacks delivered after the step.
 #include "platform/core/GameObject.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
@@ -10,13 +8,7 @@
 
 namespace engine::physics2d {
 
-namespace {
-
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    return (uint64_t(a) << 32) | b;
-}
-
-}  // namespace
+using physics::ContactPhase;
 
 void World2D::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
@@ -24,113 +16,43 @@ void World2D::BeginContact(b2Contact* contact) {
     ColliderProxy* a = ProxyOf(fa);
     ColliderProxy* b = ProxyOf(fb);
     if (!a || !b || a == b) return;
-    if (a->serial > b->serial) std::swap(a, b);
-    uint64_t key = PairKey(a->serial, b->serial);
-    auto [it, inserted] = pairIndex_.try_emplace(key, static_cast<uint32_t>(pairs_.size()));
-    if (inserted) {
-        ContactPair pair;
-        pair.key = key;
-        pair.first = a->component;
-        pair.second = b->component;
-        pair.firstHandle = a->handle;
-        pair.secondHandle = b->handle;
-        pair.firstSerial = a->serial;
-        pair.secondSerial = b->serial;
-        pairs_.push_back(pair);
-    }
-    ContactPair& pair = pairs_[it->second];
+    Ledger::Pair& pair = ledger_.Touch(a->serial, a->component, b->serial, b->component);
     if (pair.touching++ == 0) {
         pair.trigger = fa->IsSensor() || fb->IsSensor();
         // Velocities here are still those from before the solver: the speed of the impact.
-        if (!pair.reported)
-            pair.enterVelocity =
+        if (!pair.reported) {
+            if (a->serial > b->serial) std::swap(a, b);
+            pair.extra.enterVelocity =
                 b->owner->body->GetLinearVelocity() - a->owner->body->GetLinearVelocity();
+        }
     }
-    if (!pair.contact) pair.contact = contact;
+    if (!pair.extra.contact) pair.extra.contact = contact;
 }
 
 void World2D::EndContact(b2Contact* contact) {
     ColliderProxy* a = ProxyOf(contact->GetFixtureA());
     ColliderProxy* b = ProxyOf(contact->GetFixtureB());
     if (!a || !b) return;
-    if (a->serial > b->serial) std::swap(a, b);
-    auto it = pairIndex_.find(PairKey(a->serial, b->serial));
-    if (it == pairIndex_.end()) return;  // the pair was retired first
-    ContactPair& pair = pairs_[it->second];
-    if (pair.touching > 0) --pair.touching;
-    if (pair.contact == contact) pair.contact = nullptr;
+    Ledger::Pair* pair = ledger_.Find(a->serial, b->serial);
+    if (!pair) return;  // the pair was retired first
+    if (pair->touching > 0) --pair->touching;
+    if (pair->extra.contact == contact) pair->extra.contact = nullptr;
 }
-
-namespace {
-
-void Fill(ContactEvent& e, const ContactPair& pair, ContactPhase phase) {
-    e.phase = phase;
-    e.trigger = pair.trigger;
-    e.first = pair.first;
-    e.second = pair.second;
-    e.firstHandle = pair.firstHandle;
-    e.secondHandle = pair.secondHandle;
-    e.firstBody = pair.firstBody;
-    e.secondBody = pair.secondBody;
-}
-
-ContactEvent ExitOf(const ContactPair& pair) {
-    ContactEvent e;
-    Fill(e, pair, ContactPhase::Exit);
-    return e;
-}
-
-// The bodies each side belongs to now; kept for exits delivered after a collider has left.
-void NoteBodies(ContactPair& pair) {
-    pair.firstBody = pair.first->attachedRigidbody();
-    pair.secondBody = pair.second->attachedRigidbody();
-}
-
-}  // namespace
 
 void World2D::EndPairsOf(uint32_t serial, bool deliverNow) {
-    PairLock lock(*this);
-    for (size_t i = 0; i < pairs_.size(); ++i) {
-        ContactPair& pair = pairs_[i];
-        if (pair.ended || (pair.firstSerial != serial && pair.secondSerial != serial)) continue;
-        pair.ended = true;
-        NoteBodies(pair);
-        if (!deliverNow || !pair.reported) continue;
-        pair.reported = false;
-        ContactEvent exit = ExitOf(pair);
-        Deliver(exit);
-    }
-}
-
-void World2D::RetirePairs() {
-    for (size_t i = 0; i < pairs_.size();) {
-        ContactPair& pair = pairs_[i];
-        if (!pair.ended && !pair.done) {
-            ++i;
-            continue;
-        }
-        if (pair.ended && pair.reported) owedExits_.push_back(ExitOf(pair));
-        pairIndex_.erase(pair.key);
-        if (i + 1 != pairs_.size()) {
-            pair = pairs_.back();
-            pairIndex_[pair.key] = static_cast<uint32_t>(i);
-        }
-        pairs_.pop_back();
-    }
+    ledger_.EndPairsOf(serial, deliverNow, [this](const Ledger::Event& e) { Deliver(e); });
 }
 
 void World2D::DeliverOwedExits(ObjectHandle collider) {
-    PairLock lock(*this);
-    std::vector<ContactEvent> mine;
-    auto keep = std::partition(owedExits_.begin(), owedExits_.end(), [&](const ContactEvent& e) {
-        return e.firstHandle != collider && e.secondHandle != collider;
-    });
-    mine.assign(std::make_move_iterator(keep), std::make_move_iterator(owedExits_.end()));
-    owedExits_.erase(keep, owedExits_.end());
-    for (const ContactEvent& e : mine) Deliver(e);
+    ledger_.DeliverOwedExits(collider, [this](const Ledger::Event& e) { Deliver(e); });
 }
 
-b2Contact* World2D::FindTouchingContact(const ContactPair& pair) const {
+void World2D::Dispatch() {
+    ledger_.Dispatch([this](Ledger::Pair& pair, Ledger::Event& e) { FillPayload(pair, e); },
+                     [this](const Ledger::Event& e) { Deliver(e); });
+}
+
+b2Contact* World2D::FindTouchingContact(const Ledger::Pair& pair) const {
     const ColliderProxy* first = pair.first->proxy_;
     if (!first || !first->owner) return nullptr;
     for (b2Fixture* f : first->fixtures) {
@@ -146,9 +68,9 @@ b2Contact* World2D::FindTouchingContact(const ContactPair& pair) const {
     return nullptr;
 }
 
-bool World2D::TakeSnapshot(ContactPair& pair, ContactSnapshot& out) {
-    b2Contact* c = pair.contact;
-    if (!c || !c->IsTouching()) c = pair.contact = FindTouchingContact(pair);
+bool World2D::TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out) {
+    b2Contact* c = pair.extra.contact;
+    if (!c || !c->IsTouching()) c = pair.extra.contact = FindTouchingContact(pair);
     if (!c) return false;
     b2Fixture* fa = c->GetFixtureA();
     b2Fixture* fb = c->GetFixtureB();
@@ -161,88 +83,41 @@ bool World2D::TakeSnapshot(ContactPair& pair, ContactSnapshot& out) {
     return true;
 }
 
-void World2D::CollectEvents() {
-    events_.clear();
-    for (size_t i = 0; i < pairs_.size(); ++i) {
-        ContactPair& pair = pairs_[i];
-        if (pair.ended || pair.done) continue;
-        if (pair.touching == 0) {
-            pair.done = true;
-            if (!pair.reported) continue;
-        }
-        NoteBodies(pair);
-        ContactEvent& e = events_.emplace_back();
-        e.pair = static_cast<uint32_t>(i);
-        Fill(e, pair,
-             pair.touching == 0 ? ContactPhase::Exit
-             : pair.reported    ? ContactPhase::Stay
-                                : ContactPhase::Enter);
-        e.hasSnapshot = false;
-        if (e.phase == ContactPhase::Exit) continue;
-        e.relativeVelocity = e.phase == ContactPhase::Enter
-                                 ? pair.enterVelocity
-                                 : pair.second->proxy_->owner->body->GetLinearVelocity() -
-                                       pair.first->proxy_->owner->body->GetLinearVelocity();
-        if (!pair.trigger) e.hasSnapshot = TakeSnapshot(pair, e.snapshot);
-    }
+void World2D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
+    ContactPayload& p = e.payload;
+    p.relativeVelocity = e.phase == ContactPhase::Enter
+                             ? pair.extra.enterVelocity
+                             : pair.second->proxy_->owner->body->GetLinearVelocity() -
+                                   pair.first->proxy_->owner->body->GetLinearVelocity();
+    if (!pair.trigger) p.hasSnapshot = TakeSnapshot(pair, p.snapshot);
 }
 
-void World2D::Dispatch() {
-    PairLock lock(*this);
-    // Exits owed by colliders that went between steps come first.
-    std::vector<ContactEvent> owed = std::move(owedExits_);
-    owedExits_.clear();
-    for (const ContactEvent& e : owed) Deliver(e);
-
-    CollectEvents();
-    for (size_t i = 0; i < events_.size(); ++i) {
-        const ContactEvent& e = events_[i];
-        ContactPair& pair = pairs_[e.pair];
-        // Handlers run between events and may have ended this pair or delivered its exit.
-        switch (e.phase) {
-            case ContactPhase::Enter:
-                if (pair.ended) continue;
-                pair.reported = true;
-                break;
-            case ContactPhase::Stay:
-                if (pair.ended || !pair.reported) continue;
-                break;
-            case ContactPhase::Exit:
-                if (!pair.reported) continue;
-                pair.reported = false;
-                break;
-        }
-        Deliver(e);
-    }
-}
-
-void World2D::Deliver(const ContactEvent& e) {
+void World2D::Deliver(const Ledger::Event& e) {
     if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return;
-    DeliverSide(e, true);
-    DeliverSide(e, false);
+    if (DeliverSide(e, true)) DeliverSide(e, false);
 }
 
-void World2D::DeliverSide(const ContactEvent& e, bool receiverIsFirst) {
-    if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return;
+bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
     Collider2D* self = receiverIsFirst ? e.first : e.second;
     Collider2D* other = receiverIsFirst ? e.second : e.first;
+    const Ref<Rigidbody2D>& selfBody = receiverIsFirst ? e.firstBody : e.secondBody;
+    const Ref<Rigidbody2D>& otherBody = receiverIsFirst ? e.secondBody : e.firstBody;
     Collision2D collision;
     collision.collider_ = other;
     collision.otherCollider_ = self;
-    Rigidbody2D* selfBody = receiverIsFirst ? e.firstBody.get() : e.secondBody.get();
-    Rigidbody2D* otherBody = receiverIsFirst ? e.secondBody.get() : e.firstBody.get();
-    collision.rigidbody_ = otherBody;
-    collision.otherRigidbody_ = selfBody;
-    b2Vec2 v = receiverIsFirst ? e.relativeVelocity : -e.relativeVelocity;
+    collision.rigidbody_ = otherBody.get();
+    collision.otherRigidbody_ = selfBody.get();
+    b2Vec2 v = receiverIsFirst ? e.payload.relativeVelocity : -e.payload.relativeVelocity;
     collision.relativeVelocity_ = FromB2(v);
-    collision.snapshot_ = e.hasSnapshot ? &e.snapshot : nullptr;
+    collision.snapshot_ = e.payload.hasSnapshot ? &e.payload.snapshot : nullptr;
     collision.receiverIsFirst_ = receiverIsFirst;
 
     GameObject* objects[2] = {self->gameObject(), nullptr};
-    if (selfBody && selfBody->gameObject() != objects[0]) objects[1] = selfBody->gameObject();
+    if (collision.otherRigidbody_ && collision.otherRigidbody_->gameObject() != objects[0])
+        objects[1] = collision.otherRigidbody_->gameObject();
+    uint64_t removals = removals_;
     for (GameObject* object : objects) {
         if (!object) continue;
-        ObjectHandle objectHandle = object->Handle();
         for (size_t i = 0; i < object->components().size(); ++i) {
             Component* c = object->components()[i].get();
             if (!c->isActiveAndEnabled()) continue;
@@ -271,12 +146,16 @@ void World2D::DeliverSide(const ContactEvent& e, bool receiverIsFirst) {
                         break;
                 }
             }
-            // A handler may have destroyed either party at once: stop before touching them.
-            if (!Object::IsAlive(objectHandle) || !Object::IsAlive(e.firstHandle) ||
-                !Object::IsAlive(e.secondHandle))
-                return;
+            if (removals_ == removals) continue;
+            // A handler took colliders or bodies away at once. Either receiving object going takes
+            // this side's collider with it, so checking the two colliders covers them.
+            removals = removals_;
+            if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return false;
+            collision.rigidbody_ = otherBody.get();
+            collision.otherRigidbody_ = selfBody.get();
         }
     }
+    return true;
 }
 
 }  // namespace engine::physics2d

@@ -170,7 +170,12 @@ std::shared_ptr<Material> Material::StandIn(const std::string& missingPath) {
 }
 
 const std::shared_ptr<Material>& Material::DefaultUnlit() {
-    static const std::shared_ptr<Material> m = std::make_shared<Material>("Default Unlit", ShaderKind::Unlit);
+    static const std::shared_ptr<Material> m = [] {
+        auto made = std::make_shared<Material>("Default Unlit", ShaderKind::Unlit);
+        made->SetBlend(BlendMode::Alpha);
+        made->SetDoubleSided(true);
+        return made;
+    }();
     return m;
 }
 

@@ -83,7 +83,7 @@ public:
     static std::shared_ptr<Material> FromJson(const Json& json, const std::string& assetPath);
     /// Flat magenta: what shows where a material is missing.
     static std::shared_ptr<Material> StandIn(const std::string& missingPath);
-    /// The shared flat white material lines and particles use when they are given none.
+    /// The shared flat white material (blended by vertex alpha, both sides) lines use when given none.
     static const std::shared_ptr<Material>& DefaultUnlit();
 
 private:

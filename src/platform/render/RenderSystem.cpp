@@ -160,6 +160,7 @@ void RenderSystem::Collect(const ViewInfo& view) {
         int lastSubmesh = std::max(mesh->subMeshCount() - 1, 0);
         for (size_t slot = 0; slot < slots; ++slot) {
             const Material* m = slot < materials.size() ? materials[slot].get() : nullptr;
+            if (!m) m = r->FallbackMaterial();
             if (!m || mesh->isStandIn()) m = &MagentaStandIn();
             int submesh = std::min(static_cast<int>(slot), lastSubmesh);
             Entry e{0, static_cast<uint32_t>(i), static_cast<uint16_t>(slot), static_cast<uint16_t>(submesh)};
@@ -190,6 +191,7 @@ void RenderSystem::EmitDraws(const std::vector<Entry>& entries) {
         const Mesh* mesh = r->DrawMesh();
         const auto& materials = r->sharedMaterials();
         const Material* m = e.slot < materials.size() ? materials[e.slot].get() : nullptr;
+        if (!m) m = r->FallbackMaterial();
         if (!m || mesh->isStandIn()) m = &MagentaStandIn();
         item.mesh = mesh;
         item.material = m;

@@ -53,6 +53,8 @@ public:
     virtual void PrepareView(const ViewInfo&) {}
     /// Updates deformed geometry once per frame, before any view.
     virtual void PrepareFrame() {}
+    /// What an empty material slot draws with; null means the magenta "missing" look.
+    virtual const Material* FallbackMaterial() const { return nullptr; }
     int systemIndex = -1;  // slot in the render system's list
 
 protected:

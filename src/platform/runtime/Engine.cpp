@@ -11,15 +11,24 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+// Engines alive, oldest first; the newest is current unless one is shutting down.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 constexpr uint8_t kPhaseSkipBit[3] = {1, 2, 4};  // matches Component's skip flags
 }  // namespace
 
-Engine::Engine() : previous_(g_current) {
+Engine::Engine() {
+    LiveEngines().push_back(this);
     g_current = this;
     scenes_ = std::make_unique<SceneManager>();
 }
 
 Engine::~Engine() {
+    // Everything torn down here talks to this engine, even when a newer one is current.
+    Engine* current = g_current;
+    g_current = this;
     // Scenes go first: their components may still talk to the systems while they shut down.
     scenes_->UnloadAll();
     FlushDestroyQueue();
@@ -31,7 +40,8 @@ Engine::~Engine() {
         systems_.erase(systemOrder_.back());
         systemOrder_.pop_back();
     }
-    g_current = previous_;
+    std::erase(LiveEngines(), this);
+    g_current = current != this ? current : (LiveEngines().empty() ? nullptr : LiveEngines().back());
 }
 
 Engine* Engine::Current() { return g_current; }

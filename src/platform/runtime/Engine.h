@@ -102,7 +102,6 @@ private:
     double fixedAccumulator_ = 0;
     bool quitRequested_ = false;
     bool inFrame_ = false;
-    Engine* previous_ = nullptr;
 };
 
 }  // namespace engine

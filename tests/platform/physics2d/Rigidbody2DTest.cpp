@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "Physics2DFixture.h"
-#include "platform/physics2d/PhysicsSettings.h"
+#include "platform/physics/PhysicsSettings.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 

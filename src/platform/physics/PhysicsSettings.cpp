@@ -1,8 +1,8 @@
-#include "platform/physics2d/PhysicsSettings.h"
+#include "platform/physics/PhysicsSettings.h"
 
 #include <algorithm>
 
-#include "platform/physics2d/JsonRecordFile.h"
+#include "platform/physics/JsonRecordFile.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Log.h"
 

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "camera/CameraController.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/serialize/Reflector.h"
+#include "platform/tween/Tween.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace NewGame {
+
+class Level;
+
+/// Drives the game camera: snaps it to its goals when a level starts, eases it every frame and
+/// shakes it on request. The camera sits at the origin of this object; the controller moves this
+/// object, a shake moves only the camera.
+class CameraManager : public engine::Component {
+public:
+    float stiffness = 5;
+
+    void Initialize();
+    void StartLevel(Level* level);
+    /// A short standard shake.
+    void Shake();
+
+    void Update() override;
+
+    Brisquel::CameraController* Controller() const { return cameraController.get(); }
+    engine::Camera* MainCamera() const { return mainCamera.get(); }
+
+    static void Reflect(engine::Reflector<CameraManager>& r);
+
+private:
+    void ShakeCamera(float duration, engine::Vec3 strength, int vibrato);
+    void UpdateCameraController();
+
+    engine::Ref<engine::Camera> mainCamera;
+    std::unique_ptr<Brisquel::CameraController> cameraController;
+    engine::Vec3 forward;
+    std::vector<engine::Vec3> points;
+    engine::Ref<Level> level;
+    engine::tween::Tween shakeTweener;
+};
+
+}  // namespace NewGame

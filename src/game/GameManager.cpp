@@ -1,0 +1,187 @@
+#include "game/GameManager.h"
+
+#include "analytics/CpiTestKit.h"
+#include "camera/CameraManager.h"
+#include "game/EffectManager.h"
+#include "game/GameSettings.h"
+#include "game/Level.h"
+#include "game/LevelTable.h"
+#include "game/Main.h"
+#include "game/TutorialHand.h"
+#include "game/UIManager.h"
+#include "platform/core/Transform.h"
+#include "platform/resources/Resources.h"
+#include "platform/runtime/Log.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/TypeRegistry.h"
+#include "platform/ui/Image.h"
+
+ENGINE_REGISTER_COMPONENT(NewGame::GameManager, engine::Component)
+
+namespace NewGame {
+
+namespace {
+
+const GameSettings& Settings() {
+    static const GameSettings defaults;
+    const GameSettings* s = Main::GameSettings();
+    return s ? *s : defaults;
+}
+
+}  // namespace
+
+void GameManager::Reflect(engine::Reflector<GameManager>& r) {
+    r.Field("levelContainer", &GameManager::levelContainer)
+        .Field("hand", &GameManager::hand)
+        .Field("retryButton", &GameManager::retryButton)
+        .Field("cameraManager", &GameManager::cameraManager)
+        .Field("effectManager", &GameManager::effectManager)
+        .Field("uiManager", &GameManager::uiManager)
+        .Field("developLevelTable", &GameManager::developLevelTable);
+}
+
+void GameManager::Initialize() {
+    playData_ = PlayData::Load(1);
+    currentLevelTable = developLevelTable;
+    if (!currentLevelTable) engine::Log::Warning("GameManager \"{}\": no level table is configured", name());
+    if (Settings().RecordMode())
+        if (engine::Image* button = retryButton.get()) button->SetColor({1, 1, 1, 0});
+    if (UIManager* ui = uiManager.get()) ui->Initialize(this);
+    if (CameraManager* cam = cameraManager.get()) cam->Initialize();
+    if (EffectManager* fx = effectManager.get()) fx->Initialize();
+}
+
+engine::Routine GameManager::StartGame() {
+    Initialize();
+    if (EffectManager* fx = effectManager.get()) {
+        fx->Reserve("HitMagicalStars_Rainbow", 10);
+        fx->Reserve("ConfettiEffect", 10);
+    }
+    for (;;) {
+        LoadLevel();
+        for (;;) {
+            Level* level = currentLevel.get();
+            Level::State state = level ? level->CurrentState() : Level::State::Playing;
+            if (state == Level::State::Playing && !retry) {
+                co_await engine::NextFrame{};
+                continue;
+            }
+            if (state == Level::State::Failed) {
+                if (UIManager* ui = uiManager.get()) {
+                    ui->SetActiveLevelFailed(true);
+                    ui->ShowLevelFailed();
+                }
+                co_await engine::WaitForSeconds{Settings().LevelFailedDuration()};
+            } else if (state == Level::State::Completed) {
+                co_await StartRoutine(ShowLevelComplete());
+                engine::Resources::UnloadUnusedAssets();
+                int count = currentLevelTable ? currentLevelTable->Count() : 0;
+                bool justLooped = playData_.levelIndex == count - 1;
+                if (auto* kit = Main::CpiTestKit()) kit->OnLevelEnd(justLooped);
+                playData_.levelIndex += 1;
+            }
+            break;  // a retry while playing goes straight to the reset
+        }
+        OnPointerDownAction = nullptr;
+        OnPointerUpAction = nullptr;
+        OnDragAction = nullptr;
+        retry = false;
+    }
+}
+
+engine::Routine GameManager::ShowLevelComplete() {
+    co_await engine::WaitForSeconds{Settings().LevelCompleteDelay()};
+    if (UIManager* ui = uiManager.get()) {
+        ui->SetActiveLevelComplete(true);
+        ui->ShowLevelComplete();
+    }
+    co_await engine::WaitForSeconds{Settings().LevelCompleteDuration()};
+}
+
+Level* GameManager::InstantiateFromTable() {
+    // An entry whose level does not exist is passed over (its warning logged), so one broken
+    // entry never stops the game; the index moves to the entry actually played.
+    int count = currentLevelTable->Count();
+    for (int tries = 0; tries < count; ++tries) {
+        if (const Level* tpl = currentLevelTable->LoadTemplate(playData_.levelIndex))
+            return engine::Instantiate(*tpl, levelContainer.get());
+        engine::Log::Warning("GameManager: level index {} cannot be played; trying the next one", playData_.levelIndex);
+        playData_.levelIndex += 1;
+    }
+    return nullptr;
+}
+
+Level* GameManager::InstantiateFromScene() {
+    engine::Log::Info("シーンに配置されているレベルを使います");
+    if (!scenePlacedLevel_) {
+        Level* placed = FindLevelInContainer();
+        if (!placed) return nullptr;
+        // Kept aside unplayed, so that the level can be made again after a retry or a result.
+        scenePlacedLevel_ = engine::CloneTree(*placed->gameObject());
+        return placed;
+    }
+    engine::GameObject* copy = engine::Instantiate(*scenePlacedLevel_, levelContainer.get());
+    return copy ? copy->GetComponent<Level>() : nullptr;
+}
+
+Level* GameManager::FindLevelInContainer() const {
+    engine::Transform* container = levelContainer.get();
+    if (!container) return nullptr;
+    std::vector<Level*> found;
+    container->gameObject()->GetComponentsInChildren(found);
+    for (Level* level : found)
+        if (!level->gameObject()->IsDestroying()) return level;  // not the one going away
+    return nullptr;
+}
+
+void GameManager::LoadLevel() {
+    if (Level* old = currentLevel.get()) engine::Object::Destroy(old->gameObject());
+    Level* level = nullptr;
+    if (currentLevelTable && currentLevelTable->Count() >= 1) level = InstantiateFromTable();
+    if (!level) level = InstantiateFromScene();
+    currentLevel = level;
+    playData_.Save();
+    if (!level) {
+        engine::Log::Error("GameManager \"{}\": there is no level to play", name());
+        return;
+    }
+    level->Initialize();
+    if (CameraManager* cam = cameraManager.get()) cam->StartLevel(level);
+    if (UIManager* ui = uiManager.get()) {
+        ui->SetActiveLevelComplete(false);
+        ui->SetActiveLevelFailed(false);
+    }
+    if (auto* kit = Main::CpiTestKit()) kit->OnLevelStart();
+}
+
+void GameManager::ForceLevelComplete() {
+    if (Level* level = currentLevel.get()) level->ForceComplete();
+}
+
+void GameManager::MoveHand(math::Vec3 screenPoint) {
+    if (TutorialHand* h = hand.get()) h->transform()->SetPosition(screenPoint);
+}
+
+void GameManager::OnPointerDown(math::Vec3 screenPoint) {
+    if (Settings().RecordMode()) {
+        MoveHand(screenPoint);
+        if (TutorialHand* h = hand.get()) {
+            h->ChangeTapSprite2();
+            h->gameObject()->SetActive(true);
+        }
+    }
+    if (OnPointerDownAction) OnPointerDownAction(screenPoint);
+}
+
+void GameManager::OnPointerUp(math::Vec3 screenPoint) {
+    if (Settings().RecordMode())
+        if (TutorialHand* h = hand.get()) h->ChangeTapSprite1();
+    if (OnPointerUpAction) OnPointerUpAction(screenPoint);
+}
+
+void GameManager::OnDrag(math::Vec3 screenPoint) {
+    if (Settings().RecordMode()) MoveHand(screenPoint);
+    if (OnDragAction) OnDragAction(screenPoint);
+}
+
+}  // namespace NewGame

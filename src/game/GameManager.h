@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "game/PlayData.h"
+#include "input/UserInput.h"
+#include "math/Vec3.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/runtime/Routine.h"
+#include "platform/serialize/Reflector.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Transform;
+}  // namespace engine
+
+namespace NewGame {
+
+class CameraManager;
+class EffectManager;
+class Level;
+class LevelTable;
+class TutorialHand;
+class UIManager;
+
+/// Owns the level loop: loads the level at the saved index, waits for it to be completed or
+/// failed, shows the result, saves the progress and moves on, for as long as the game runs.
+/// Also the receiver of the full-screen pointer relay.
+class GameManager : public engine::Component, public UserInput::IReceiver {
+public:
+    using PointAction = std::function<void(math::Vec3)>;
+
+    /// The level-loop routine; Main runs it on itself.
+    engine::Routine StartGame();
+    void OnRetryButton() { retry = true; }
+    void ForceLevelComplete();
+    void MoveHand(math::Vec3 screenPoint);
+
+    void OnPointerDown(math::Vec3 screenPoint) override;
+    void OnPointerUp(math::Vec3 screenPoint) override;
+    void OnDrag(math::Vec3 screenPoint) override;
+
+    const PlayData& GetPlayData() const { return playData_; }
+    CameraManager* GetCameraManager() const { return cameraManager.get(); }
+    EffectManager* GetEffectManager() const { return effectManager.get(); }
+    UIManager* GetUIManager() const { return uiManager.get(); }
+    const LevelTable* CurrentLevelTable() const { return currentLevelTable.get(); }
+    Level* CurrentLevel() const { return currentLevel.get(); }
+
+    PointAction OnPointerDownAction;
+    PointAction OnPointerUpAction;
+    PointAction OnDragAction;
+
+    static void Reflect(engine::Reflector<GameManager>& r);
+
+private:
+    void Initialize();
+    engine::Routine ShowLevelComplete();
+    void LoadLevel();
+    Level* InstantiateFromTable();
+    Level* InstantiateFromScene();
+    Level* FindLevelInContainer() const;
+
+    engine::Ref<engine::Transform> levelContainer;
+    engine::Ref<TutorialHand> hand;
+    engine::Ref<engine::Image> retryButton;
+    engine::Ref<CameraManager> cameraManager;
+    engine::Ref<EffectManager> effectManager;
+    engine::Ref<UIManager> uiManager;
+    std::shared_ptr<LevelTable> currentLevelTable;
+    std::shared_ptr<LevelTable> developLevelTable;
+    engine::Ref<Level> currentLevel;
+    bool retry = false;
+    PlayData playData_;
+    std::unique_ptr<engine::GameObject> scenePlacedLevel_;  // the scene's own level, kept unplayed
+};
+
+}  // namespace NewGame

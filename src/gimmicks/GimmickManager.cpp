@@ -1,0 +1,61 @@
+#include "gimmicks/GimmickManager.h"
+
+#include "balls/BallManager.h"
+#include "gimmicks/GimmickBase.h"
+#include "gimmicks/RagdollRestraint.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(GimmickManager, engine::Component)
+
+void GimmickManager::Reflect(engine::Reflector<GimmickManager>& r) {
+    r.Field("ballManager", &GimmickManager::ballManager)
+        .Field("initialRagdollRestraintMassScale", &GimmickManager::initialRagdollRestraintMassScale);
+}
+
+template <class T>
+void GimmickManager::CollectKind(std::vector<engine::Ref<T>>& out) {
+    std::vector<T*> found;
+    gameObject()->GetComponentsInChildren(found);
+    out.assign(found.begin(), found.end());
+}
+
+void GimmickManager::ManualStart() {
+    CollectKind(allGimmicks);
+    CollectKind(ragdollRestraints);
+    for (const auto& g : allGimmicks)
+        if (GimmickBase* gimmick = g.get()) gimmick->ManualStart();
+    for (const auto& r : ragdollRestraints)
+        if (RagdollRestraint* restraint = r.get())
+            if (engine::FixedJoint* joint = restraint->TargetFixedJoint())
+                joint->SetMassScale(initialRagdollRestraintMassScale);
+}
+
+void GimmickManager::ManualUpdate() {
+    for (const auto& g : allGimmicks)
+        if (GimmickBase* gimmick = g.get()) gimmick->ManualUpdate();
+    MultipleFixedJointWithRagdollRestraint();
+}
+
+void GimmickManager::ManualFixedUpdate() {
+    for (const auto& g : allGimmicks)
+        if (GimmickBase* gimmick = g.get()) gimmick->ManualFixedUpdate();
+}
+
+void GimmickManager::MultipleFixedJointWithRagdollRestraint() {
+    size_t total = ragdollRestraints.size();
+    if (total == 0) return;
+    size_t alive = 0;
+    for (const auto& r : ragdollRestraints)
+        if (RagdollRestraint* restraint = r.get(); restraint && !restraint->IsDestroyed()) ++alive;
+    if (alive == 0) return;
+    float scale = (1.f / (static_cast<float>(alive) / static_cast<float>(total))) * initialRagdollRestraintMassScale;
+    for (const auto& r : ragdollRestraints)
+        if (RagdollRestraint* restraint = r.get())
+            if (engine::FixedJoint* joint = restraint->TargetFixedJoint()) joint->SetMassScale(scale);
+}
+
+bool GimmickManager::IsAllRagdollRestraintDestroyed() const {
+    for (const auto& r : ragdollRestraints)
+        if (RagdollRestraint* restraint = r.get(); restraint && !restraint->IsDestroyed()) return false;
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/serialize/Reflector.h"
+
+class GimmickBase;
+class RagdollRestraint;
+class BallManager;
+
+/// Collects the level's gimmicks, drives them, keeps the remaining restraints proportionally
+/// stiffer as restraints break, and tells the level when none holds.
+class GimmickManager : public engine::Component {
+public:
+    float initialRagdollRestraintMassScale = 5;
+
+    void ManualStart();
+    void ManualUpdate();
+    void ManualFixedUpdate();
+    /// True when no restraint is present and holding (also for a level with none).
+    bool IsAllRagdollRestraintDestroyed() const;
+
+    const std::vector<engine::Ref<GimmickBase>>& AllGimmicks() const { return allGimmicks; }
+    const std::vector<engine::Ref<RagdollRestraint>>& RagdollRestraints() const { return ragdollRestraints; }
+
+    static void Reflect(engine::Reflector<GimmickManager>& r);
+
+private:
+    void MultipleFixedJointWithRagdollRestraint();
+    template <class T>
+    void CollectKind(std::vector<engine::Ref<T>>& out);
+
+    std::vector<engine::Ref<GimmickBase>> allGimmicks;
+    std::vector<engine::Ref<RagdollRestraint>> ragdollRestraints;
+    engine::Ref<BallManager> ballManager;
+};

@@ -1,0 +1,229 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+
+namespace engine::physics {
+
+enum class ContactPhase : uint8_t { Enter, Stay, Exit };
+
+/// Pairs of colliders in contact, and the enter, stay and exit events they owe, shared by the 2D
+/// and the 3D world. A world counts each pair's touching contacts as its engine reports them and
+/// dispatches after the step; handlers may then end pairs (a collider disabled or destroyed),
+/// which are only marked while events are being delivered, so events can refer to them by index.
+///
+/// Colliders are told apart by serial numbers the world hands out (a collider switched off and on
+/// again is a new party). `Collider` must offer attachedRigidbody(); `Extra` is what the world
+/// keeps per pair, `Payload` what it adds to enters and stays.
+template <class Collider, class Body, class Extra, class Payload>
+class ContactLedger {
+public:
+    static constexpr uint32_t kNoPair = UINT32_MAX;
+
+    struct Pair {
+        uint64_t key = 0;
+        Collider* first = nullptr;  // the lower serial
+        Collider* second = nullptr;
+        ObjectHandle firstHandle, secondHandle;
+        uint32_t firstSerial = 0, secondSerial = 0;
+        int touching = 0;  // the engine's contacts of the pair that touch now
+        bool trigger = false;
+        bool reported = false;            // an enter has been delivered and no exit yet
+        bool ended = false;               // a collider went: retire, owing an exit when reported
+        bool done = false;                // apart and told: retire silently
+        Ref<Body> firstBody, secondBody;  // as last seen, for exits delivered after a collider left
+        Extra extra{};
+    };
+
+    struct Event {
+        uint32_t pair = kNoPair;  // kNoPair: an exit owed by a pair already retired
+        ContactPhase phase = ContactPhase::Stay;
+        bool trigger = false;
+        Collider* first = nullptr;
+        Collider* second = nullptr;
+        ObjectHandle firstHandle, secondHandle;
+        Ref<Body> firstBody, secondBody;
+        Payload payload{};
+    };
+
+    /// The pair of two colliders, made on first contact; `a` and `b` in either order.
+    Pair& Touch(uint32_t serialA, Collider* a, uint32_t serialB, Collider* b) {
+        if (serialA > serialB) {
+            std::swap(serialA, serialB);
+            std::swap(a, b);
+        }
+        auto [it, made] =
+            index_.try_emplace(KeyOf(serialA, serialB), static_cast<uint32_t>(pairs_.size()));
+        if (made) {
+            Pair& p = pairs_.emplace_back();
+            p.key = it->first;
+            p.first = a;
+            p.second = b;
+            p.firstHandle = a->Handle();
+            p.secondHandle = b->Handle();
+            p.firstSerial = serialA;
+            p.secondSerial = serialB;
+        }
+        return pairs_[it->second];
+    }
+
+    Pair* Find(uint32_t serialA, uint32_t serialB) {
+        auto it =
+            index_.find(serialA < serialB ? KeyOf(serialA, serialB) : KeyOf(serialB, serialA));
+        return it == index_.end() ? nullptr : &pairs_[it->second];
+    }
+
+    std::vector<Pair>& pairs() { return pairs_; }
+    size_t size() const { return pairs_.size(); }
+
+    /// Ends every pair of a collider that is leaving; with `deliverNow` (it is being destroyed)
+    /// their exits go out at once, while both colliders still exist, else with the next dispatch.
+    template <class Deliver>
+    void EndPairsOf(uint32_t serial, bool deliverNow, Deliver&& deliver) {
+        Lock lock(*this);
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            Pair& p = pairs_[i];
+            if (p.ended || (p.firstSerial != serial && p.secondSerial != serial)) continue;
+            p.ended = true;
+            ++retiring_;
+            NoteBodies(p);
+            if (!deliverNow || !p.reported) continue;
+            p.reported = false;
+            deliver(ExitOf(p));
+        }
+    }
+
+    /// Delivers at once the exits still owed to a collider that is going away.
+    template <class Deliver>
+    void DeliverOwedExits(ObjectHandle collider, Deliver&& deliver) {
+        Lock lock(*this);
+        auto keep = std::partition(owed_.begin(), owed_.end(), [&](const Event& e) {
+            return e.firstHandle != collider && e.secondHandle != collider;
+        });
+        std::vector<Event> mine(std::make_move_iterator(keep),
+                                std::make_move_iterator(owed_.end()));
+        owed_.erase(keep, owed_.end());
+        for (const Event& e : mine) deliver(e);
+    }
+
+    /// Delivers the exits owed since the last dispatch, then the events of this step: an enter for
+    /// pairs that began touching, a stay for those still touching, an exit for those apart.
+    /// `fill(pair, event)` adds the payload of enters and stays before any handler runs.
+    template <class Fill, class Deliver>
+    void Dispatch(Fill&& fill, Deliver&& deliver) {
+        Lock lock(*this);
+        std::vector<Event> owed = std::move(owed_);
+        owed_.clear();
+        for (const Event& e : owed) deliver(e);
+
+        events_.clear();
+        for (size_t i = 0; i < pairs_.size(); ++i) {
+            Pair& p = pairs_[i];
+            if (p.ended || p.done) continue;
+            if (p.touching == 0) {
+                p.done = true;
+                ++retiring_;
+                if (!p.reported) continue;
+            }
+            NoteBodies(p);
+            Event& e = events_.emplace_back();
+            Describe(e, p,
+                     p.touching == 0 ? ContactPhase::Exit
+                     : p.reported    ? ContactPhase::Stay
+                                     : ContactPhase::Enter);
+            e.pair = static_cast<uint32_t>(i);
+            if (e.phase != ContactPhase::Exit) fill(p, e);
+        }
+        for (const Event& e : events_) {
+            Pair& p = pairs_[e.pair];
+            // Handlers run between events and may have ended this pair or delivered its exit.
+            switch (e.phase) {
+                case ContactPhase::Enter:
+                    if (p.ended) continue;
+                    p.reported = true;
+                    break;
+                case ContactPhase::Stay:
+                    if (p.ended || !p.reported) continue;
+                    break;
+                case ContactPhase::Exit:
+                    if (!p.reported) continue;
+                    p.reported = false;
+                    break;
+            }
+            deliver(e);
+        }
+    }
+
+private:
+    // While held, pairs are only marked, never moved: events refer to them by index.
+    class Lock {
+    public:
+        explicit Lock(ContactLedger& l) : l_(l) { ++l_.lock_; }
+        ~Lock() {
+            if (--l_.lock_ == 0) l_.Retire();
+        }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        ContactLedger& l_;
+    };
+
+    static uint64_t KeyOf(uint32_t low, uint32_t high) { return (uint64_t(low) << 32) | high; }
+
+    static void Describe(Event& e, const Pair& p, ContactPhase phase) {
+        e.phase = phase;
+        e.trigger = p.trigger;
+        e.first = p.first;
+        e.second = p.second;
+        e.firstHandle = p.firstHandle;
+        e.secondHandle = p.secondHandle;
+        e.firstBody = p.firstBody;
+        e.secondBody = p.secondBody;
+    }
+
+    static Event ExitOf(const Pair& p) {
+        Event e;
+        Describe(e, p, ContactPhase::Exit);
+        return e;
+    }
+
+    static void NoteBodies(Pair& p) {
+        p.firstBody = p.first->attachedRigidbody();
+        p.secondBody = p.second->attachedRigidbody();
+    }
+
+    void Retire() {
+        if (retiring_ == 0) return;
+        retiring_ = 0;
+        for (size_t i = 0; i < pairs_.size();) {
+            Pair& p = pairs_[i];
+            if (!p.ended && !p.done) {
+                ++i;
+                continue;
+            }
+            if (p.ended && p.reported) owed_.push_back(ExitOf(p));
+            index_.erase(p.key);
+            if (i + 1 != pairs_.size()) {
+                p = std::move(pairs_.back());
+                index_[p.key] = static_cast<uint32_t>(i);
+            }
+            pairs_.pop_back();
+        }
+    }
+
+    std::vector<Pair> pairs_;
+    std::unordered_map<uint64_t, uint32_t> index_;
+    std::vector<Event> events_;
+    std::vector<Event> owed_;
+    int lock_ = 0;
+    size_t retiring_ = 0;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/physics3d/Collider.h"
+
+namespace engine {
+
+/// A capsule along `direction` (0 x, 1 y, 2 z); `height` runs from end to end.
+class CapsuleCollider final : public Collider {
+public:
+    math::Vec3 center() const { return center_; }
+    void SetCenter(math::Vec3 center);
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+    float height() const { return height_; }
+    void SetHeight(float height);
+    int direction() const { return direction_; }
+    void SetDirection(int axis);
+
+    static void Reflect(Reflector<CapsuleCollider>& r) {
+        r.Field("center", &CapsuleCollider::center_)
+            .Field("radius", &CapsuleCollider::radius_)
+            .Field("height", &CapsuleCollider::height_)
+            .Field("direction", &CapsuleCollider::direction_);
+    }
+
+protected:
+    ColliderShape Shape() const override;
+
+private:
+    math::Vec3 center_;
+    float radius_ = 0.5f;
+    float height_ = 2;
+    int direction_ = 1;
+};
+
+}  // namespace engine

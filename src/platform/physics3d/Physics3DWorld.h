@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "math/Vec3.h"
+#include "platform/runtime/EngineSystem.h"
+
+namespace engine {
+
+class PhysicsSettings;
+
+namespace physics3d {
+class World3D;
+}
+
+/// The 3D physics world of the running engine, stepped after the 2D one in each fixed step: script
+/// moves of transforms go into the bodies, the world steps, moving bodies are written back and
+/// the contact callbacks of the step are delivered.
+class Physics3DWorld final : public EngineSystem {
+public:
+    static constexpr int kOrder = 200;
+
+    Physics3DWorld();
+    ~Physics3DWorld() override;
+
+    /// The current engine's world, made on first use; null without an engine.
+    static Physics3DWorld* Current();
+
+    int Order() const override { return kOrder; }
+    void FixedStep(float dt) override;
+
+    math::Vec3 gravity() const;
+    void SetGravity(math::Vec3 gravity);
+    const PhysicsSettings& settings() const { return *settings_; }
+
+    size_t bodyCount() const;
+    size_t contactPairCount() const;
+
+    physics3d::World3D& impl() { return *impl_; }
+
+private:
+    std::shared_ptr<const PhysicsSettings> settings_;
+    std::unique_ptr<physics3d::World3D> impl_;
+};
+
+}  // namespace engine

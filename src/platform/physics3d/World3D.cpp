@@ -1,0 +1,563 @@
+#include "platform/physics3d/World3D.h"
+
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics3d/Collider.h"
+#include "platform/physics3d/Joint.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/runtime/Log.h"
+
+namespace engine::physics3d {
+
+using math::Vec3;
+
+namespace {
+
+// Shapes thinner than this cannot be solved well.
+constexpr float kMinExtent = 1e-4f;
+// Hulls keep a thin skin; Bullet's default (0.04) is too thick for small fragments.
+constexpr float kHullMargin = 0.01f;
+
+bool Finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+btTransform PoseOf(const Transform& t) {
+    return btTransform(ToBt(t.rotation()), ToBt(t.position()));
+}
+
+bool FinitePose(const btTransform& t) {
+    const btQuaternion q = t.getRotation();
+    return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
+           std::isfinite(q.z()) && std::isfinite(q.w());
+}
+
+int DepthOf(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
+    return depth;
+}
+
+bool StaysActive(const Collider& c) {
+    if (c.IsDestroying() || !c.enabled()) return false;
+    for (const GameObject* o = c.gameObject(); o; o = o->parent())
+        if (!o->activeSelf() || o->IsDestroying()) return false;
+    return true;
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() <= 1e-10f * (1 + a.getOrigin().length2()) &&
+           std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1) <= 1e-6f;
+}
+
+bool SameScale(const btVector3& a, const btVector3& b) {
+    return (a - b).length2() <= 1e-10f * (1 + a.length2());
+}
+
+// Bullet's damping keeps (1 - d)^dt of the velocity each step; drag keeps 1 / (1 + drag * dt).
+float DampingFor(float drag, float dt) {
+    if (!(drag > 0) || !(dt > 0)) return 0;
+    return 1 - std::pow(1 + drag * dt, -1 / dt);
+}
+
+}  // namespace
+
+bool BodyProxy::dynamic() const {
+    return component && !component->isKinematic();
+}
+bool BodyProxy::kinematic() const {
+    return component && component->isKinematic();
+}
+
+World3D::World3D(const PhysicsSettings& settings)
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get())),
+      solverIterations_(std::max(1, settings.solverIterations3D)) {
+    world_->setGravity(ToBt(settings.gravity3D));
+    world_->getSolverInfo().m_numIterations = solverIterations_;
+    // Fixed scenery only changes bounds when it is moved, and then it is updated by hand.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+World3D::~World3D() {
+    for (auto& j : joints_) {
+        if (j->constraint) world_->removeConstraint(j->constraint.get());
+        j->component->proxy_ = nullptr;
+    }
+    for (auto& b : bodies_) b->component->proxy_ = nullptr;
+    for (auto& c : colliders_) c->component->proxy_ = nullptr;
+    auto removeBody = [this](BodyProxy& b) {
+        if (b.body->isInWorld()) world_->removeRigidBody(b.body.get());
+    };
+    for (auto& c : colliders_)
+        if (c->fixedBody) removeBody(*c->fixedBody);
+    for (auto& b : bodies_) removeBody(*b);
+    joints_.clear();
+    colliders_.clear();
+    bodies_.clear();
+}
+
+// ---- bodies ---------------------------------------------------------------------------------
+
+BodyProxy* World3D::AddBody(Rigidbody& rb) {
+    auto owned = std::make_unique<BodyProxy>();
+    BodyProxy* proxy = owned.get();
+    proxy->world = this;
+    proxy->component = &rb;
+    proxy->transform = rb.transform();
+    proxy->shape = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, proxy->shape.get());
+    proxy->body = std::make_unique<btRigidBody>(info);
+    proxy->body->setUserPointer(proxy);
+    proxy->index = bodies_.size();
+    bodies_.push_back(std::move(owned));
+    depthOrderDirty_ = true;
+    rb.proxy_ = proxy;
+
+    // Colliders below that were fixed scenery, or held by a body further up, are ours now.
+    for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>()) {
+        ColliderProxy* cp = c->proxy_;
+        if (!cp || cp->owner == proxy || FindOwner(*c) != proxy) continue;
+        Detach(*cp);
+        cp->owner = proxy;
+        proxy->colliders.push_back(cp);
+        Place(*cp);
+    }
+    ReadPlacement(*proxy, false);
+    RebuildBody(*proxy);
+    proxy->body->setLinearVelocity(ToBt(rb.velocity_));
+    proxy->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    jointsWaiting_ = true;
+    return proxy;
+}
+
+void World3D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
+    ++removals_;
+    DropJointsOf(*proxy);
+    if (proxy->component) proxy->component->proxy_ = nullptr;
+    if (proxy->body->isInWorld()) world_->removeRigidBody(proxy->body.get());
+    std::vector<ColliderProxy*> colliders = proxy->colliders;
+    for (ColliderProxy* c : colliders) c->owner = nullptr;
+    proxy->colliders.clear();
+    if (reattachColliders)
+        for (ColliderProxy* c : colliders)
+            if (StaysActive(*c->component)) Attach(*c, FindOwner(*c->component));
+    size_t i = proxy->index;
+    if (i + 1 != bodies_.size()) {
+        bodies_[i] = std::move(bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+    depthOrderDirty_ = true;
+}
+
+void World3D::AddToWorld(BodyProxy& p) {
+    btRigidBody& body = *p.body;
+    if (!p.component) {
+        world_->addRigidBody(&body, btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    } else if (p.kinematic()) {
+        // Bullet leaves kinematic and fixed bodies unpaired; scenery must feel kinematic bodies.
+        world_->addRigidBody(&body, btBroadphaseProxy::KinematicFilter,
+                             btBroadphaseProxy::AllFilter);
+        body.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        world_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        body.forceActivationState(ACTIVE_TAG);
+    }
+}
+
+void World3D::ApplyBodySettings(BodyProxy& p) {
+    const Rigidbody& rb = *p.component;
+    btRigidBody& body = *p.body;
+    auto axis = [&](RigidbodyConstraints flag) {
+        return HasAll(rb.constraints_, flag) ? 0.f : 1.f;
+    };
+    btVector3 linear(axis(RigidbodyConstraints::FreezePositionX),
+                     axis(RigidbodyConstraints::FreezePositionY),
+                     axis(RigidbodyConstraints::FreezePositionZ));
+    btVector3 angular(axis(RigidbodyConstraints::FreezeRotationX),
+                      axis(RigidbodyConstraints::FreezeRotationY),
+                      axis(RigidbodyConstraints::FreezeRotationZ));
+    body.setLinearFactor(linear);
+    body.setAngularFactor(angular);
+    body.setLinearVelocity(body.getLinearVelocity() * linear);
+    body.setAngularVelocity(body.getAngularVelocity() * angular);
+    body.setDamping(DampingFor(rb.drag_, dt_), DampingFor(rb.angularDrag_, dt_));
+    if (rb.useGravity_) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(world_->getGravity());
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    if (!p.kinematic()) body.activate(true);
+}
+
+void World3D::RebuildBody(BodyProxy& p) {
+    btRigidBody& body = *p.body;
+    TakeOut(p);
+    btTransform placement = p.body->getWorldTransform() * p.principal.inverse();
+
+    auto shape = std::make_unique<btCompoundShape>();
+    p.children.clear();
+    std::vector<btScalar> masses;
+    float volume = 0;
+    for (ColliderProxy* c : p.colliders) {
+        if (!c->shape) continue;
+        shape->addChildShape(c->local, c->shape.get());
+        p.children.push_back(c);
+        masses.push_back(c->volume);
+        volume += c->volume;
+    }
+    btVector3 inertia(0, 0, 0);
+    p.principal.setIdentity();
+    if (p.dynamic()) {
+        float mass = p.component->mass_;
+        if (!masses.empty() && volume > 0) {
+            for (btScalar& m : masses) m *= mass / volume;
+            shape->calculatePrincipalAxisTransform(masses.data(), p.principal, inertia);
+            btTransform inverse = p.principal.inverse();
+            for (int i = 0; i < shape->getNumChildShapes(); ++i)
+                shape->updateChildTransform(i, inverse * shape->getChildTransform(i), false);
+            shape->recalculateLocalAabb();
+        } else {
+            inertia = btVector3(1, 1, 1) * (0.1f * mass);  // no shapes: a ball of radius 0.5
+        }
+        body.setMassProps(mass, inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        body.setMassProps(0, inertia);
+        if (p.kinematic()) {
+            // A kinematic body is not fixed: Bullet must keep moving it and tracking its speed.
+            body.setCollisionFlags(
+                (body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                btCollisionObject::CF_KINEMATIC_OBJECT);
+        }
+    }
+    body.setCollisionShape(shape.get());
+    p.shape = std::move(shape);
+    body.setWorldTransform(placement * p.principal);
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.updateInertiaTensor();
+    p.written = body.getWorldTransform();
+    if (p.component) ApplyBodySettings(p);
+    AddToWorld(p);
+    jointsWaiting_ = true;
+}
+
+btTransform World3D::TransformPlacement(const BodyProxy& p) const {
+    return p.body->getWorldTransform() * p.principal.inverse();
+}
+
+bool World3D::ReadPlacement(BodyProxy& p, bool teleport) {
+    p.seenVersion = p.transform->version();
+    int depth = DepthOf(*p.transform);
+    if (depth != p.depth) depthOrderDirty_ = true;
+    p.depth = depth;
+    btTransform pose = PoseOf(*p.transform);
+    if (!FinitePose(pose)) {
+        if (!p.warnedNotFinite)
+            Log::Warning(
+                "\"{}\" has a position or rotation that is not a finite number: its 3D body stays "
+                "where it was",
+                p.transform->name());
+        p.warnedNotFinite = true;
+        return false;
+    }
+    p.warnedNotFinite = false;
+    btRigidBody& body = *p.body;
+    body.setWorldTransform(pose * p.principal);
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    p.written = body.getWorldTransform();
+    if (teleport) {
+        if (body.isInWorld()) world_->updateSingleAabb(&body);
+        if (p.dynamic()) body.activate(true);
+    }
+    return true;
+}
+
+void World3D::WriteBack(BodyProxy& p) {
+    btTransform pose = TransformPlacement(p);
+    p.transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+    p.written = p.body->getWorldTransform();
+    p.seenVersion = p.transform->version();
+    for (ColliderProxy* c : p.colliders) c->seenVersion = c->component->transform()->version();
+}
+
+void World3D::SortBodiesByDepth() {
+    if (!depthOrderDirty_) return;
+    depthOrderDirty_ = false;
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index = i;
+}
+
+// ---- colliders ------------------------------------------------------------------------------
+
+BodyProxy* World3D::FindOwner(const Collider& collider) const {
+    for (const GameObject* o = collider.gameObject(); o; o = o->parent())
+        for (const auto& c : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->proxy_) return rb->proxy_;
+    return nullptr;
+}
+
+ColliderProxy* World3D::AddCollider(Collider& collider) {
+    auto owned = std::make_unique<ColliderProxy>();
+    ColliderProxy* proxy = owned.get();
+    proxy->world = this;
+    proxy->component = &collider;
+    proxy->handle = collider.Handle();
+    proxy->serial = nextSerial_++;
+    proxy->index = colliders_.size();
+    colliders_.push_back(std::move(owned));
+    collider.proxy_ = proxy;
+    Attach(*proxy, FindOwner(collider));
+    return proxy;
+}
+
+void World3D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
+    ++removals_;
+    ledger_.EndPairsOf(proxy->serial, destroying, [this](const Ledger::Event& e) { Deliver(e); });
+    Detach(*proxy);
+    proxy->component->proxy_ = nullptr;
+    size_t i = proxy->index;
+    if (i + 1 != colliders_.size()) {
+        colliders_[i] = std::move(colliders_.back());
+        colliders_[i]->index = i;
+    }
+    colliders_.pop_back();
+}
+
+std::unique_ptr<BodyProxy> World3D::MakeFixedBody(Collider& collider) {
+    auto proxy = std::make_unique<BodyProxy>();
+    proxy->world = this;
+    proxy->transform = collider.transform();
+    proxy->shape = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, proxy->shape.get());
+    proxy->body = std::make_unique<btRigidBody>(info);
+    proxy->body->setUserPointer(proxy.get());
+    ReadPlacement(*proxy, false);
+    return proxy;
+}
+
+void World3D::TakeOut(BodyProxy& body) {
+    DropJointsOf(body);
+    if (body.body->isInWorld()) world_->removeRigidBody(body.body.get());
+}
+
+void World3D::Attach(ColliderProxy& proxy, BodyProxy* owner) {
+    if (!owner) {
+        proxy.fixedBody = MakeFixedBody(*proxy.component);
+        owner = proxy.fixedBody.get();
+    }
+    TakeOut(*owner);
+    proxy.owner = owner;
+    owner->colliders.push_back(&proxy);
+    Place(proxy);
+    RebuildBody(*owner);
+}
+
+void World3D::Detach(ColliderProxy& proxy) {
+    BodyProxy* owner = proxy.owner;
+    if (!owner) return;
+    proxy.owner = nullptr;
+    auto& list = owner->colliders;
+    list.erase(std::remove(list.begin(), list.end(), &proxy), list.end());
+    if (proxy.fixedBody) {
+        if (proxy.fixedBody->body->isInWorld())
+            world_->removeRigidBody(proxy.fixedBody->body.get());
+        proxy.fixedBody.reset();
+    } else {
+        RebuildBody(*owner);
+    }
+}
+
+void World3D::Place(ColliderProxy& proxy) {
+    const Transform* t = proxy.component->transform();
+    proxy.seenVersion = t->version();
+    proxy.scale = ToBt(t->lossyScale());
+    proxy.relative = proxy.owner->transform == t
+                         ? btTransform::getIdentity()
+                         : PoseOf(*proxy.owner->transform).inverse() * PoseOf(*t);
+    BuildShape(proxy);
+}
+
+bool World3D::BuildShape(ColliderProxy& proxy) {
+    const Collider& collider = *proxy.component;
+    ColliderShape desc = collider.Shape();
+    btVector3 s = proxy.scale;
+    btVector3 absScale(std::fabs(s.x()), std::fabs(s.y()), std::fabs(s.z()));
+    btVector3 center = ToBt(desc.center) * s;
+    std::unique_ptr<btCollisionShape> shape;
+    float volume = 0;
+    switch (desc.kind) {
+        case ColliderShape::Kind::None:
+            break;
+        case ColliderShape::Kind::Box: {
+            btVector3 half = ToBt(desc.size) * absScale * 0.5f;
+            if (Finite(half) && half.x() > kMinExtent && half.y() > kMinExtent &&
+                half.z() > kMinExtent) {
+                shape = std::make_unique<btBoxShape>(half);
+                volume = 8 * half.x() * half.y() * half.z();
+            }
+            break;
+        }
+        case ColliderShape::Kind::Sphere: {
+            float r = desc.radius * std::max({absScale.x(), absScale.y(), absScale.z()});
+            if (std::isfinite(r) && r > kMinExtent) {
+                shape = std::make_unique<btSphereShape>(r);
+                volume = 4.18879f * r * r * r;
+            }
+            break;
+        }
+        case ColliderShape::Kind::Capsule: {
+            int a = std::clamp(desc.axis, 0, 2);
+            float across = std::max(absScale[(a + 1) % 3], absScale[(a + 2) % 3]);
+            float r = desc.radius * across;
+            float straight = std::max(0.f, desc.height * absScale[a] - 2 * r);
+            if (std::isfinite(r) && std::isfinite(straight) && r > kMinExtent) {
+                if (a == 0) shape = std::make_unique<btCapsuleShapeX>(r, straight);
+                if (a == 1) shape = std::make_unique<btCapsuleShape>(r, straight);
+                if (a == 2) shape = std::make_unique<btCapsuleShapeZ>(r, straight);
+                volume = 3.14159265f * r * r * straight + 4.18879f * r * r * r;
+            }
+            break;
+        }
+        case ColliderShape::Kind::ConvexHull: {
+            auto hull = std::make_unique<btConvexHullShape>();
+            btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+            bool finite = true;
+            for (Vec3 p : desc.points) {
+                btVector3 q = ToBt(p) * s;
+                finite = finite && Finite(q);
+                lo.setMin(q);
+                hi.setMax(q);
+                hull->addPoint(q, false);
+            }
+            btVector3 extent = hi - lo;
+            if (finite && desc.points.size() >= 4 && extent.x() > kMinExtent &&
+                extent.y() > kMinExtent && extent.z() > kMinExtent) {
+                hull->optimizeConvexHull();
+                hull->recalcLocalAabb();
+                hull->setMargin(kHullMargin);
+                volume = 0.5f * extent.x() * extent.y() * extent.z();
+                shape = std::move(hull);
+            }
+            break;
+        }
+    }
+    if (!shape && desc.kind != ColliderShape::Kind::None) {
+        if (!proxy.warnedUnusable)
+            Log::Warning("{}: its shape is too small or not finite where it is placed; {}",
+                         collider.Describe(),
+                         proxy.shape ? "it keeps its last good shape" : "it stays inert");
+        proxy.warnedUnusable = true;
+        return false;
+    }
+    proxy.warnedUnusable = false;
+    if (shape) shape->setUserPointer(&proxy);
+    proxy.shape = std::move(shape);
+    proxy.volume = volume;
+    proxy.local = proxy.relative * btTransform(btQuaternion::getIdentity(), center);
+    return true;
+}
+
+void World3D::Rebuild(ColliderProxy& proxy) {
+    if (!proxy.owner) return;
+    // The old shape may still be in the world's collision caches: take the body out first.
+    TakeOut(*proxy.owner);
+    BuildShape(proxy);
+    RebuildBody(*proxy.owner);
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+void World3D::SyncFromTransforms() {
+    for (auto& b : bodies_)
+        if (b->transform->version() != b->seenVersion) ReadPlacement(*b, true);
+    for (auto& owned : colliders_) {
+        ColliderProxy& c = *owned;
+        if (!c.owner) {
+            Attach(c, FindOwner(*c.component));
+            continue;
+        }
+        const Transform* t = c.component->transform();
+        if (t->version() == c.seenVersion) continue;
+        c.seenVersion = t->version();
+        BodyProxy* wanted = FindOwner(*c.component);
+        if (c.fixedBody ? wanted != nullptr : wanted != c.owner) {
+            Detach(c);
+            Attach(c, wanted);
+            continue;
+        }
+        if (c.fixedBody) ReadPlacement(*c.fixedBody, true);
+        btTransform relative = c.owner->transform == t
+                                   ? btTransform::getIdentity()
+                                   : PoseOf(*c.owner->transform).inverse() * PoseOf(*t);
+        btVector3 scale = ToBt(t->lossyScale());
+        if (SamePose(relative, c.relative) && SameScale(scale, c.scale)) continue;
+        c.relative = relative;
+        c.scale = scale;
+        Rebuild(c);
+    }
+}
+
+void World3D::StartMoves() {
+    for (auto& owned : bodies_) {
+        BodyProxy& p = *owned;
+        if (!p.movePosition && !p.moveRotation) continue;
+        btTransform pose = TransformPlacement(p);
+        if (p.movePosition) pose.setOrigin(p.targetPosition);
+        if (p.moveRotation) pose.setRotation(p.targetRotation);
+        p.movePosition = p.moveRotation = false;
+        p.moved = true;
+        btRigidBody& body = *p.body;
+        // Kinematic bodies sweep there (Bullet takes their speed from the move); others jump.
+        body.setWorldTransform(pose * p.principal);
+        if (!p.kinematic()) {
+            body.setInterpolationWorldTransform(body.getWorldTransform());
+            body.activate(true);
+        }
+    }
+}
+
+void World3D::WriteBackAll() {
+    SortBodiesByDepth();
+    for (auto& owned : bodies_) {
+        BodyProxy& p = *owned;
+        bool moved = p.moved;
+        p.moved = false;
+        if (p.kinematic() && !moved) continue;  // kinematic bodies follow their transforms
+        bool carried = p.transform->version() != p.seenVersion;
+        if (!moved && !carried && p.body->getWorldTransform() == p.written) continue;
+        WriteBack(p);
+    }
+}
+
+void World3D::Step(float dt) {
+    if (!(dt > 0)) return;
+    if (dt != dt_) {
+        dt_ = dt;
+        for (auto& b : bodies_) ApplyBodySettings(*b);
+    }
+    SyncFromTransforms();
+    BuildWaitingJoints();
+    StartMoves();
+    world_->stepSimulation(dt, 0, dt);
+    WriteBackAll();
+    CollectContacts();
+    Dispatch();
+}
+
+}  // namespace engine::physics3d

@@ -1,0 +1,200 @@
+#pragma once
+
+// Inside the 3D physics folder only: this header brings in Bullet.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "math/Quat.h"
+#include "math/Vec3.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/physics/ContactLedger.h"
+
+namespace engine {
+
+class Collider;
+class Joint;
+class PhysicsSettings;
+class Rigidbody;
+class Transform;
+
+namespace physics3d {
+
+inline btVector3 ToBt(math::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline math::Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(math::Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline math::Quat FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
+
+class World3D;
+struct ColliderProxy;
+
+/// A Bullet body (a compound of its colliders' shapes) and what the world keeps beside it.
+struct BodyProxy {
+    World3D* world = nullptr;
+    Rigidbody* component = nullptr;  // null: the fixed body of a collider without a rigid body
+    Transform* transform = nullptr;
+    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderProxy*> colliders;
+    std::vector<ColliderProxy*> children;                // by index of the compound's children
+    btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the transform's
+    size_t index = 0;
+    uint64_t seenVersion = 0;
+    int depth = 0;
+    bool warnedNotFinite = false;
+
+    bool movePosition = false, moveRotation = false, moved = false;
+    btVector3 targetPosition{0, 0, 0};
+    btQuaternion targetRotation = btQuaternion::getIdentity();
+    btTransform written = btTransform::getIdentity();  // the body placement last written back
+
+    bool dynamic() const;
+    bool kinematic() const;
+};
+
+/// The Bullet shape of one collider, placed in its owner's compound.
+struct ColliderProxy {
+    World3D* world = nullptr;
+    Collider* component = nullptr;
+    ObjectHandle handle;
+    uint32_t serial = 0;
+    BodyProxy* owner = nullptr;
+    std::unique_ptr<BodyProxy> fixedBody;            // owner when no rigid body holds the collider
+    std::unique_ptr<btCollisionShape> shape;         // null while the collider is inert
+    btTransform local = btTransform::getIdentity();  // in the owner's transform frame
+    btTransform relative =
+        btTransform::getIdentity();  // collider transform in the owner's, unscaled
+    btVector3 scale{1, 1, 1};
+    float volume = 0;
+    size_t index = 0;
+    uint64_t seenVersion = 0;
+    bool warnedUnusable = false;
+};
+
+/// A Bullet constraint for one joint, and the frames it was first made with.
+struct JointProxy {
+    World3D* world = nullptr;
+    Joint* component = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyProxy* own = nullptr;
+    BodyProxy* connected = nullptr;  // null: held to the world
+    bool framesKnown = false;
+    ObjectHandle framesConnectedTo;        // the connected body the frames were made for
+    btTransform frameOwn, frameConnected;  // in the transforms' frames (the world's when no body)
+    size_t index = 0;
+};
+
+/// Touching points of a pair found in this step's manifolds.
+struct PairPoints {
+    struct Point {
+        btVector3 position, normal;  // normal towards the pair's first collider
+        float separation = 0;
+    };
+    std::array<Point, 4> points;
+    int count = 0;
+    btVector3 impulse{0, 0, 0};  // towards the first collider
+};
+
+struct ContactPayload {
+    PairPoints points;
+    btVector3 relativeVelocity{0, 0, 0};  // second's minus first's
+};
+
+using Ledger = physics::ContactLedger<Collider, Rigidbody, PairPoints, ContactPayload>;
+
+/// The Bullet world behind Physics3DWorld: bodies, shapes, joints, transform sync and contacts.
+class World3D {
+public:
+    explicit World3D(const PhysicsSettings& settings);
+    ~World3D();
+    World3D(const World3D&) = delete;
+    World3D& operator=(const World3D&) = delete;
+
+    btDiscreteDynamicsWorld& world() { return *world_; }
+
+    BodyProxy* AddBody(Rigidbody& rb);
+    void RemoveBody(BodyProxy* proxy, bool reattachColliders);
+    /// Type, damping, gravity and frozen axes from the component.
+    void ApplyBodySettings(BodyProxy& proxy);
+    /// Rebuilds the compound, centre of mass and inertia after colliders or the mass changed.
+    void RebuildBody(BodyProxy& proxy);
+    void WriteBack(BodyProxy& proxy);
+    /// The body's placement as its transform should have it.
+    btTransform TransformPlacement(const BodyProxy& proxy) const;
+
+    ColliderProxy* AddCollider(Collider& collider);
+    void RemoveCollider(ColliderProxy* proxy, bool destroying);
+    void Rebuild(ColliderProxy& proxy);
+    void DeliverOwedExits(ObjectHandle collider);
+
+    JointProxy* AddJoint(Joint& joint);
+    void RemoveJoint(JointProxy* proxy);
+    /// Remakes the constraint (settings changed); the frames it was first made with stay.
+    void RemakeJoint(JointProxy& proxy);
+
+    void Step(float dt);
+
+    size_t bodyCount() const { return bodies_.size(); }
+    size_t pairCount() const { return ledger_.size(); }
+
+private:
+    BodyProxy* FindOwner(const Collider& collider) const;
+    void Attach(ColliderProxy& proxy, BodyProxy* owner);
+    void Detach(ColliderProxy& proxy);
+    std::unique_ptr<BodyProxy> MakeFixedBody(Collider& collider);
+    bool BuildShape(ColliderProxy& proxy);
+    void Place(ColliderProxy& proxy);
+    bool ReadPlacement(BodyProxy& proxy, bool teleport);
+    void AddToWorld(BodyProxy& proxy);
+    /// Out of the world (and its joints dropped) while its shapes change.
+    void TakeOut(BodyProxy& body);
+
+    void BuildJoint(JointProxy& proxy);
+    void ApplyFirmness(btGeneric6DofSpring2Constraint& constraint, float firmness);
+    void DropJoint(JointProxy& proxy);
+    void DropJointsOf(const BodyProxy& body);
+    void BuildWaitingJoints();
+
+    void SyncFromTransforms();
+    void StartMoves();
+    void WriteBackAll();
+    void SortBodiesByDepth();
+    void CollectContacts();
+    void Dispatch();
+    void FillPayload(Ledger::Pair& pair, Ledger::Event& event);
+    void Deliver(const Ledger::Event& event);
+    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst);
+
+    std::unique_ptr<btDefaultCollisionConfiguration> config_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btBroadphaseInterface> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+
+    std::vector<std::unique_ptr<BodyProxy>> bodies_;
+    std::vector<std::unique_ptr<ColliderProxy>> colliders_;
+    std::vector<std::unique_ptr<JointProxy>> joints_;
+    bool depthOrderDirty_ = false;
+    bool jointsWaiting_ = false;
+    uint32_t nextSerial_ = 1;
+    float dt_ = 0.02f;  // drag is turned into Bullet's damping for this step length
+    int solverIterations_ = 10;
+
+    Ledger ledger_;
+    uint64_t removals_ = 0;
+};
+
+}  // namespace physics3d
+}  // namespace engine

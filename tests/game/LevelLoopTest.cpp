@@ -1,0 +1,169 @@
+#include <algorithm>
+
+#include "analytics/CpiTestKit.h"
+#include "camera/CameraManager.h"
+#include "game/EffectManager.h"
+#include "game/GameManager.h"
+#include "game/GameSettings.h"
+#include "game/Level.h"
+#include "game/LevelTable.h"
+#include "game/Main.h"
+#include "game/UIManager.h"
+#include "gimmicks/RagdollRestraint.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/AnimationPlayer.h"
+#include <fstream>
+#include "platform/serialize/SceneLoader.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/Settings.h"
+#include "support/EngineFixture.h"
+#include "support/TempFolder.h"
+
+using namespace engine;
+using namespace NewGame;
+using Brisquel::HyperCasual::CpiTestKit;
+
+namespace {
+
+// The game scene of tests/data/scenes/game.json: Main, the game manager with a level table of
+// three entries (held, free, held), result displays, camera, effects and the kit.
+class LevelLoop : public testing_support::EngineTest {
+protected:
+    LevelLoop() {
+        DataFolder::SetOverride(data_.path());
+        Resources::SetRoot(TEST_DATA_DIR);
+    }
+    ~LevelLoop() override {
+        engine_.reset();
+        Settings::Close();
+        Resources::UnloadAll();
+        Resources::SetRoot(GAME_SOURCE_ASSETS);
+        DataFolder::SetOverride({});
+    }
+    void StartGame(int savedIndex = 0) {
+        if (savedIndex != 0) {
+            PlayData d;
+            d.levelIndex = savedIndex;
+            d.Save();
+        }
+        ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game.json")) << log_.Dump();
+        Frames(1);
+        manager_ = Main::GameManager();
+        ASSERT_NE(manager_, nullptr) << log_.Dump();
+    }
+    Level* level() const { return manager_->CurrentLevel(); }
+    int SavedIndex() const { return PlayData::Load(1).levelIndex; }
+    int Events(Brisquel::HyperCasual::AnalyticsEventType type) const {
+        const auto& q = Main::CpiTestKit()->analytics()->eventQueue();
+        int n = 0;
+        for (size_t i = 0; i < q.size(); ++i) n += q[i].Type() == type;
+        return n;
+    }
+    void BreakAllRestraints() {
+        std::vector<RagdollRestraint*> restraints;
+        level()->gameObject()->GetComponentsInChildren(restraints);
+        for (auto* r : restraints) Object::Destroy(r->gameObject());
+    }
+    // Frames until the loop has loaded a level other than `old`.
+    void FramesUntilNewLevel(Level* old, int limit = 600) {
+        Ref<Level> before(old);
+        for (int i = 0; i < limit && manager_->CurrentLevel() == before.raw(); ++i) Frames(1);
+    }
+
+    testing_support::TempFolder data_;
+    GameManager* manager_ = nullptr;
+};
+
+using EventType = Brisquel::HyperCasual::AnalyticsEventType;
+
+}  // namespace
+
+TEST_F(LevelLoop, FreshInstallLoadsTheFirstLevelAndSavesAtOnce) {
+    StartGame();
+    ASSERT_NE(level(), nullptr);
+    EXPECT_EQ(level()->gameObject()->name(), "Held");
+    EXPECT_TRUE(std::filesystem::exists(data_ / "ngplaydata"));
+    EXPECT_EQ(SavedIndex(), 0);
+    EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+    EXPECT_EQ(Events(EventType::LevelStart), 1);
+    EXPECT_FALSE(manager_->GetUIManager()->LevelCompleteAnimation()->gameObject()->activeSelf());
+    // Ten copies of each effect were made before the first level.
+    EXPECT_EQ(manager_->GetEffectManager()->transform()->childCount(), 20);
+}
+
+TEST_F(LevelLoop, CompletingShowsTheDisplayReportsTheEndAndMovesOn) {
+    StartGame();
+    Level* first = level();
+    BreakAllRestraints();
+    Frames(2);
+    EXPECT_EQ(first->CurrentState(), Level::State::Completed);
+    Frames(60);  // the completion delay (0.5 s in the test settings) has passed
+    EXPECT_TRUE(manager_->GetUIManager()->LevelCompleteAnimation()->gameObject()->activeSelf());
+    FramesUntilNewLevel(first);
+    ASSERT_NE(level(), nullptr);
+    EXPECT_EQ(level()->gameObject()->name(), "Free");
+    EXPECT_EQ(SavedIndex(), 1);
+    EXPECT_EQ(Events(EventType::LevelEnd), 1);
+    EXPECT_EQ(Events(EventType::LevelStart), 2);
+    EXPECT_FALSE(manager_->GetUIManager()->LevelCompleteAnimation()->gameObject()->activeSelf());
+    // "Free" has no restraints: it completes on its first frame and the table goes on.
+    FramesUntilNewLevel(level());
+    EXPECT_EQ(SavedIndex(), 2);
+}
+
+TEST_F(LevelLoop, JustLoopedIsTrueOnlyOnTheFirstPassThroughTheLastEntry) {
+    struct Case {
+        int savedIndex;
+        bool justLooped;
+    };
+    for (Case c : {Case{2, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.savedIndex);
+        engine_ = std::make_unique<Engine>();
+        StartGame(c.savedIndex);
+        EXPECT_EQ(level()->gameObject()->name(), "Held") << "index 2 and 5 both map to entry 2";
+        BreakAllRestraints();
+        FramesUntilNewLevel(level());
+        EXPECT_EQ(SavedIndex(), c.savedIndex + 1);
+        const auto& data = Main::CpiTestKit()->saveData();
+        ASSERT_TRUE(data.has_value());
+        std::string loopLines = (data_ / "attribution.jsonl").string();
+        std::string text;
+        {
+            std::ifstream in(loopLines);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        bool loopReported = text.find("smpl03") != std::string::npos;
+        EXPECT_EQ(loopReported, c.justLooped) << text;
+        std::filesystem::remove(loopLines);
+    }
+}
+
+TEST_F(LevelLoop, RetryReloadsTheSameLevelAndSavesAgainWithoutALevelEnd) {
+    StartGame(1);
+    // "Free" at index 1 completes by itself; go to index 0's twin at 3 instead.
+    engine_ = std::make_unique<Engine>();
+    StartGame(3);
+    Level* first = level();
+    auto before = std::filesystem::last_write_time(data_ / "ngplaydata");
+    manager_->OnRetryButton();
+    FramesUntilNewLevel(first, 5);
+    ASSERT_NE(level(), first);
+    EXPECT_EQ(level()->gameObject()->name(), "Held");
+    EXPECT_EQ(SavedIndex(), 3);
+    EXPECT_GE(std::filesystem::last_write_time(data_ / "ngplaydata"), before);
+    EXPECT_EQ(Events(EventType::LevelEnd), 0);
+    EXPECT_EQ(Events(EventType::LevelStart), 2);
+}
+
+TEST_F(LevelLoop, AFailedLevelShowsTheFailureThenReloadsTheSameIndex) {
+    StartGame();
+    Level* first = level();
+    EXPECT_TRUE(first->TryFailed());
+    Frames(2);
+    EXPECT_TRUE(manager_->GetUIManager()->LevelFailedAnimation()->gameObject()->activeSelf());
+    FramesUntilNewLevel(first);
+    EXPECT_EQ(level()->gameObject()->name(), "Held");
+    EXPECT_EQ(SavedIndex(), 0);
+    EXPECT_EQ(Events(EventType::LevelEnd), 0);
+    EXPECT_FALSE(manager_->GetUIManager()->LevelFailedAnimation()->gameObject()->activeSelf());
+}

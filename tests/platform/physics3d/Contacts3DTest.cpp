@@ -1,0 +1,107 @@
+#include "Physics3DFixture.h"
+#include "platform/physics3d/FixedJoint.h"
+
+using namespace physics3d_test;
+using engine::Rigidbody;
+
+namespace {
+
+class Contacts3DTest : public Physics3DTest {
+protected:
+    bool StepUntil(const ContactLog* log, const std::string& what, int limit = 200) {
+        for (int i = 0; i < limit && log->Count(what) == 0; ++i) Steps(1);
+        return log->Count(what) > 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(Contacts3DTest, ACrateOnTheFloorEntersStaysAndExits) {
+    GameObject* floor = Floor();
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    GameObject* crate = Crate("crate", {0, 1, 0});
+    auto* crateLog = crate->AddComponent<ContactLog>();
+    ASSERT_TRUE(StepUntil(crateLog, "enter"));
+    EXPECT_EQ(floorLog->Count("enter"), 1);
+    EXPECT_EQ(crateLog->entries[0].other, "floor");
+    ASSERT_FALSE(crateLog->entries[0].points.empty());
+    EXPECT_NEAR(crateLog->entries[0].points[0].point.y, 0, 0.05f);
+    EXPECT_NEAR(crateLog->entries[0].points[0].normal.y, 1, 1e-3f)
+        << "from the floor towards the crate";
+    EXPECT_NEAR(floorLog->entries[0].points[0].normal.y, -1, 1e-3f);
+
+    Steps(10);
+    EXPECT_EQ(crateLog->Count("stay"), 10);
+    EXPECT_EQ(floorLog->Count("stay"), 10);
+    crate->transform()->SetPosition({0, 5, 0});
+    Steps(1);
+    EXPECT_EQ(crateLog->Count("exit"), 1);
+    EXPECT_EQ(floorLog->Count("exit"), 1);
+}
+
+TEST_F(Contacts3DTest, SceneryFeelsAKinematicBallRestingOnIt) {
+    GameObject* stage = Floor("stage");
+    auto* stageLog = stage->AddComponent<ContactLog>();
+    GameObject* proxy = Object("ballProxy", {0, 0.25f, 0});
+    proxy->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    proxy->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* proxyLog = proxy->AddComponent<ContactLog>();
+    Steps(60);
+    EXPECT_EQ(stageLog->Count("enter"), 1);
+    EXPECT_EQ(stageLog->Count("stay"), 59) << "every step, though neither moves";
+    EXPECT_EQ(proxyLog->Count("stay"), 59);
+    EXPECT_EQ(stageLog->entries[0].other, "ballProxy");
+    proxy->transform()->SetPosition({0, 3, 0});
+    Steps(1);
+    EXPECT_EQ(stageLog->Count("exit"), 1);
+    EXPECT_EQ(proxy->transform()->position().y, 3) << "a kinematic body stays where it is put";
+}
+
+TEST_F(Contacts3DTest, CallbacksReachTheColliderObjectAndItsBodyObject) {
+    Floor();
+    GameObject* body = Object("body", {0, 1, 0});
+    body->AddComponent<Rigidbody>();
+    auto* bodyLog = body->AddComponent<ContactLog>();
+    GameObject* foot = Object("foot", {0, 0.8f, 0}, body);
+    foot->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.2f, 0.5f});
+    auto* footLog = foot->AddComponent<ContactLog>();
+    ASSERT_TRUE(StepUntil(footLog, "enter"));
+    EXPECT_EQ(bodyLog->Count("enter"), 1);
+    EXPECT_EQ(bodyLog->entries[0].other, "floor");
+}
+
+TEST_F(Contacts3DTest, ContactsEndWithExitsWhenAColliderIsDisabledOrDestroyed) {
+    GameObject* floor = Floor();
+    auto* floorLog = floor->AddComponent<ContactLog>();
+    GameObject* crate = Crate("crate", {0, 0.5f, 0});
+    auto* crateLog = crate->AddComponent<ContactLog>();
+    ASSERT_TRUE(StepUntil(crateLog, "enter"));
+    floor->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    Frames(1, 0.001f);
+    EXPECT_EQ(crateLog->Count("exit"), 0) << "a disabled collider's exits come with the next step";
+    Steps(1);
+    EXPECT_EQ(crateLog->Count("exit"), 1);
+    EXPECT_EQ(floorLog->Count("exit"), 1);
+
+    floor->GetComponent<engine::BoxCollider>()->SetEnabled(true);
+    crate->transform()->SetPosition({0, 0.5f, 0});
+    ASSERT_TRUE(StepUntil(crateLog, "stay"));
+    EXPECT_EQ(floorLog->Count("enter"), 2);
+    engine::Object::Destroy(crate);
+    Frames(1, 0.001f);
+    EXPECT_EQ(floorLog->Count("exit"), 2) << "a destroyed collider's exits come at once";
+}
+
+TEST_F(Contacts3DTest, JointedBodiesDoNotCollideUnlessAsked) {
+    World().SetGravity({0, 0, 0});
+    GameObject* a = Crate("a", {0, 0, 0});
+    GameObject* b = Crate("b", {0.5f, 0, 0});  // overlapping
+    auto* log = a->AddComponent<ContactLog>();
+    auto* joint = b->AddComponent<engine::FixedJoint>();
+    joint->SetConnectedBody(a->GetComponent<Rigidbody>());
+    Steps(5);
+    EXPECT_TRUE(log->entries.empty());
+    joint->SetEnableCollision(true);
+    Steps(2);
+    EXPECT_GT(log->Count("enter"), 0);
+}
