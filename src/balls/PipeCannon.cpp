@@ -60,7 +60,7 @@ void PipeCannon::warnAboutMissingReferences() const {
 
 void PipeCannon::ManualUpdate() {
     bool held = engine::Input::PointerHeld();
-    if (engine::Renderer* line = lineRenderer.get()) line->SetEnabled(held);
+    if (engine::LineRenderer* line = lineRenderer.get()) line->SetEnabled(held);
     // A refused aim ends the frame: the release check below waits for an accepted one.
     if (held && !aim(engine::Input::PointerPosition())) return;
     if (!magazineQueue.empty() && engine::Input::PointerReleasedThisFrame() &&

@@ -11,7 +11,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/Collider2D.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/runtime/Routine.h"
 #include "platform/serialize/Reflector.h"
 
@@ -27,7 +27,7 @@ public:
     engine::Ref<engine::Transform> shootingTarget;
     engine::Vec2 angleRange{-20, 20};
     float shootForce = 10;
-    engine::Ref<engine::Renderer> lineRenderer;
+    engine::Ref<engine::LineRenderer> lineRenderer;
     float initialAngle = -90;
     engine::Vec3 shootDirection;
     float bulletPosOffset = 0.5f;

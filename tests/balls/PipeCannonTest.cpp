@@ -13,7 +13,7 @@
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/runtime/Screen.h"
 #include "support/EngineFixture.h"
 #include "support/PlayCounter.h"
@@ -48,7 +48,7 @@ protected:
         cannon_ = root->AddComponent<PipeCannon>();
         pipe_ = GameObject::Create("Pipe", root->transform());
         target_ = GameObject::Create("Target", root->transform())->transform();
-        line_ = GameObject::Create("AimLine", root->transform())->AddComponent<MeshRenderer>();
+        line_ = GameObject::Create("AimLine", root->transform())->AddComponent<LineRenderer>();
         sound_ = root->AddComponent<AudioSource>();
         sound_->clip = std::make_shared<AudioClip>("shot", std::vector<float>(100, 0.5f), 1, 1000);
         cannon_->cannonObj = pipe_;
@@ -111,7 +111,7 @@ protected:
     PipeCannon* cannon_;
     GameObject* pipe_;
     Transform* target_;
-    MeshRenderer* line_;
+    LineRenderer* line_;
     AudioSource* sound_;
     int ballCount_ = 0;
 };
