@@ -3,6 +3,7 @@
 
 #include "balls/BallManager.h"
 #include "balls/PipeCannon.h"
+#include "game/Level.h"
 #include "gimmicks/AcceleratorField.h"
 #include "gimmicks/GimmickFixture.h"
 #include "gimmicks/NormalBumper.h"
@@ -82,24 +83,25 @@ TEST_F(GimmickTemplates, EveryShippedTemplateLoadsCleanAndIsWiredUp) {
     EXPECT_NEAR(muzzle.y, -1, 1e-4f);
 }
 
-TEST_F(GimmickTemplates, ABallLoadedIntoTheCannonIsFiredOntoABumperAndComesBackIntoTheCannon) {
+TEST_F(GimmickTemplates, InALevelABallLoadedIntoTheCannonIsFiredOntoABumperAndComesBack) {
     Screen::SetSize(720, 1280);
     GameObject* eye = GameObject::Create("Camera");
     eye->transform()->SetPosition({0, 0, -20});
     auto* camera = eye->AddComponent<Camera>();
     camera->nearClipPlane = 0.5f;
     camera->farClipPlane = 39.5f;
-    GameObject* cannon = Place("templates/PipeCannon.json", {0, 5, 0});
-    auto* bumper = Place("templates/NormalBumper.json", {0, 0, 0})->GetComponent<NormalBumper>();
-    bumper->ManualStart();
-    auto* balls = GameObject::Create("Balls")->AddComponent<BallManager>();
-    GameObject* ballObject = GameObject::Create("Ball", balls->transform());
-    ballObject->transform()->SetPosition({0, 8, 0});
-    ballObject->AddComponent<Rigidbody2D>();
-    ballObject->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
-    auto* ball = ballObject->AddComponent<Ball_Normal>();
-    balls->ManualStart();
-    auto* pipeCannon = cannon->GetComponent<PipeCannon>();
+    const char* level = R"({"name": "Playfield", "components": [{"type": "Level"}], "children": [
+        {"name": "Gimmicks", "components": [{"type": "GimmickManager"}], "children": [
+            {"template": "templates/NormalBumper.json", "position": [0, 0, 0]}]},
+        {"name": "Balls", "components": [{"type": "BallManager"}], "children": [
+            {"name": "Ball", "position": [0, 8, 0], "components": [{"type": "Rigidbody2D"},
+                {"type": "CircleCollider2D", "radius": 0.25}, {"type": "Ball_Normal"}]}]},
+        {"template": "templates/PipeCannon.json", "position": [0, 5, 0]}]})";
+    GameObject* playfield = PlaceJson(level, "levels/playfield.json", {0, 0, 0});
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
+    auto* ball = playfield->GetComponentInChildren<BallBase>();
+    auto* bumper = playfield->GetComponentInChildren<NormalBumper>();
+    auto* cannon = playfield->GetComponentInChildren<PipeCannon>();
 
     ASSERT_TRUE(StepUntil([&] { return ball->IsQueued; }));
     EXPECT_NEAR(Vec3::Distance(ball->transform()->position(), {0, 5, 0}), 0, 1e-5f);
@@ -108,8 +110,10 @@ TEST_F(GimmickTemplates, ABallLoadedIntoTheCannonIsFiredOntoABumperAndComesBackI
     auto& input = engine_->System<InputSystem>();
     input.PointerDown(below);
     Steps(1);
+    EXPECT_TRUE(cannon->lineRenderer->enabled());
     input.PointerUp(below);
     Steps(1);
+    EXPECT_FALSE(cannon->lineRenderer->enabled());
     EXPECT_FALSE(ball->IsQueued);
     EXPECT_EQ(sounds_.size(), 1u) << "the shot";
 
@@ -117,7 +121,8 @@ TEST_F(GimmickTemplates, ABallLoadedIntoTheCannonIsFiredOntoABumperAndComesBackI
     Steps(2);
     EXPECT_GT(ball->RB2D()->velocity().y, 5) << "kicked back up";
     ASSERT_TRUE(StepUntil([&] { return ball->IsQueued; }, 150)) << "and caught by the cannon again";
-    EXPECT_EQ(pipeCannon->MagazineQueue().size(), 1u);
+    EXPECT_EQ(cannon->MagazineQueue().size(), 1u);
+    EXPECT_FALSE(bumper->IsPulsing()) << "the pulse ran out meanwhile";
 }
 
 TEST_F(GimmickTemplates, AReferencedChildMissingFromATemplateIsReportedAndTheGimmickStillPlays) {
