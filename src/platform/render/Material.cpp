@@ -39,11 +39,6 @@ std::shared_ptr<Material> Material::Copy(const Material& source) {
     return copy;
 }
 
-int Material::renderQueue() const {
-    if (renderQueue_ >= 0) return renderQueue_;
-    return isTransparent() ? 3000 : 2000;
-}
-
 bool Material::HasColor(std::string_view name) const {
     if (name == kBaseColor || name == kEmissionColor) return true;
     for (const auto& [n, c] : colors_)

@@ -51,7 +51,7 @@ public:
     bool doubleSided() const { return doubleSided_; }
     void SetDoubleSided(bool on) { doubleSided_ = on; }
     /// Draw order: opaque surfaces 2000, blended ones 3000, unless set.
-    int renderQueue() const;
+    int renderQueue() const { return renderQueue_ >= 0 ? renderQueue_ : isTransparent() ? 3000 : 2000; }
     void SetRenderQueue(int queue) { renderQueue_ = queue; }
     bool isTransparent() const { return blend_ != BlendMode::Opaque; }
 

@@ -26,9 +26,16 @@ void Renderer::OnDisable() {
     if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveRenderer(this);
 }
 
+void Renderer::NotifyMaterials() {
+    if (systemIndex < 0) return;
+    Engine* engine = Engine::Current();
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->MaterialsChanged(this);
+}
+
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     ownCopies_.clear();
+    NotifyMaterials();
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
@@ -44,6 +51,7 @@ std::shared_ptr<Material> Renderer::material() {
     if (std::find(ownCopies_.begin(), ownCopies_.end(), first) == ownCopies_.end()) {
         materials_[0] = Material::Copy(*first);
         ownCopies_.push_back(materials_[0].get());
+        NotifyMaterials();
     }
     return materials_[0];
 }
@@ -54,6 +62,7 @@ std::vector<std::shared_ptr<Material>> Renderer::materials() {
         m = Material::Copy(*m);
         ownCopies_.push_back(m.get());
     }
+    NotifyMaterials();
     return materials_;
 }
 
@@ -64,15 +73,17 @@ Bounds Renderer::LocalBounds() const {
 
 Bounds Renderer::bounds() const {
     const Mesh* mesh = DrawMesh();
-    uint64_t meshId = mesh ? mesh->id() : 0, meshVersion = mesh ? mesh->version() : 0;
-    uint64_t tv = transform()->version();
-    if (boundsValid_ && tv == cachedTransformVersion_ && meshId == cachedMeshId_ && meshVersion == cachedMeshVersion_)
-        return cachedBounds_;
-    cachedBounds_ = DrawsInWorldSpace() ? LocalBounds() : LocalBounds().Transformed(transform()->localToWorldMatrix());
+    return mesh ? BoundsOf(*mesh) : Bounds{transform()->position(), {}};
+}
+
+const Bounds& Renderer::RefitBounds(const Mesh& mesh) const {
+    const Transform* t = ownTransform();
+    uint64_t tv = t->version();
+    cachedBounds_ = DrawsInWorldSpace() ? LocalBounds() : LocalBounds().Transformed(t->localToWorldMatrix());
     cachedTransformVersion_ = tv;
+    cachedMeshId_ = mesh.id();
+    cachedMeshVersion_ = mesh.version();
     boundsValid_ = true;
-    cachedMeshId_ = meshId;
-    cachedMeshVersion_ = meshVersion;
     return cachedBounds_;
 }
 

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/serialize/Reflector.h"
 
 namespace engine {
 
-class Mesh;
 struct ViewInfo;
 
 /// What kind of geometry a renderer hands the render system.
@@ -38,6 +39,13 @@ public:
 
     /// The world-space box around what this renderer draws.
     Bounds bounds() const;
+    /// The same for `mesh`, the one DrawMesh() gave this frame (the render system's fast path).
+    const Bounds& BoundsOf(const Mesh& mesh) const {
+        if (boundsValid_ && ownTransform()->version() == cachedTransformVersion_ && mesh.id() == cachedMeshId_ &&
+            mesh.version() == cachedMeshVersion_)
+            return cachedBounds_;
+        return RefitBounds(mesh);
+    }
 
     static void Reflect(Reflector<Renderer>& r);
 
@@ -56,9 +64,16 @@ public:
     /// What an empty material slot draws with; null means the magenta "missing" look.
     virtual const Material* FallbackMaterial() const { return nullptr; }
     int systemIndex = -1;  // slot in the render system's list
+    /// transform(), kept: a component never changes objects.
+    Transform* ownTransform() const {
+        if (!transform_) transform_ = transform();
+        return transform_;
+    }
 
 protected:
     explicit Renderer(RendererKind kind) : kind_(kind) {}
+    const Bounds& RefitBounds(const Mesh& mesh) const;
+    void NotifyMaterials();
     virtual Bounds LocalBounds() const;
 
 private:
@@ -70,6 +85,7 @@ private:
     mutable uint64_t cachedMeshVersion_ = 0;
     mutable uint64_t cachedMeshId_ = 0;
     mutable bool boundsValid_ = false;
+    mutable Transform* transform_ = nullptr;
 };
 
 }  // namespace engine

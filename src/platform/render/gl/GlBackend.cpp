@@ -433,6 +433,7 @@ GlBackend::~GlBackend() = default;
 void GlBackend::SetInstancing(bool on) { impl_->options.instancing = on; }
 bool GlBackend::instancing() const { return impl_->options.instancing; }
 int GlBackend::drawCalls() const { return impl_->drawCalls; }
+void GlBackend::Finish() { glFinish(); }
 const char* GlBackend::rendererName() const { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
 
 void GlBackend::BeginFrame(const FrameInfo& frame) {
