@@ -2,6 +2,7 @@
 
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ void Graphic::Reflect(Reflector<Graphic>& r) {
 void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
+
+int Graphic::depth() const { return layoutStamp_ == g_layoutStamp ? depth_ : -1; }
 
 RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
 

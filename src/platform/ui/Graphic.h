@@ -46,7 +46,7 @@ public:
     /// The root canvas above this graphic, or null.
     Canvas* canvas() const;
     /// Draw order within the last frame's user interface (higher is on top); -1 when not drawn.
-    int depth() const { return depth_; }
+    int depth() const;
 
     /// Fills its rectangle; the default draws nothing (a touch receiver).
     virtual void Populate(UiDrawContext& ctx, const Rect& rect) const;
@@ -59,6 +59,7 @@ public:
 private:
     friend class UiSystem;
     int depth_ = -1;
+    uint64_t layoutStamp_ = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+uint64_t g_layoutStamp = 1;
+
 UiSystem::~UiSystem() {
     Engine* engine = Engine::Current();
     if (RenderSystem* r = engine ? engine->FindSystem<RenderSystem>() : nullptr) r->RemoveOverlaySource(this);
@@ -73,6 +75,7 @@ void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
     for (const auto& c : o->components()) {
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
             g->depth_ = static_cast<int>(out.size());
+            g->layoutStamp_ = g_layoutStamp;
             out.push_back(g);
         }
     }
@@ -81,15 +84,20 @@ void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
 
 void UiSystem::LayOut() {
     order_.clear();
-    for (auto& [canvas, list] : graphics_)
-        for (Graphic* g : list) g->depth_ = -1;
     graphics_.clear();
+    ++g_layoutStamp;
     for (Canvas* c : SortedCanvases()) {
         c->FitToScreen();
         std::vector<Graphic*>& list = graphics_[c];
         Collect(c->gameObject(), list);
         order_.push_back(c);
     }
+}
+
+void UiSystem::EndFrame() {
+    // Objects destroyed this frame are gone now: the lists are made again before they are read.
+    graphics_.clear();
+    order_.clear();
 }
 
 void UiSystem::BeginFrame() {

@@ -11,6 +11,7 @@
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Screen.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/window/PauseTracker.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ struct GameWindow::Impl {
     PauseTracker pause;
 
     ~Impl() {
+        [[maybe_unused]] DriverAllocations driver;
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -36,6 +38,7 @@ GameWindow::~GameWindow() {
 }
 
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options) {
+    [[maybe_unused]] DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Warning("cannot open a window ({}): running headless", SDL_GetError());
         return nullptr;

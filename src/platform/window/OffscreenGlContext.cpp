@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "platform/render/gl/DriverLeaks.h"
+
 namespace engine {
 
 std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Create(std::string& why) {
+    [[maybe_unused]] DriverAllocations driver;
     // The default display needs a display server; the surfaceless platform needs none.
     if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
         why = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
@@ -47,6 +50,7 @@ std::unique_ptr<OffscreenGlContext> OffscreenGlContext::Create(std::string& why)
 }
 
 OffscreenGlContext::~OffscreenGlContext() {
+    [[maybe_unused]] DriverAllocations driver;
     auto display = static_cast<EGLDisplay>(display_);
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display, static_cast<EGLContext>(context_));

@@ -7,6 +7,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/runtime/Screen.h"
 #include "platform/window/HeadlessRenderer.h"
 #include "platform/window/PngFile.h"
@@ -22,6 +23,8 @@ struct Pixel {
 
 class GlPixelTest : public testing_support::EngineTest {
 protected:
+    // The software rasteriser compiles shaders as they are first drawn and keeps parts of them.
+    DriverAllocations driver_;
     void SetUp() override {
         Screen::SetSize(200, 300);
         headless_ = HeadlessRenderer::Create(*engine_);

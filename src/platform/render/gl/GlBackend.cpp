@@ -10,6 +10,7 @@
 #include "platform/render/ClipSpace.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/runtime/Log.h"
 
@@ -427,8 +428,15 @@ void GlBackend::Impl::Evict() {
     }
 }
 
-GlBackend::GlBackend(GlBackendOptions options) : impl_(std::make_unique<Impl>(options)) {}
-GlBackend::~GlBackend() = default;
+GlBackend::GlBackend(GlBackendOptions options) {
+    [[maybe_unused]] DriverAllocations driver;  // shader compilers keep some of what they make
+    impl_ = std::make_unique<Impl>(options);
+}
+
+GlBackend::~GlBackend() {
+    [[maybe_unused]] DriverAllocations driver;
+    impl_.reset();
+}
 
 void GlBackend::SetInstancing(bool on) { impl_->options.instancing = on; }
 bool GlBackend::instancing() const { return impl_->options.instancing; }
