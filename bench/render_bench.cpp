@@ -40,8 +40,9 @@ struct SphereScene {
         sun->AddComponent<Light>();
         std::shared_ptr<Mesh> sphere = primitives::Sphere(0.5f, 24, 12);
         std::vector<std::shared_ptr<Material>> materials;
-        const ColorRGBA colours[] = {ColorRGBA::Bytes(255, 94, 98), ColorRGBA::Bytes(255, 196, 60), ColorRGBA::Bytes(90, 200, 120),
-                                     ColorRGBA::Bytes(80, 150, 255), ColorRGBA::Bytes(180, 110, 255)};
+        const ColorRGBA colours[] = {ColorRGBA::Bytes(255, 94, 98), ColorRGBA::Bytes(255, 196, 60),
+                                     ColorRGBA::Bytes(90, 200, 120), ColorRGBA::Bytes(80, 150, 255),
+                                     ColorRGBA::Bytes(180, 110, 255)};
         for (ColorRGBA c : colours) {
             auto m = std::make_shared<Material>("ball");
             m->SetColor(c);
@@ -49,7 +50,8 @@ struct SphereScene {
         }
         for (int i = 0; i < kSpheres; ++i) {
             GameObject* o = GameObject::Create("Ball");
-            o->transform()->SetPosition({static_cast<float>(i % 25) * 1.1f - 13, static_cast<float>(i / 25) * 1.1f - 22, 0});
+            o->transform()->SetPosition({static_cast<float>(i % 25) * 1.1f - 13,
+                                         static_cast<float>(i / 25) * 1.1f - 22, 0});
             o->AddComponent<MeshFilter>()->SetSharedMesh(sphere);
             auto* r = o->AddComponent<MeshRenderer>();
             r->SetSharedMaterial(materials[static_cast<size_t>(i) % materials.size()]);

@@ -33,8 +33,9 @@ void EraseValue(std::vector<T*>& list, T* value) {
 uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
     uint64_t texture = m.mainTexture() ? m.mainTexture()->id() : 0;
     return (static_cast<uint64_t>(std::clamp(m.renderQueue(), 0, 4095)) << 52) |
-           (static_cast<uint64_t>(m.shader()) << 50) | (static_cast<uint64_t>(m.doubleSided()) << 49) |
-           ((texture & 0x3FFF) << 35) | ((mesh.id() & 0xFFFFF) << 15) | ((static_cast<uint64_t>(submesh) & 0xF) << 11) |
+           (static_cast<uint64_t>(m.shader()) << 50) |
+           (static_cast<uint64_t>(m.doubleSided()) << 49) | ((texture & 0x3FFF) << 35) |
+           ((mesh.id() & 0xFFFFF) << 15) | ((static_cast<uint64_t>(submesh) & 0xF) << 11) |
            (m.id() & 0x7FF);
 }
 
@@ -73,18 +74,23 @@ void RenderSystem::AddRenderer(Renderer* r) {
 
 void RenderSystem::RemoveRenderer(Renderer* r) {
     int i = r->systemIndex;
-    if (i < 0 || static_cast<size_t>(i) >= renderers_.size() || renderers_[static_cast<size_t>(i)] != r) return;
+    if (i < 0 || static_cast<size_t>(i) >= renderers_.size() ||
+        renderers_[static_cast<size_t>(i)] != r)
+        return;
     // Keeps the order of the rest: it is the draw order worked out last frame.
     renderers_.erase(renderers_.begin() + i);
     records_.erase(records_.begin() + i);
-    for (size_t k = static_cast<size_t>(i); k < renderers_.size(); ++k) renderers_[k]->systemIndex = static_cast<int>(k);
+    for (size_t k = static_cast<size_t>(i); k < renderers_.size(); ++k)
+        renderers_[k]->systemIndex = static_cast<int>(k);
     r->systemIndex = -1;
     if (r->kind() != RendererKind::Mesh) EraseValue(deforming_, r);
 }
 
 void RenderSystem::MaterialsChanged(Renderer* r) {
     int i = r->systemIndex;
-    if (i < 0 || static_cast<size_t>(i) >= records_.size() || renderers_[static_cast<size_t>(i)] != r) return;
+    if (i < 0 || static_cast<size_t>(i) >= records_.size() ||
+        renderers_[static_cast<size_t>(i)] != r)
+        return;
     Record& rec = records_[static_cast<size_t>(i)];
     const auto& materials = r->sharedMaterials();
     rec.material = materials.empty() ? nullptr : materials[0].get();
@@ -93,7 +99,8 @@ void RenderSystem::MaterialsChanged(Renderer* r) {
 
 const Mesh* RenderSystem::MeshOf(Record& rec) {
     if (rec.kind != RendererKind::Mesh) return rec.renderer->DrawMesh();
-    if (rec.filter && Object::IsAlive(rec.filterHandle) && rec.filter->sharedMesh()) return rec.filter->sharedMesh().get();
+    if (rec.filter && Object::IsAlive(rec.filterHandle) && rec.filter->sharedMesh())
+        return rec.filter->sharedMesh().get();
     // No filter known yet (or it went): the renderer looks for one, and we keep what it finds.
     auto* mr = static_cast<MeshRenderer*>(rec.renderer);
     const Mesh* mesh = mr->FilterMesh();
@@ -107,18 +114,23 @@ void RenderSystem::AddCamera(Camera* c) {
 }
 void RenderSystem::RemoveCamera(Camera* c) {
     EraseValue(cameras_, c);
-    viewSlots_.erase(std::remove_if(viewSlots_.begin(), viewSlots_.end(), [c](const ViewSlot& s) { return s.camera == c; }),
+    viewSlots_.erase(std::remove_if(viewSlots_.begin(), viewSlots_.end(),
+                                    [c](const ViewSlot& s) { return s.camera == c; }),
                      viewSlots_.end());
 }
 void RenderSystem::AddLight(Light* l) {
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
 }
-void RenderSystem::RemoveLight(Light* l) { EraseValue(lights_, l); }
+void RenderSystem::RemoveLight(Light* l) {
+    EraseValue(lights_, l);
+}
 void RenderSystem::AddOverlaySource(OverlaySource* s) {
     if (std::find(overlaySources_.begin(), overlaySources_.end(), s) == overlaySources_.end())
         overlaySources_.push_back(s);
 }
-void RenderSystem::RemoveOverlaySource(OverlaySource* s) { EraseValue(overlaySources_, s); }
+void RenderSystem::RemoveOverlaySource(OverlaySource* s) {
+    EraseValue(overlaySources_, s);
+}
 
 Camera* RenderSystem::MainCamera() const {
     for (Camera* c : cameras_)
@@ -147,7 +159,8 @@ void RenderSystem::Render() {
     backend_->BeginFrame(frame);
     for (Renderer* r : deforming_) r->PrepareFrame();
     viewOrder_.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(viewOrder_.begin(), viewOrder_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(viewOrder_.begin(), viewOrder_.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Lighting lighting = CurrentLighting();
     for (Camera* camera : viewOrder_) DrawView(*camera, lighting);
     overlay_.Clear();
@@ -172,7 +185,8 @@ void RenderSystem::DrawView(const Camera& camera, const Lighting& lighting) {
     ++stats_.views;
     backend_->BeginView(view);
     Walk(view);
-    std::stable_sort(blended_.begin(), blended_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    std::stable_sort(blended_.begin(), blended_.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
     for (const Entry& e : blended_) Emit(e);
     backend_->EndView();
     if (outOfOrder_) KeepDrawOrder();
@@ -182,7 +196,8 @@ uint64_t RenderSystem::ViewId(const ViewInfo& view) {
     // The same camera with the same matrix keeps its id, so still renderers skip culling.
     for (ViewSlot& slot : viewSlots_) {
         if (slot.camera != view.camera) continue;
-        if (std::memcmp(slot.viewProjection.m, view.viewProjection.m, sizeof slot.viewProjection.m) != 0) {
+        if (std::memcmp(slot.viewProjection.m, view.viewProjection.m,
+                        sizeof slot.viewProjection.m) != 0) {
             slot.viewProjection = view.viewProjection;
             slot.id = nextViewId_++;
         }
@@ -215,7 +230,8 @@ void RenderSystem::Walk(const ViewInfo& view) {
         if (!mesh || mesh->vertexCount() == 0) continue;
         // Bounds and visibility are worked out again only when something moved.
         uint64_t tv = rec.transform->version();
-        if (!rec.boundsValid || rec.mesh != mesh || rec.meshVersion != mesh->version() || rec.transformVersion != tv) {
+        if (!rec.boundsValid || rec.mesh != mesh || rec.meshVersion != mesh->version() ||
+            rec.transformVersion != tv) {
             rec.bounds = rec.renderer->BoundsOf(*mesh);
             rec.mesh = mesh;
             rec.meshVersion = mesh->version();
@@ -235,11 +251,13 @@ void RenderSystem::Walk(const ViewInfo& view) {
         size_t slots = std::max<size_t>(rec.materialCount, 1);
         int lastSubmesh = std::max(mesh->subMeshCount() - 1, 0);
         for (size_t slot = 0; slot < slots; ++slot) {
-            const Material* m = slot == 0 ? rec.material : rec.renderer->sharedMaterials()[slot].get();
+            const Material* m =
+                slot == 0 ? rec.material : rec.renderer->sharedMaterials()[slot].get();
             if (!m) m = rec.renderer->FallbackMaterial();
             if (!m || mesh->isStandIn()) m = &magenta;
             int submesh = std::min(static_cast<int>(slot), lastSubmesh);
-            Entry e{0, rec.renderer, rec.transform, mesh, m, static_cast<int16_t>(submesh), worldSpace};
+            Entry e{0,         rec.renderer, rec.transform, mesh, m, static_cast<int16_t>(submesh),
+                    worldSpace};
             if (!m->isTransparent()) {
                 // Opaque draws go straight out in list order. The list is kept sorted by state
                 // from one frame to the next, so equal draws come together without a sort.
@@ -249,7 +267,8 @@ void RenderSystem::Walk(const ViewInfo& view) {
                 Emit(e);
             } else {
                 // Far to near: the depth's bits, inverted, order positive floats backwards.
-                float depth = std::max(Vec3::Dot(rec.bounds.center - view.position, view.forward), 0.f);
+                float depth =
+                    std::max(Vec3::Dot(rec.bounds.center - view.position, view.forward), 0.f);
                 e.key = (static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095)) << 52) |
                         (~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) & 0xFFFFFFFFu);
                 blended_.push_back(e);
@@ -292,7 +311,8 @@ void RenderSystem::KeepDrawOrder() {
         uint64_t key = mesh && !m->isTransparent() ? OpaqueKey(*m, *mesh, 0) : UINT64_MAX;
         keyed.emplace_back(key, i);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Renderer*> renderers(renderers_.size());
     std::vector<Record> records(records_.size());
     for (size_t i = 0; i < keyed.size(); ++i) {

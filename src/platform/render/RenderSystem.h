@@ -24,9 +24,9 @@ enum class RendererKind : uint8_t;
 /// Counts of the last rendered frame.
 struct RenderStats {
     int views = 0;
-    int renderers = 0;   // considered
-    int culled = 0;      // outside every view
-    int draws = 0;       // draw items sent
+    int renderers = 0;  // considered
+    int culled = 0;     // outside every view
+    int draws = 0;      // draw items sent
     int overlayBatches = 0;
 };
 
@@ -42,7 +42,8 @@ public:
     int Order() const override { return 100; }
     void Render() override;
 
-    /// Draws into `backend` from now on (it must outlive its use); null goes back to the null backend.
+    /// Draws into `backend` from now on (it must outlive its use); null goes back to the null
+    /// backend.
     void UseBackend(RenderBackend* backend) { backend_ = backend ? backend : &null_; }
     RenderBackend& backend() { return *backend_; }
     /// The backend that keeps the books when nothing draws; tests read the recorded calls here.

@@ -12,10 +12,13 @@ namespace engine {
 
 Renderer::~Renderer() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveRenderer(this);
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->RemoveRenderer(this);
 }
 
-void Renderer::Reflect(Reflector<Renderer>& r) { r.Field("materials", &Renderer::materials_); }
+void Renderer::Reflect(Reflector<Renderer>& r) {
+    r.Field("materials", &Renderer::materials_);
+}
 
 void Renderer::OnEnable() {
     if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddRenderer(this);
@@ -23,13 +26,15 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveRenderer(this);
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->RemoveRenderer(this);
 }
 
 void Renderer::NotifyMaterials() {
     if (systemIndex < 0) return;
     Engine* engine = Engine::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->MaterialsChanged(this);
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->MaterialsChanged(this);
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
@@ -58,7 +63,8 @@ std::shared_ptr<Material> Renderer::material() {
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
     for (auto& m : materials_) {
-        if (!m || std::find(ownCopies_.begin(), ownCopies_.end(), m.get()) != ownCopies_.end()) continue;
+        if (!m || std::find(ownCopies_.begin(), ownCopies_.end(), m.get()) != ownCopies_.end())
+            continue;
         m = Material::Copy(*m);
         ownCopies_.push_back(m.get());
     }
@@ -79,7 +85,8 @@ Bounds Renderer::bounds() const {
 const Bounds& Renderer::RefitBounds(const Mesh& mesh) const {
     const Transform* t = ownTransform();
     uint64_t tv = t->version();
-    cachedBounds_ = DrawsInWorldSpace() ? LocalBounds() : LocalBounds().Transformed(t->localToWorldMatrix());
+    cachedBounds_ =
+        DrawsInWorldSpace() ? LocalBounds() : LocalBounds().Transformed(t->localToWorldMatrix());
     cachedTransformVersion_ = tv;
     cachedMeshId_ = mesh.id();
     cachedMeshVersion_ = mesh.version();

@@ -29,20 +29,24 @@ public:
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
     /// The first material, or null.
-    std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return materials_.empty() ? nullptr : materials_[0];
+    }
     void SetSharedMaterial(std::shared_ptr<Material> material);
     /// This renderer's own copy of its first material (made from the shared one on first use).
     std::shared_ptr<Material> material();
     /// Own copies of every material slot.
     std::vector<std::shared_ptr<Material>> materials();
-    void SetMaterials(std::vector<std::shared_ptr<Material>> materials) { SetSharedMaterials(std::move(materials)); }
+    void SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
+        SetSharedMaterials(std::move(materials));
+    }
 
     /// The world-space box around what this renderer draws.
     Bounds bounds() const;
     /// The same for `mesh`, the one DrawMesh() gave this frame (the render system's fast path).
     const Bounds& BoundsOf(const Mesh& mesh) const {
-        if (boundsValid_ && ownTransform()->version() == cachedTransformVersion_ && mesh.id() == cachedMeshId_ &&
-            mesh.version() == cachedMeshVersion_)
+        if (boundsValid_ && ownTransform()->version() == cachedTransformVersion_ &&
+            mesh.id() == cachedMeshId_ && mesh.version() == cachedMeshVersion_)
             return cachedBounds_;
         return RefitBounds(mesh);
     }

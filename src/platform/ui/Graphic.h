@@ -16,12 +16,14 @@ class Texture;
 /// Collects one graphic's quads, given in the graphic's local units, as screen-space overlay.
 class UiDrawContext {
 public:
-    UiDrawContext(OverlayList& out, const math::Mat4& toScreen, float alpha) : out_(out), toScreen_(toScreen), alpha_(alpha) {}
+    UiDrawContext(OverlayList& out, const math::Mat4& toScreen, float alpha)
+        : out_(out), toScreen_(toScreen), alpha_(alpha) {}
 
-    /// An axis-aligned quad from `min` to `max` (local units) showing `uvMin`..`uvMax` of `texture`.
-    void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, math::ColorRGBA color, const Texture* texture,
-              OverlayShading shading = OverlayShading::Sprite, math::ColorRGBA outlineColor = {0, 0, 0, 0},
-              float outlineWidth = 0);
+    /// An axis-aligned quad from `min` to `max` (local units) showing `uvMin`..`uvMax` of
+    /// `texture`.
+    void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, math::ColorRGBA color,
+              const Texture* texture, OverlayShading shading = OverlayShading::Sprite,
+              math::ColorRGBA outlineColor = {0, 0, 0, 0}, float outlineWidth = 0);
 
 private:
     OverlayList& out_;

@@ -16,13 +16,15 @@ uint64_t g_layoutStamp = 1;
 
 UiSystem::~UiSystem() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* r = engine ? engine->FindSystem<RenderSystem>() : nullptr) r->RemoveOverlaySource(this);
+    if (RenderSystem* r = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        r->RemoveOverlaySource(this);
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
     if (!registered_) {
-        if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddOverlaySource(this);
+        if (Engine* engine = Engine::Current())
+            engine->System<RenderSystem>().AddOverlaySource(this);
         registered_ = true;
     }
 }
@@ -34,14 +36,17 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 }
 
 void UiSystem::AddRaycaster(BaseRaycaster* r) {
-    if (std::find(raycasters_.begin(), raycasters_.end(), r) == raycasters_.end()) raycasters_.push_back(r);
+    if (std::find(raycasters_.begin(), raycasters_.end(), r) == raycasters_.end())
+        raycasters_.push_back(r);
 }
 
 void UiSystem::RemoveRaycaster(BaseRaycaster* r) {
     raycasters_.erase(std::remove(raycasters_.begin(), raycasters_.end(), r), raycasters_.end());
 }
 
-void UiSystem::SetEventSystem(EventSystem* e) { eventSystem_ = e; }
+void UiSystem::SetEventSystem(EventSystem* e) {
+    eventSystem_ = e;
+}
 void UiSystem::ClearEventSystem(EventSystem* e) {
     if (eventSystem_ == e) eventSystem_ = nullptr;
 }
@@ -62,10 +67,12 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
     for (Canvas* c : canvases_) {
         // A canvas inside another is part of the outer one's tree.
         bool nested = false;
-        for (GameObject* o = c->gameObject()->parent(); o && !nested; o = o->parent()) nested = o->GetComponent<Canvas>() != nullptr;
+        for (GameObject* o = c->gameObject()->parent(); o && !nested; o = o->parent())
+            nested = o->GetComponent<Canvas>() != nullptr;
         if (!nested) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;
 }
 

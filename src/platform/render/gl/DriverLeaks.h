@@ -11,5 +11,5 @@ using DriverAllocations = __lsan::ScopedDisabler;
 #else
 namespace engine {
 struct DriverAllocations {};
-}
+}  // namespace engine
 #endif
