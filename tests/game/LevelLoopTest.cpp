@@ -202,3 +202,11 @@ TEST_F(LevelLoop, RecordModeMovesTheHandWithTheFingerAndHidesTheRetryButton) {
     Frames(1);
     EXPECT_FALSE(manager_->OnPointerDownAction);
 }
+
+TEST_F(LevelLoop, WaitingForTheLevelAllocatesNothing) {
+    StartGame();
+    Frames(30);
+    testing_support::AllocationScope scope;
+    Frames(60);
+    EXPECT_EQ(scope.Count(), 0u) << "the loop, the managers and the camera step allocate nothing";
+}

@@ -159,8 +159,10 @@ void RenderSystem::Render() {
     backend_->BeginFrame(frame);
     for (Renderer* r : deforming_) r->PrepareFrame();
     viewOrder_.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(viewOrder_.begin(), viewOrder_.end(),
-                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no scratch memory.
+    for (size_t i = 1; i < viewOrder_.size(); ++i)
+        for (size_t j = i; j > 0 && viewOrder_[j]->depth < viewOrder_[j - 1]->depth; --j)
+            std::swap(viewOrder_[j], viewOrder_[j - 1]);
     Lighting lighting = CurrentLighting();
     for (Camera* camera : viewOrder_) DrawView(*camera, lighting);
     overlay_.Clear();

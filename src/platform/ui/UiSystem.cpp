@@ -62,8 +62,9 @@ int UiSystem::RenderOrderOf(const Canvas* canvas) const {
     return it == order_.end() ? 0 : static_cast<int>(it - order_.begin());
 }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-    std::vector<Canvas*> roots;
+const std::vector<Canvas*>& UiSystem::SortedCanvases() {
+    std::vector<Canvas*>& roots = sorted_;
+    roots.clear();
     for (Canvas* c : canvases_) {
         // A canvas inside another is part of the outer one's tree.
         bool nested = false;
@@ -71,8 +72,10 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
             nested = o->GetComponent<Canvas>() != nullptr;
         if (!nested) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no scratch memory.
+    for (size_t i = 1; i < roots.size(); ++i)
+        for (size_t j = i; j > 0 && roots[j]->sortingOrder < roots[j - 1]->sortingOrder; --j)
+            std::swap(roots[j], roots[j - 1]);
     return roots;
 }
 
@@ -89,9 +92,14 @@ void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
     for (size_t i = 0; i < o->childCount(); ++i) Collect(o->child(i), out);
 }
 
-void UiSystem::LayOut() {
+void UiSystem::ClearLists() {
+    // The lists keep their storage from frame to frame: a steady screen allocates nothing.
+    for (auto& [canvas, list] : graphics_) list.clear();
     order_.clear();
-    graphics_.clear();
+}
+
+void UiSystem::LayOut() {
+    ClearLists();
     ++g_layoutStamp;
     for (Canvas* c : SortedCanvases()) {
         c->FitToScreen();
@@ -103,8 +111,7 @@ void UiSystem::LayOut() {
 
 void UiSystem::EndFrame() {
     // Objects destroyed this frame are gone now: the lists are made again before they are read.
-    graphics_.clear();
-    order_.clear();
+    ClearLists();
 }
 
 void UiSystem::BeginFrame() {

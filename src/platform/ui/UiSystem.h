@@ -45,9 +45,11 @@ public:
 
 private:
     void Collect(GameObject* o, std::vector<Graphic*>& out);
-    std::vector<Canvas*> SortedCanvases() const;
+    const std::vector<Canvas*>& SortedCanvases();
+    void ClearLists();
 
     std::vector<Canvas*> canvases_;
+    std::vector<Canvas*> sorted_;
     std::vector<BaseRaycaster*> raycasters_;
     EventSystem* eventSystem_ = nullptr;
     std::unordered_map<const Canvas*, std::vector<Graphic*>> graphics_;
