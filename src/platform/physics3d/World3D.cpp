@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Hierarchy.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Joint.h"
@@ -36,19 +37,6 @@ bool FinitePose(const btTransform& t) {
     const btQuaternion q = t.getRotation();
     return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
            std::isfinite(q.z()) && std::isfinite(q.w());
-}
-
-int DepthOf(const Transform& t) {
-    int depth = 0;
-    for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
-    return depth;
-}
-
-bool StaysActive(const Collider& c) {
-    if (c.IsDestroying() || !c.enabled()) return false;
-    for (const GameObject* o = c.gameObject(); o; o = o->parent())
-        if (!o->activeSelf() || o->IsDestroying()) return false;
-    return true;
 }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
@@ -151,7 +139,7 @@ void World3D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
     proxy->colliders.clear();
     if (reattachColliders)
         for (ColliderProxy* c : colliders)
-            if (StaysActive(*c->component)) Attach(*c, FindOwner(*c->component));
+            if (physics::StaysInPlay(*c->component)) Attach(*c, FindOwner(*c->component));
     size_t i = proxy->index;
     if (i + 1 != bodies_.size()) {
         bodies_[i] = std::move(bodies_.back());
@@ -262,7 +250,7 @@ btTransform World3D::TransformPlacement(const BodyProxy& p) const {
 
 bool World3D::ReadPlacement(BodyProxy& p, bool teleport) {
     p.seenVersion = p.transform->version();
-    int depth = DepthOf(*p.transform);
+    int depth = physics::DepthOf(*p.transform);
     if (depth != p.depth) depthOrderDirty_ = true;
     p.depth = depth;
     btTransform pose = PoseOf(*p.transform);
