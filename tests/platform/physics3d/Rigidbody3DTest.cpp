@@ -4,6 +4,8 @@
 #include "Physics3DFixture.h"
 #include "platform/physics3d/CapsuleCollider.h"
 #include "platform/physics3d/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshPrimitives.h"
 
 using namespace physics3d_test;
 using engine::ForceMode;
@@ -152,7 +154,15 @@ TEST_F(Rigidbody3DTest, CollidersAddedAtRunTimeJoinTheBodyAndMoveItsCentreOfMass
     EXPECT_TRUE(hull->hasShape());
     fragmentBody->AddExplosionForce(5, {5, 0, 0}, 3, 0, ForceMode::Impulse);
     EXPECT_GT(fragmentBody->velocity().y, 0);
+    // A cut piece: the hull comes from the mesh the piece shows.
+    GameObject* cut = Object("cut", {-5, 1, 0});
+    cut->AddComponent<engine::MeshFilter>()->SetSharedMesh(
+        engine::primitives::Box({0.6f, 0.4f, 0.6f}));
+    auto* cutHull = cut->AddComponent<engine::MeshCollider>();
+    cut->AddComponent<Rigidbody>();
+    EXPECT_TRUE(cutHull->hasShape());
     Steps(200);
+    EXPECT_NEAR(cut->transform()->position().y, 0.2f, 0.03f) << "it rests on its 0.4 tall hull";
     EXPECT_NEAR(piece->transform()->position().y, 0.5f, 0.03f);
     EXPECT_GT(fragment->transform()->position().y, -0.05f) << "the hull rests on the floor";
     EXPECT_LT(fragment->transform()->position().y, 0.6f);
