@@ -191,3 +191,25 @@ TEST_F(Rigidbody3DTest, BadNumbersAreRefusedWithAWarningNamingTheObject) {
     EXPECT_TRUE(std::isfinite(rb->position().x));
     EXPECT_EQ(log_.Count(LogLevel::Warning, "3D body stays where it was"), 1);
 }
+
+TEST_F(Rigidbody3DTest, WithoutItsBodyAColliderIsSceneryUntilTheBodyComesBack) {
+    GameObject* crate = Crate("crate", {0, 3, 0});
+    auto* rb = crate->GetComponent<Rigidbody>();
+    auto* box = crate->GetComponent<engine::BoxCollider>();
+    Steps(5);
+    rb->SetEnabled(false);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(box->hasShape());
+    float held = crate->transform()->position().y;
+    GameObject* ball = Object("ball", {0, 5, 0});
+    ball->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    ball->AddComponent<Rigidbody>();
+    Steps(100);
+    EXPECT_EQ(crate->transform()->position().y, held);
+    EXPECT_NEAR(ball->transform()->position().y, held + 0.75f, 0.02f)
+        << "the ball rests on the crate";
+    rb->SetEnabled(true);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Steps(20);
+    EXPECT_LT(crate->transform()->position().y, held - 0.5f) << "and it falls again";
+}
