@@ -200,13 +200,20 @@ void World3D::RebuildBody(BodyProxy& p) {
     auto shape = std::make_unique<btCompoundShape>();
     p.children.clear();
     std::vector<btScalar> masses;
-    float volume = 0;
+    float volume = 0, friction = 0, bounciness = 0;
     for (ColliderProxy* c : p.colliders) {
         if (!c->shape) continue;
         shape->addChildShape(c->local, c->shape.get());
         p.children.push_back(c);
         masses.push_back(c->volume);
         volume += c->volume;
+        friction += c->component->friction();
+        bounciness += c->component->bounciness();
+    }
+    // Bullet keeps one surface per body: the mean of its colliders'.
+    if (!p.children.empty()) {
+        body.setFriction(friction / float(p.children.size()));
+        body.setRestitution(bounciness / float(p.children.size()));
     }
     btVector3 inertia(0, 0, 0);
     p.principal.setIdentity();

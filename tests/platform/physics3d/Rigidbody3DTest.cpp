@@ -213,3 +213,22 @@ TEST_F(Rigidbody3DTest, WithoutItsBodyAColliderIsSceneryUntilTheBodyComesBack) {
     Steps(20);
     EXPECT_LT(crate->transform()->position().y, held - 0.5f) << "and it falls again";
 }
+
+TEST_F(Rigidbody3DTest, BouncyCollidersBounce) {
+    GameObject* floor = Floor();
+    floor->GetComponent<engine::BoxCollider>()->SetBounciness(1);
+    float highest[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* ball = Object(i ? "bouncy" : "plain", {i * 3.f, 2, 0});
+        ball->AddComponent<engine::SphereCollider>()->SetBounciness(i ? 1.f : 0.f);
+        ball->AddComponent<Rigidbody>();
+    }
+    Steps(40);  // past the first bounce
+    for (int step = 0; step < 60; ++step) {
+        Steps(1);
+        highest[0] = std::max(highest[0], GameObject::Find("plain")->transform()->position().y);
+        highest[1] = std::max(highest[1], GameObject::Find("bouncy")->transform()->position().y);
+    }
+    EXPECT_LT(highest[0], 0.5f);
+    EXPECT_GT(highest[1], 1.5f);
+}
