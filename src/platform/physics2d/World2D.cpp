@@ -159,12 +159,7 @@ void World2D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
         for (ColliderProxy* c : colliders)
             if (physics::StaysInPlay(*c->component)) Attach(*c, FindOwner(*c->component));
     world_->DestroyBody(proxy->body);
-    size_t i = proxy->index;
-    if (i + 1 != bodies_.size()) {
-        bodies_[i] = std::move(bodies_.back());
-        bodies_[i]->index = i;
-    }
-    bodies_.pop_back();
+    physics::SwapRemove(bodies_, proxy->index);
     depthOrderDirty_ = true;
 }
 
@@ -244,18 +239,14 @@ void World2D::WriteBack(BodyProxy& proxy) {
 void World2D::SortBodiesByDepth() {
     if (!depthOrderDirty_) return;
     depthOrderDirty_ = false;
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index = i;
+    physics::SortByDepth(bodies_);
 }
 
 // ---- colliders ------------------------------------------------------------------------------
 
 BodyProxy* World2D::FindOwner(const Collider2D& collider) const {
-    for (const GameObject* o = collider.gameObject(); o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->proxy_) return rb->proxy_;
-    return nullptr;
+    Rigidbody2D* rb = physics::NearestSimulatedBody<Rigidbody2D>(collider);
+    return rb ? rb->proxy_ : nullptr;
 }
 
 ColliderProxy* World2D::AddCollider(Collider2D& collider) {
@@ -277,12 +268,7 @@ void World2D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
     EndPairsOf(proxy->serial, destroying);
     Detach(*proxy);
     proxy->component->proxy_ = nullptr;
-    size_t i = proxy->index;
-    if (i + 1 != colliders_.size()) {
-        colliders_[i] = std::move(colliders_.back());
-        colliders_[i]->index = i;
-    }
-    colliders_.pop_back();
+    physics::SwapRemove(colliders_, proxy->index);
 }
 
 std::unique_ptr<BodyProxy> World2D::MakeFixedBody(Collider2D& collider) {

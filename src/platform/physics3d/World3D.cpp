@@ -140,12 +140,7 @@ void World3D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
     if (reattachColliders)
         for (ColliderProxy* c : colliders)
             if (physics::StaysInPlay(*c->component)) Attach(*c, FindOwner(*c->component));
-    size_t i = proxy->index;
-    if (i + 1 != bodies_.size()) {
-        bodies_[i] = std::move(bodies_.back());
-        bodies_[i]->index = i;
-    }
-    bodies_.pop_back();
+    physics::SwapRemove(bodies_, proxy->index);
     depthOrderDirty_ = true;
 }
 
@@ -293,18 +288,14 @@ void World3D::WriteBack(BodyProxy& p) {
 void World3D::SortBodiesByDepth() {
     if (!depthOrderDirty_) return;
     depthOrderDirty_ = false;
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index = i;
+    physics::SortByDepth(bodies_);
 }
 
 // ---- colliders ------------------------------------------------------------------------------
 
 BodyProxy* World3D::FindOwner(const Collider& collider) const {
-    for (const GameObject* o = collider.gameObject(); o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->proxy_) return rb->proxy_;
-    return nullptr;
+    Rigidbody* rb = physics::NearestSimulatedBody<Rigidbody>(collider);
+    return rb ? rb->proxy_ : nullptr;
 }
 
 ColliderProxy* World3D::AddCollider(Collider& collider) {
@@ -326,12 +317,7 @@ void World3D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
     ledger_.EndPairsOf(proxy->serial, destroying, [this](const Ledger::Event& e) { Deliver(e); });
     Detach(*proxy);
     proxy->component->proxy_ = nullptr;
-    size_t i = proxy->index;
-    if (i + 1 != colliders_.size()) {
-        colliders_[i] = std::move(colliders_.back());
-        colliders_[i]->index = i;
-    }
-    colliders_.pop_back();
+    physics::SwapRemove(colliders_, proxy->index);
 }
 
 std::unique_ptr<BodyProxy> World3D::MakeFixedBody(Collider& collider) {
