@@ -159,17 +159,22 @@ void BM_EngineWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the engine's time per step over raw Box2D's once both have run.
+// Prints the engine's time per step over raw Box2D's once both have run (the medians when the
+// runs are repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median)
+                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        auto raw = seconds_.find("BM_RawBox2D/min_time:2.000");
-        auto ours = seconds_.find("BM_EngineWorld/min_time:2.000");
+        auto raw = seconds_.find("BM_RawBox2D");
+        auto ours = seconds_.find("BM_EngineWorld");
         if (raw != seconds_.end() && ours != seconds_.end() && raw->second > 0)
             std::printf("engine world / raw Box2D, per step: %.3f\n", ours->second / raw->second);
     }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
@@ -225,5 +226,31 @@ private:
     int lock_ = 0;
     size_t retiring_ = 0;
 };
+
+/// Runs `call(component)` for every live component of the collider's object and, when it is
+/// another, of its body's object. A call may take colliders or bodies away at once; the world's
+/// `removals` count then moves on, and delivery stops (false) when either party is gone, else goes
+/// on after `refresh()` has re-read what may have gone.
+template <class Call, class Refresh>
+bool NotifyReceivers(GameObject* colliderObject, GameObject* bodyObject, const uint64_t& removals,
+                     ObjectHandle first, ObjectHandle second, Call&& call, Refresh&& refresh) {
+    GameObject* objects[2] = {colliderObject, bodyObject != colliderObject ? bodyObject : nullptr};
+    uint64_t seen = removals;
+    for (GameObject* object : objects) {
+        if (!object) continue;
+        // Either receiving object going takes this side's collider with it: checking the two
+        // colliders covers the objects too.
+        for (size_t i = 0; i < object->components().size(); ++i) {
+            Component* c = object->components()[i].get();
+            if (!c->isActiveAndEnabled()) continue;
+            call(c);
+            if (removals == seen) continue;
+            seen = removals;
+            if (!Object::IsAlive(first) || !Object::IsAlive(second)) return false;
+            refresh();
+        }
+    }
+    return true;
+}
 
 }  // namespace engine::physics

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Hierarchy.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
@@ -54,20 +55,6 @@ Quat TurnAboutZ(b2Rot r) {
     float z = std::sqrt(0.5f * (1 - r.c));
     if (r.s < 0) z = -z;
     return {0, 0, z, r.s / (2 * z)};
-}
-
-int DepthOf(const Transform& t) {
-    int depth = 0;
-    for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
-    return depth;
-}
-
-// Whether the collider's object stays in play: not being destroyed, deactivated or disabled.
-bool StaysActive(const Collider2D& c) {
-    if (c.IsDestroying() || !c.enabled()) return false;
-    for (const GameObject* o = c.gameObject(); o; o = o->parent())
-        if (!o->activeSelf() || o->IsDestroying()) return false;
-    return true;
 }
 
 // The polygon's corners without those closer than the solver can tell apart.
@@ -170,14 +157,9 @@ void World2D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
     // Colliders left without a body are picked up again before the next step if still in play.
     if (reattachColliders)
         for (ColliderProxy* c : colliders)
-            if (StaysActive(*c->component)) Attach(*c, FindOwner(*c->component));
+            if (physics::StaysInPlay(*c->component)) Attach(*c, FindOwner(*c->component));
     world_->DestroyBody(proxy->body);
-    size_t i = proxy->index;
-    if (i + 1 != bodies_.size()) {
-        bodies_[i] = std::move(bodies_.back());
-        bodies_[i]->index = i;
-    }
-    bodies_.pop_back();
+    physics::SwapRemove(bodies_, proxy->index);
     depthOrderDirty_ = true;
 }
 
@@ -218,7 +200,7 @@ void World2D::RefreshMass(BodyProxy& proxy) {
 void World2D::ReadPlacement(BodyProxy& proxy, bool teleport) {
     Placement pl = PlacementOf(*proxy.transform);
     proxy.seenVersion = proxy.transform->version();
-    int depth = DepthOf(*proxy.transform);
+    int depth = physics::DepthOf(*proxy.transform);
     if (depth != proxy.depth) depthOrderDirty_ = true;
     proxy.depth = depth;
     if (!Finite(pl.position) || !std::isfinite(pl.angle) || !std::isfinite(pl.z)) {
@@ -257,18 +239,14 @@ void World2D::WriteBack(BodyProxy& proxy) {
 void World2D::SortBodiesByDepth() {
     if (!depthOrderDirty_) return;
     depthOrderDirty_ = false;
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index = i;
+    physics::SortByDepth(bodies_);
 }
 
 // ---- colliders ------------------------------------------------------------------------------
 
 BodyProxy* World2D::FindOwner(const Collider2D& collider) const {
-    for (const GameObject* o = collider.gameObject(); o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->proxy_) return rb->proxy_;
-    return nullptr;
+    Rigidbody2D* rb = physics::NearestSimulatedBody<Rigidbody2D>(collider);
+    return rb ? rb->proxy_ : nullptr;
 }
 
 ColliderProxy* World2D::AddCollider(Collider2D& collider) {
@@ -290,12 +268,7 @@ void World2D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
     EndPairsOf(proxy->serial, destroying);
     Detach(*proxy);
     proxy->component->proxy_ = nullptr;
-    size_t i = proxy->index;
-    if (i + 1 != colliders_.size()) {
-        colliders_[i] = std::move(colliders_.back());
-        colliders_[i]->index = i;
-    }
-    colliders_.pop_back();
+    physics::SwapRemove(colliders_, proxy->index);
 }
 
 std::unique_ptr<BodyProxy> World2D::MakeFixedBody(Collider2D& collider) {
@@ -500,11 +473,11 @@ void World2D::WriteBackAll() {
         BodyProxy& p = *owned;
         if (p.body->GetType() == b2_staticBody) continue;
         // A body is written when it moved, or when a parent's write-back carried its transform
-        // away.
+        // away; a kinematic body that did not move follows its transform instead.
+        bool moved =
+            p.body->GetPosition() != p.writtenPosition || p.body->GetAngle() != p.writtenAngle;
         bool carried = p.transform->version() != p.seenVersion;
-        if (!carried && p.body->GetPosition() == p.writtenPosition &&
-            p.body->GetAngle() == p.writtenAngle)
-            continue;
+        if (!moved && (!carried || p.body->GetType() == b2_kinematicBody)) continue;
         WriteBack(p);
     }
 }

@@ -112,15 +112,11 @@ bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
     collision.snapshot_ = e.payload.hasSnapshot ? &e.payload.snapshot : nullptr;
     collision.receiverIsFirst_ = receiverIsFirst;
 
-    GameObject* objects[2] = {self->gameObject(), nullptr};
-    if (collision.otherRigidbody_ && collision.otherRigidbody_->gameObject() != objects[0])
-        objects[1] = collision.otherRigidbody_->gameObject();
-    uint64_t removals = removals_;
-    for (GameObject* object : objects) {
-        if (!object) continue;
-        for (size_t i = 0; i < object->components().size(); ++i) {
-            Component* c = object->components()[i].get();
-            if (!c->isActiveAndEnabled()) continue;
+    Rigidbody2D* body = collision.otherRigidbody_;
+    return physics::NotifyReceivers(
+        self->gameObject(), body ? body->gameObject() : nullptr, removals_, e.firstHandle,
+        e.secondHandle,
+        [&](Component* c) {
             if (e.trigger) {
                 switch (e.phase) {
                     case ContactPhase::Enter:
@@ -146,16 +142,11 @@ bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
                         break;
                 }
             }
-            if (removals_ == removals) continue;
-            // A handler took colliders or bodies away at once. Either receiving object going takes
-            // this side's collider with it, so checking the two colliders covers them.
-            removals = removals_;
-            if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return false;
+        },
+        [&] {
             collision.rigidbody_ = otherBody.get();
             collision.otherRigidbody_ = selfBody.get();
-        }
-    }
-    return true;
+        });
 }
 
 }  // namespace engine::physics2d

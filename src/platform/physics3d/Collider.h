@@ -24,6 +24,7 @@ public:
     ~Collider() override;
 
     Rigidbody* attachedRigidbody() const;
+    /// A body's surface is the mean of its colliders'; two surfaces in contact multiply.
     float friction() const { return friction_; }
     void SetFriction(float friction);
     float bounciness() const { return bounciness_; }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
-#include "platform/physics3d/ConvexPointSource.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
@@ -38,6 +38,17 @@ bool SpansVolume(const std::vector<Vec3>& points) {
 
 }  // namespace
 
+MeshCollider::~MeshCollider() = default;
+
+void MeshCollider::Reflect(Reflector<MeshCollider>& r) {
+    r.Field("points", &MeshCollider::points_).Field("sharedMesh", &MeshCollider::mesh_);
+}
+
+void MeshCollider::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    Refit();
+}
+
 bool MeshCollider::SetPoints(std::vector<Vec3> points) {
     bool finite = true;
     for (Vec3 p : points)
@@ -57,12 +68,11 @@ ColliderShape MeshCollider::Shape() const {
     s.kind = ColliderShape::Kind::ConvexHull;
     s.points = points_;
     if (s.points.empty()) {
-        for (const auto& c : gameObject()->components()) {
-            if (const auto* source = dynamic_cast<const ConvexPointSource*>(c.get())) {
-                s.points = source->ColliderPoints();
-                break;
-            }
+        const Mesh* mesh = mesh_.get();
+        if (!mesh) {
+            if (const auto* filter = GetComponent<MeshFilter>()) mesh = filter->sharedMesh().get();
         }
+        if (mesh) s.points = mesh->vertices();
     }
     if (!SpansVolume(s.points)) {
         Log::Warning("{}: no mesh points that span a volume; it stays without a shape", Describe());

@@ -7,6 +7,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Hierarchy.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Joint.h"
@@ -36,19 +37,6 @@ bool FinitePose(const btTransform& t) {
     const btQuaternion q = t.getRotation();
     return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) &&
            std::isfinite(q.z()) && std::isfinite(q.w());
-}
-
-int DepthOf(const Transform& t) {
-    int depth = 0;
-    for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
-    return depth;
-}
-
-bool StaysActive(const Collider& c) {
-    if (c.IsDestroying() || !c.enabled()) return false;
-    for (const GameObject* o = c.gameObject(); o; o = o->parent())
-        if (!o->activeSelf() || o->IsDestroying()) return false;
-    return true;
 }
 
 bool SamePose(const btTransform& a, const btTransform& b) {
@@ -151,13 +139,8 @@ void World3D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
     proxy->colliders.clear();
     if (reattachColliders)
         for (ColliderProxy* c : colliders)
-            if (StaysActive(*c->component)) Attach(*c, FindOwner(*c->component));
-    size_t i = proxy->index;
-    if (i + 1 != bodies_.size()) {
-        bodies_[i] = std::move(bodies_.back());
-        bodies_[i]->index = i;
-    }
-    bodies_.pop_back();
+            if (physics::StaysInPlay(*c->component)) Attach(*c, FindOwner(*c->component));
+    physics::SwapRemove(bodies_, proxy->index);
     depthOrderDirty_ = true;
 }
 
@@ -212,13 +195,20 @@ void World3D::RebuildBody(BodyProxy& p) {
     auto shape = std::make_unique<btCompoundShape>();
     p.children.clear();
     std::vector<btScalar> masses;
-    float volume = 0;
+    float volume = 0, friction = 0, bounciness = 0;
     for (ColliderProxy* c : p.colliders) {
         if (!c->shape) continue;
         shape->addChildShape(c->local, c->shape.get());
         p.children.push_back(c);
         masses.push_back(c->volume);
         volume += c->volume;
+        friction += c->component->friction();
+        bounciness += c->component->bounciness();
+    }
+    // Bullet keeps one surface per body: the mean of its colliders'.
+    if (!p.children.empty()) {
+        body.setFriction(friction / float(p.children.size()));
+        body.setRestitution(bounciness / float(p.children.size()));
     }
     btVector3 inertia(0, 0, 0);
     p.principal.setIdentity();
@@ -262,7 +252,7 @@ btTransform World3D::TransformPlacement(const BodyProxy& p) const {
 
 bool World3D::ReadPlacement(BodyProxy& p, bool teleport) {
     p.seenVersion = p.transform->version();
-    int depth = DepthOf(*p.transform);
+    int depth = physics::DepthOf(*p.transform);
     if (depth != p.depth) depthOrderDirty_ = true;
     p.depth = depth;
     btTransform pose = PoseOf(*p.transform);
@@ -298,18 +288,14 @@ void World3D::WriteBack(BodyProxy& p) {
 void World3D::SortBodiesByDepth() {
     if (!depthOrderDirty_) return;
     depthOrderDirty_ = false;
-    std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const auto& a, const auto& b) { return a->depth < b->depth; });
-    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->index = i;
+    physics::SortByDepth(bodies_);
 }
 
 // ---- colliders ------------------------------------------------------------------------------
 
 BodyProxy* World3D::FindOwner(const Collider& collider) const {
-    for (const GameObject* o = collider.gameObject(); o; o = o->parent())
-        for (const auto& c : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->proxy_) return rb->proxy_;
-    return nullptr;
+    Rigidbody* rb = physics::NearestSimulatedBody<Rigidbody>(collider);
+    return rb ? rb->proxy_ : nullptr;
 }
 
 ColliderProxy* World3D::AddCollider(Collider& collider) {
@@ -331,12 +317,7 @@ void World3D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
     ledger_.EndPairsOf(proxy->serial, destroying, [this](const Ledger::Event& e) { Deliver(e); });
     Detach(*proxy);
     proxy->component->proxy_ = nullptr;
-    size_t i = proxy->index;
-    if (i + 1 != colliders_.size()) {
-        colliders_[i] = std::move(colliders_.back());
-        colliders_[i]->index = i;
-    }
-    colliders_.pop_back();
+    physics::SwapRemove(colliders_, proxy->index);
 }
 
 std::unique_ptr<BodyProxy> World3D::MakeFixedBody(Collider& collider) {

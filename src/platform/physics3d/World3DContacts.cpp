@@ -97,15 +97,11 @@ bool World3D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
                                   p.separation};
     }
 
-    GameObject* objects[2] = {self->gameObject(), nullptr};
-    if (Rigidbody* rb = selfBody.get(); rb && rb->gameObject() != objects[0])
-        objects[1] = rb->gameObject();
-    uint64_t removals = removals_;
-    for (GameObject* object : objects) {
-        if (!object) continue;
-        for (size_t i = 0; i < object->components().size(); ++i) {
-            Component* c = object->components()[i].get();
-            if (!c->isActiveAndEnabled()) continue;
+    Rigidbody* body = selfBody.get();
+    return physics::NotifyReceivers(
+        self->gameObject(), body ? body->gameObject() : nullptr, removals_, e.firstHandle,
+        e.secondHandle,
+        [&](Component* c) {
             switch (e.phase) {
                 case ContactPhase::Enter:
                     c->OnCollisionEnter(collision);
@@ -117,14 +113,8 @@ bool World3D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
                     c->OnCollisionExit(collision);
                     break;
             }
-            if (removals_ == removals) continue;
-            // A handler took colliders or bodies away at once: see who is left.
-            removals = removals_;
-            if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return false;
-            collision.rigidbody_ = otherBody.get();
-        }
-    }
-    return true;
+        },
+        [&] { collision.rigidbody_ = otherBody.get(); });
 }
 
 }  // namespace engine::physics3d

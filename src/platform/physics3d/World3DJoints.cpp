@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Hierarchy.h"
 #include "platform/physics3d/CharacterJoint.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/World3D.h"
@@ -116,12 +117,7 @@ JointProxy* World3D::AddJoint(Joint& joint) {
 void World3D::RemoveJoint(JointProxy* proxy) {
     DropJoint(*proxy);
     proxy->component->proxy_ = nullptr;
-    size_t i = proxy->index;
-    if (i + 1 != joints_.size()) {
-        joints_[i] = std::move(joints_.back());
-        joints_[i]->index = i;
-    }
-    joints_.pop_back();
+    physics::SwapRemove(joints_, proxy->index);
 }
 
 void World3D::RemakeJoint(JointProxy& proxy) {

@@ -209,3 +209,17 @@ TEST_F(Rigidbody2DTest, BadNumbersAreRefusedWithAWarningNamingTheObject) {
     EXPECT_EQ(light->GetComponent<Rigidbody2D>()->mass(), 1);
     EXPECT_EQ(log_.Count(LogLevel::Warning, "\"Feather\""), 1);
 }
+
+TEST_F(Rigidbody2DTest, ABodyBelowAnotherMovingBodyGoesItsOwnWay) {
+    Ground("floor", {0, 0}, {20, 1});
+    GameObject* parent = Ball("parent", {0, 3});
+    GameObject* child = Ball("child", {1, 2});
+    child->transform()->SetParent(parent->transform());
+    auto* carrier = parent->GetComponent<Rigidbody2D>();
+    carrier->SetGravityScale(0);
+    carrier->SetVelocity({4, 0});
+    Steps(50);
+    EXPECT_NEAR(parent->transform()->position().x, 4, 0.01f);
+    EXPECT_NEAR(child->transform()->position().x, 1, 0.01f) << "not dragged along by its parent";
+    EXPECT_NEAR(child->transform()->position().y, 0.75f, 0.02f) << "it fell onto the floor";
+}

@@ -105,3 +105,22 @@ TEST_F(Contacts3DTest, JointedBodiesDoNotCollideUnlessAsked) {
     Steps(2);
     EXPECT_GT(log->Count("enter"), 0);
 }
+
+TEST_F(Contacts3DTest, FixedSceneryFollowsScriptMovesAndScale) {
+    GameObject* stage = Floor("stage");
+    auto* stageLog = stage->AddComponent<ContactLog>();
+    GameObject* proxy = Object("ballProxy", {0, 1.6f, 0});
+    proxy->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    proxy->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Steps(2);
+    EXPECT_TRUE(stageLog->entries.empty());
+    stage->transform()->SetPosition({0, 1, 0});  // its top rises to 1.5
+    Steps(1);
+    EXPECT_EQ(stageLog->Count("enter"), 1);
+    stage->transform()->SetPosition({0, -0.5f, 0});
+    Steps(1);
+    EXPECT_EQ(stageLog->Count("exit"), 1);
+    stage->transform()->SetLocalScale({1, 4, 1});  // 4 tall about y = -0.5: its top at 1.5 again
+    Steps(1);
+    EXPECT_EQ(stageLog->Count("enter"), 2);
+}

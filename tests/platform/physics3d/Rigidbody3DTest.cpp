@@ -4,6 +4,8 @@
 #include "Physics3DFixture.h"
 #include "platform/physics3d/CapsuleCollider.h"
 #include "platform/physics3d/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshPrimitives.h"
 
 using namespace physics3d_test;
 using engine::ForceMode;
@@ -152,7 +154,15 @@ TEST_F(Rigidbody3DTest, CollidersAddedAtRunTimeJoinTheBodyAndMoveItsCentreOfMass
     EXPECT_TRUE(hull->hasShape());
     fragmentBody->AddExplosionForce(5, {5, 0, 0}, 3, 0, ForceMode::Impulse);
     EXPECT_GT(fragmentBody->velocity().y, 0);
+    // A cut piece: the hull comes from the mesh the piece shows.
+    GameObject* cut = Object("cut", {-5, 1, 0});
+    cut->AddComponent<engine::MeshFilter>()->SetSharedMesh(
+        engine::primitives::Box({0.6f, 0.4f, 0.6f}));
+    auto* cutHull = cut->AddComponent<engine::MeshCollider>();
+    cut->AddComponent<Rigidbody>();
+    EXPECT_TRUE(cutHull->hasShape());
     Steps(200);
+    EXPECT_NEAR(cut->transform()->position().y, 0.2f, 0.03f) << "it rests on its 0.4 tall hull";
     EXPECT_NEAR(piece->transform()->position().y, 0.5f, 0.03f);
     EXPECT_GT(fragment->transform()->position().y, -0.05f) << "the hull rests on the floor";
     EXPECT_LT(fragment->transform()->position().y, 0.6f);
@@ -180,4 +190,45 @@ TEST_F(Rigidbody3DTest, BadNumbersAreRefusedWithAWarningNamingTheObject) {
     Steps(2);
     EXPECT_TRUE(std::isfinite(rb->position().x));
     EXPECT_EQ(log_.Count(LogLevel::Warning, "3D body stays where it was"), 1);
+}
+
+TEST_F(Rigidbody3DTest, WithoutItsBodyAColliderIsSceneryUntilTheBodyComesBack) {
+    GameObject* crate = Crate("crate", {0, 3, 0});
+    auto* rb = crate->GetComponent<Rigidbody>();
+    auto* box = crate->GetComponent<engine::BoxCollider>();
+    Steps(5);
+    rb->SetEnabled(false);
+    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_TRUE(box->hasShape());
+    float held = crate->transform()->position().y;
+    GameObject* ball = Object("ball", {0, 5, 0});
+    ball->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+    ball->AddComponent<Rigidbody>();
+    Steps(100);
+    EXPECT_EQ(crate->transform()->position().y, held);
+    EXPECT_NEAR(ball->transform()->position().y, held + 0.75f, 0.02f)
+        << "the ball rests on the crate";
+    rb->SetEnabled(true);
+    EXPECT_EQ(box->attachedRigidbody(), rb);
+    Steps(20);
+    EXPECT_LT(crate->transform()->position().y, held - 0.5f) << "and it falls again";
+}
+
+TEST_F(Rigidbody3DTest, BouncyCollidersBounce) {
+    GameObject* floor = Floor();
+    floor->GetComponent<engine::BoxCollider>()->SetBounciness(1);
+    float highest[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* ball = Object(i ? "bouncy" : "plain", {i * 3.f, 2, 0});
+        ball->AddComponent<engine::SphereCollider>()->SetBounciness(i ? 1.f : 0.f);
+        ball->AddComponent<Rigidbody>();
+    }
+    Steps(40);  // past the first bounce
+    for (int step = 0; step < 60; ++step) {
+        Steps(1);
+        highest[0] = std::max(highest[0], GameObject::Find("plain")->transform()->position().y);
+        highest[1] = std::max(highest[1], GameObject::Find("bouncy")->transform()->position().y);
+    }
+    EXPECT_LT(highest[0], 0.5f);
+    EXPECT_GT(highest[1], 1.5f);
 }
