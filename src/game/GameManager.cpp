@@ -164,11 +164,12 @@ void GameManager::MoveHand(math::Vec3 screenPoint) {
 
 void GameManager::OnPointerDown(math::Vec3 screenPoint) {
     if (Settings().RecordMode()) {
-        MoveHand(screenPoint);
+        // Shown before it is moved: a UI object places itself from its layout when it wakes.
         if (TutorialHand* h = hand.get()) {
             h->ChangeTapSprite2();
             h->gameObject()->SetActive(true);
         }
+        MoveHand(screenPoint);
     }
     if (OnPointerDownAction) OnPointerDownAction(screenPoint);
 }

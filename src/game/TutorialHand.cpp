@@ -54,8 +54,8 @@ void TutorialHand::Show(math::Vec2 pivot, const std::shared_ptr<engine::Sprite>&
 
 Tween TutorialHand::PlayTap(math::Vec2 point) {
     KillRunning();
-    MoveTo(point);
     Show({0.1f, 0.5f}, tapSprite1);
+    MoveTo(point);
     auto seq = engine::tween::NewSequence()
                    .AppendCallback([this] { ChangeTapSprite1(); })
                    .AppendInterval(0.5f)
@@ -68,8 +68,8 @@ Tween TutorialHand::PlayTap(math::Vec2 point) {
 
 Tween TutorialHand::PlayTapOnce(math::Vec2 point, std::function<void()> callback) {
     Stop();
-    MoveTo(point);
     Show({0.1f, 0.5f}, tapSprite1);
+    MoveTo(point);
     auto seq = engine::tween::NewSequence()
                    .AppendCallback([this] { ChangeTapSprite1(); })
                    .AppendInterval(0.1f)

@@ -1,7 +1,9 @@
 #include "gimmicks/GimmickManager.h"
 
 #include "balls/BallManager.h"
+#include "gimmicks/AcceleratorField.h"
 #include "gimmicks/GimmickBase.h"
+#include "gimmicks/NormalBumper.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/serialize/TypeRegistry.h"
 
@@ -9,7 +11,8 @@ ENGINE_REGISTER_COMPONENT(GimmickManager, engine::Component)
 
 void GimmickManager::Reflect(engine::Reflector<GimmickManager>& r) {
     r.Field("ballManager", &GimmickManager::ballManager)
-        .Field("initialRagdollRestraintMassScale", &GimmickManager::initialRagdollRestraintMassScale);
+        .Field("initialRagdollRestraintMassScale",
+               &GimmickManager::initialRagdollRestraintMassScale);
 }
 
 template <class T>
@@ -21,6 +24,8 @@ void GimmickManager::CollectKind(std::vector<engine::Ref<T>>& out) {
 
 void GimmickManager::ManualStart() {
     CollectKind(allGimmicks);
+    CollectKind(normalBumpers);
+    CollectKind(acceleratorFields);
     CollectKind(ragdollRestraints);
     for (const auto& g : allGimmicks)
         if (GimmickBase* gimmick = g.get()) gimmick->ManualStart();
@@ -48,14 +53,17 @@ void GimmickManager::MultipleFixedJointWithRagdollRestraint() {
     for (const auto& r : ragdollRestraints)
         if (RagdollRestraint* restraint = r.get(); restraint && !restraint->IsDestroyed()) ++alive;
     if (alive == 0) return;
-    float scale = (1.f / (static_cast<float>(alive) / static_cast<float>(total))) * initialRagdollRestraintMassScale;
+    float scale = (1.f / (static_cast<float>(alive) / static_cast<float>(total))) *
+                  initialRagdollRestraintMassScale;
     for (const auto& r : ragdollRestraints)
         if (RagdollRestraint* restraint = r.get())
-            if (engine::FixedJoint* joint = restraint->TargetFixedJoint()) joint->SetMassScale(scale);
+            if (engine::FixedJoint* joint = restraint->TargetFixedJoint())
+                joint->SetMassScale(scale);
 }
 
 bool GimmickManager::IsAllRagdollRestraintDestroyed() const {
     for (const auto& r : ragdollRestraints)
-        if (RagdollRestraint* restraint = r.get(); restraint && !restraint->IsDestroyed()) return false;
+        if (RagdollRestraint* restraint = r.get(); restraint && !restraint->IsDestroyed())
+            return false;
     return true;
 }

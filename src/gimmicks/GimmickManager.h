@@ -6,7 +6,9 @@
 #include "platform/core/Ref.h"
 #include "platform/serialize/Reflector.h"
 
+class AcceleratorField;
 class GimmickBase;
+class NormalBumper;
 class RagdollRestraint;
 class BallManager;
 
@@ -23,7 +25,13 @@ public:
     bool IsAllRagdollRestraintDestroyed() const;
 
     const std::vector<engine::Ref<GimmickBase>>& AllGimmicks() const { return allGimmicks; }
-    const std::vector<engine::Ref<RagdollRestraint>>& RagdollRestraints() const { return ragdollRestraints; }
+    const std::vector<engine::Ref<RagdollRestraint>>& RagdollRestraints() const {
+        return ragdollRestraints;
+    }
+    const std::vector<engine::Ref<NormalBumper>>& NormalBumpers() const { return normalBumpers; }
+    const std::vector<engine::Ref<AcceleratorField>>& AcceleratorFields() const {
+        return acceleratorFields;
+    }
 
     static void Reflect(engine::Reflector<GimmickManager>& r);
 
@@ -33,6 +41,8 @@ private:
     void CollectKind(std::vector<engine::Ref<T>>& out);
 
     std::vector<engine::Ref<GimmickBase>> allGimmicks;
+    std::vector<engine::Ref<NormalBumper>> normalBumpers;
+    std::vector<engine::Ref<AcceleratorField>> acceleratorFields;
     std::vector<engine::Ref<RagdollRestraint>> ragdollRestraints;
     engine::Ref<BallManager> ballManager;
 };

@@ -10,13 +10,18 @@
 #include "game/Main.h"
 #include "game/UIManager.h"
 #include "gimmicks/RagdollRestraint.h"
+#include "platform/core/FindObjects.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/AnimationPlayer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "game/TutorialHand.h"
 #include <fstream>
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
 #include "support/EngineFixture.h"
+#include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
@@ -166,4 +171,34 @@ TEST_F(LevelLoop, AFailedLevelShowsTheFailureThenReloadsTheSameIndex) {
     EXPECT_EQ(SavedIndex(), 0);
     EXPECT_EQ(Events(EventType::LevelEnd), 0);
     EXPECT_FALSE(manager_->GetUIManager()->LevelFailedAnimation()->gameObject()->activeSelf());
+}
+
+
+TEST_F(LevelLoop, RecordModeMovesTheHandWithTheFingerAndHidesTheRetryButton) {
+    ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game_record.json")) << log_.Dump();
+    Frames(1);
+    manager_ = Main::GameManager();
+    ASSERT_NE(manager_, nullptr);
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
+    auto* retry = GameObject::Find("Retry")->GetComponent<Image>();
+    EXPECT_EQ(retry->GetColor(), (ColorRGBA{1, 1, 1, 0}));
+    auto* hand = FindObjectOfType<TutorialHand>(true);
+    ASSERT_NE(hand, nullptr);
+    Image* picture = hand->HandImage();
+    std::vector<Vec3> downs;
+    manager_->OnPointerDownAction = [&](Vec3 p) { downs.push_back(p); };
+    manager_->OnPointerDown({100, 200, 0});
+    EXPECT_TRUE(picture->gameObject()->activeSelf());
+    EXPECT_EQ(picture->sprite()->assetPath(), "ui/hand_down.json");
+    EXPECT_LT(Vec3::Distance(hand->transform()->position(), {100, 200, 0}), 1e-3f);
+    manager_->OnDrag({150, 250, 0});
+    EXPECT_LT(Vec3::Distance(hand->transform()->position(), {150, 250, 0}), 1e-3f);
+    manager_->OnPointerUp({150, 250, 0});
+    EXPECT_EQ(picture->sprite()->assetPath(), "ui/hand_up.json");
+    EXPECT_TRUE(picture->gameObject()->activeSelf()) << "the hand stays where it is, visible";
+    EXPECT_EQ(downs, (std::vector<Vec3>{{100, 200, 0}}));
+    // A retry empties the level's callbacks.
+    manager_->OnRetryButton();
+    Frames(1);
+    EXPECT_FALSE(manager_->OnPointerDownAction);
 }

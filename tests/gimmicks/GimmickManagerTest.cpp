@@ -21,7 +21,8 @@ class Gimmicks : public testing_support::EngineTest {
 protected:
     Gimmicks() { manager_ = GameObject::Create("Gimmicks")->AddComponent<GimmickManager>(); }
     TestRestraint* AddRestraint(bool withJoint = true) {
-        auto* r = GameObject::Create("Restraint", manager_->transform())->AddComponent<TestRestraint>();
+        auto* r =
+            GameObject::Create("Restraint", manager_->transform())->AddComponent<TestRestraint>();
         if (withJoint) {
             GameObject* part = GameObject::Create("Part");
             part->AddComponent<Rigidbody>();
@@ -58,7 +59,8 @@ TEST_F(Gimmicks, MassScaleFollowsTotalOverAlive) {
         int total, broken;
         float scale;
     };
-    const Case cases[] = {{4, 0, 5}, {4, 1, 6.6666665f}, {4, 2, 10}, {4, 3, 20}, {3, 2, 15}, {1, 0, 5}};
+    const Case cases[] = {{4, 0, 5},  {4, 1, 6.6666665f}, {4, 2, 10},
+                          {4, 3, 20}, {3, 2, 15},         {1, 0, 5}};
     for (const Case& c : cases) {
         engine_ = std::make_unique<Engine>();
         joints_.clear();

@@ -43,6 +43,12 @@ void Component::Enable() {
     }
 }
 
+void Component::Skip(uint8_t hook) {
+    if (skipped_ & hook) return;
+    skipped_ |= hook;
+    if (Engine* engine = Engine::Current()) engine->NoteSkipped(this);
+}
+
 void Component::Disable() {
     live_ = false;
     if (Engine* engine = Engine::Current()) engine->Unregister(this);

@@ -53,9 +53,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() { skipped_ |= kSkipUpdate; }
-    virtual void FixedUpdate() { skipped_ |= kSkipFixedUpdate; }
-    virtual void LateUpdate() { skipped_ |= kSkipLateUpdate; }
+    virtual void Update() { Skip(kSkipUpdate); }
+    virtual void FixedUpdate() { Skip(kSkipFixedUpdate); }
+    virtual void LateUpdate() { Skip(kSkipLateUpdate); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -78,6 +78,8 @@ private:
     friend class Engine;
     void Enable();
     void Disable();
+    // A hook found not overridden: the loop drops the component from that list at frame end.
+    void Skip(uint8_t hook);
     static constexpr uint8_t kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
 
     GameObject* gameObject_ = nullptr;

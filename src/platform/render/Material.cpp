@@ -39,11 +39,6 @@ std::shared_ptr<Material> Material::Copy(const Material& source) {
     return copy;
 }
 
-int Material::renderQueue() const {
-    if (renderQueue_ >= 0) return renderQueue_;
-    return isTransparent() ? 3000 : 2000;
-}
-
 bool Material::HasColor(std::string_view name) const {
     if (name == kBaseColor || name == kEmissionColor) return true;
     for (const auto& [n, c] : colors_)
@@ -113,7 +108,8 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, const std::string& a
     ReadContext ctx;
     ctx.file = assetPath;
     auto m = std::make_shared<Material>(std::filesystem::path(assetPath).stem().string());
-    if (auto it = j.find("name"); it != j.end() && it->is_string()) m->name_ = it->get<std::string>();
+    if (auto it = j.find("name"); it != j.end() && it->is_string())
+        m->name_ = it->get<std::string>();
     auto readEnum = [&](const char* key, auto& value) {
         if (auto it = j.find(key); it != j.end()) {
             ctx.field = key;
@@ -122,8 +118,10 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, const std::string& a
     };
     readEnum("shader", m->shader_);
     readEnum("blend", m->blend_);
-    if (auto it = j.find("doubleSided"); it != j.end()) FieldCodec<bool>::Read(*it, m->doubleSided_, ctx);
-    if (auto it = j.find("renderQueue"); it != j.end()) FieldCodec<int>::Read(*it, m->renderQueue_, ctx);
+    if (auto it = j.find("doubleSided"); it != j.end())
+        FieldCodec<bool>::Read(*it, m->doubleSided_, ctx);
+    if (auto it = j.find("renderQueue"); it != j.end())
+        FieldCodec<int>::Read(*it, m->renderQueue_, ctx);
     if (auto it = j.find("colors"); it != j.end() && it->is_object()) {
         for (const auto& [name, value] : it->items()) {
             ColorRGBA c;
@@ -147,7 +145,8 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, const std::string& a
     return m;
 }
 
-std::shared_ptr<Material> Material::LoadFromFile(const std::filesystem::path& file, const std::string& assetPath) {
+std::shared_ptr<Material> Material::LoadFromFile(const std::filesystem::path& file,
+                                                 const std::string& assetPath) {
     std::optional<std::string> text = ReadTextFile(file);
     if (!text) {
         Log::Warning("material \"{}\" cannot be read", assetPath);

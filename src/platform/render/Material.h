@@ -51,7 +51,9 @@ public:
     bool doubleSided() const { return doubleSided_; }
     void SetDoubleSided(bool on) { doubleSided_ = on; }
     /// Draw order: opaque surfaces 2000, blended ones 3000, unless set.
-    int renderQueue() const;
+    int renderQueue() const {
+        return renderQueue_ >= 0 ? renderQueue_ : isTransparent() ? 3000 : 2000;
+    }
     void SetRenderQueue(int queue) { renderQueue_ = queue; }
     bool isTransparent() const { return blend_ != BlendMode::Opaque; }
 
@@ -79,11 +81,13 @@ public:
     /// JSON: {"shader": "Lit"|"Unlit", "blend": "Opaque"|"Alpha"|"Additive", "doubleSided": bool,
     /// "renderQueue": n, "colors": {"_BaseColor": "#rrggbb" or [r, g, b, a], ...},
     /// "floats": {"_Smoothness": 0.5, ...}, "texture": "asset/path.png"}.
-    static std::shared_ptr<Material> LoadFromFile(const std::filesystem::path& file, const std::string& assetPath);
+    static std::shared_ptr<Material> LoadFromFile(const std::filesystem::path& file,
+                                                  const std::string& assetPath);
     static std::shared_ptr<Material> FromJson(const Json& json, const std::string& assetPath);
     /// Flat magenta: what shows where a material is missing.
     static std::shared_ptr<Material> StandIn(const std::string& missingPath);
-    /// The shared flat white material (blended by vertex alpha, both sides) lines use when given none.
+    /// The shared flat white material (blended by vertex alpha, both sides) lines use when given
+    /// none.
     static const std::shared_ptr<Material>& DefaultUnlit();
 
 private:
@@ -106,6 +110,7 @@ private:
 
 #include "platform/render/StandInAssetCodec.h"
 ENGINE_ASSET_STAND_IN(engine::Material);
-ENGINE_ENUM_NAMES(engine::ShaderKind, {engine::ShaderKind::Lit, "Lit"}, {engine::ShaderKind::Unlit, "Unlit"});
-ENGINE_ENUM_NAMES(engine::BlendMode, {engine::BlendMode::Opaque, "Opaque"}, {engine::BlendMode::Alpha, "Alpha"},
-                  {engine::BlendMode::Additive, "Additive"});
+ENGINE_ENUM_NAMES(engine::ShaderKind, {engine::ShaderKind::Lit, "Lit"},
+                  {engine::ShaderKind::Unlit, "Unlit"});
+ENGINE_ENUM_NAMES(engine::BlendMode, {engine::BlendMode::Opaque, "Opaque"},
+                  {engine::BlendMode::Alpha, "Alpha"}, {engine::BlendMode::Additive, "Additive"});

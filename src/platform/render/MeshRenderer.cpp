@@ -28,7 +28,8 @@ MeshFilter* MeshRenderer::filter() const {
     return f;
 }
 
-const Mesh* MeshRenderer::DrawMesh() const {
+const Mesh* MeshRenderer::MissingMesh() const {
+    // The filter may have been added after the renderer, or replaced.
     MeshFilter* f = filter();
     if (f && f->sharedMesh()) return f->sharedMesh().get();
     static const std::shared_ptr<Mesh> standIn = Mesh::StandIn("none");

@@ -12,10 +12,16 @@ class MeshRenderer : public Renderer {
 public:
     MeshRenderer() : Renderer(RendererKind::Mesh) {}
 
-    const Mesh* DrawMesh() const override;
+    const Mesh* DrawMesh() const override { return FilterMesh(); }
+    /// DrawMesh() without the virtual call (the render system's fast path).
+    const Mesh* FilterMesh() const {
+        if (const MeshFilter* f = filter_.get(); f && f->sharedMesh()) return f->sharedMesh().get();
+        return MissingMesh();
+    }
     MeshFilter* filter() const;
 
 private:
+    const Mesh* MissingMesh() const;
     mutable Ref<MeshFilter> filter_;
     mutable bool warned_ = false;
 };

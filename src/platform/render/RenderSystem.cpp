@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/runtime/Screen.h"
@@ -31,14 +33,15 @@ void EraseValue(std::vector<T*>& list, T* value) {
 uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
     uint64_t texture = m.mainTexture() ? m.mainTexture()->id() : 0;
     return (static_cast<uint64_t>(std::clamp(m.renderQueue(), 0, 4095)) << 52) |
-           (static_cast<uint64_t>(m.shader()) << 50) | (static_cast<uint64_t>(m.doubleSided()) << 49) |
-           ((texture & 0x3FFF) << 35) | ((mesh.id() & 0xFFFFF) << 15) | ((static_cast<uint64_t>(submesh) & 0xF) << 11) |
+           (static_cast<uint64_t>(m.shader()) << 50) |
+           (static_cast<uint64_t>(m.doubleSided()) << 49) | ((texture & 0x3FFF) << 35) |
+           ((mesh.id() & 0xFFFFF) << 15) | ((static_cast<uint64_t>(submesh) & 0xF) << 11) |
            (m.id() & 0x7FF);
 }
 
 }  // namespace
 
-RenderSystem::RenderSystem() = default;
+RenderSystem::RenderSystem() : white_(Texture::White().get()) {}
 RenderSystem::~RenderSystem() {
     for (Renderer* r : renderers_) r->systemIndex = -1;
 }
@@ -50,34 +53,84 @@ void RenderSystem::RenderInto(RenderBackend& backend) {
     backend_ = previous;
 }
 
+RenderSystem::Record RenderSystem::MakeRecord(Renderer* r) {
+    Record rec{};
+    rec.renderer = r;
+    rec.transform = r->ownTransform();
+    rec.kind = r->kind();
+    const auto& materials = r->sharedMaterials();
+    rec.material = materials.empty() ? nullptr : materials[0].get();
+    rec.materialCount = static_cast<uint32_t>(materials.size());
+    return rec;
+}
+
 void RenderSystem::AddRenderer(Renderer* r) {
     if (r->systemIndex >= 0) return;
     r->systemIndex = static_cast<int>(renderers_.size());
     renderers_.push_back(r);
+    records_.push_back(MakeRecord(r));
+    if (r->kind() != RendererKind::Mesh) deforming_.push_back(r);
 }
 
 void RenderSystem::RemoveRenderer(Renderer* r) {
     int i = r->systemIndex;
-    if (i < 0 || static_cast<size_t>(i) >= renderers_.size() || renderers_[static_cast<size_t>(i)] != r) return;
+    if (i < 0 || static_cast<size_t>(i) >= renderers_.size() ||
+        renderers_[static_cast<size_t>(i)] != r)
+        return;
     // Keeps the order of the rest: it is the draw order worked out last frame.
     renderers_.erase(renderers_.begin() + i);
-    for (size_t k = static_cast<size_t>(i); k < renderers_.size(); ++k) renderers_[k]->systemIndex = static_cast<int>(k);
+    records_.erase(records_.begin() + i);
+    for (size_t k = static_cast<size_t>(i); k < renderers_.size(); ++k)
+        renderers_[k]->systemIndex = static_cast<int>(k);
     r->systemIndex = -1;
+    if (r->kind() != RendererKind::Mesh) EraseValue(deforming_, r);
+}
+
+void RenderSystem::MaterialsChanged(Renderer* r) {
+    int i = r->systemIndex;
+    if (i < 0 || static_cast<size_t>(i) >= records_.size() ||
+        renderers_[static_cast<size_t>(i)] != r)
+        return;
+    Record& rec = records_[static_cast<size_t>(i)];
+    const auto& materials = r->sharedMaterials();
+    rec.material = materials.empty() ? nullptr : materials[0].get();
+    rec.materialCount = static_cast<uint32_t>(materials.size());
+}
+
+const Mesh* RenderSystem::MeshOf(Record& rec) {
+    if (rec.kind != RendererKind::Mesh) return rec.renderer->DrawMesh();
+    if (rec.filter && Object::IsAlive(rec.filterHandle) && rec.filter->sharedMesh())
+        return rec.filter->sharedMesh().get();
+    // No filter known yet (or it went): the renderer looks for one, and we keep what it finds.
+    auto* mr = static_cast<MeshRenderer*>(rec.renderer);
+    const Mesh* mesh = mr->FilterMesh();
+    rec.filter = mr->filter();
+    rec.filterHandle = rec.filter ? rec.filter->Handle() : ObjectHandle{};
+    return mesh;
 }
 
 void RenderSystem::AddCamera(Camera* c) {
     if (std::find(cameras_.begin(), cameras_.end(), c) == cameras_.end()) cameras_.push_back(c);
 }
-void RenderSystem::RemoveCamera(Camera* c) { EraseValue(cameras_, c); }
+void RenderSystem::RemoveCamera(Camera* c) {
+    EraseValue(cameras_, c);
+    viewSlots_.erase(std::remove_if(viewSlots_.begin(), viewSlots_.end(),
+                                    [c](const ViewSlot& s) { return s.camera == c; }),
+                     viewSlots_.end());
+}
 void RenderSystem::AddLight(Light* l) {
     if (std::find(lights_.begin(), lights_.end(), l) == lights_.end()) lights_.push_back(l);
 }
-void RenderSystem::RemoveLight(Light* l) { EraseValue(lights_, l); }
+void RenderSystem::RemoveLight(Light* l) {
+    EraseValue(lights_, l);
+}
 void RenderSystem::AddOverlaySource(OverlaySource* s) {
     if (std::find(overlaySources_.begin(), overlaySources_.end(), s) == overlaySources_.end())
         overlaySources_.push_back(s);
 }
-void RenderSystem::RemoveOverlaySource(OverlaySource* s) { EraseValue(overlaySources_, s); }
+void RenderSystem::RemoveOverlaySource(OverlaySource* s) {
+    EraseValue(overlaySources_, s);
+}
 
 Camera* RenderSystem::MainCamera() const {
     for (Camera* c : cameras_)
@@ -104,10 +157,10 @@ void RenderSystem::Render() {
     stats_ = {};
     FrameInfo frame{Screen::width(), Screen::height()};
     backend_->BeginFrame(frame);
-    for (Renderer* r : renderers_)
-        if (r->kind() != RendererKind::Mesh) r->PrepareFrame();
+    for (Renderer* r : deforming_) r->PrepareFrame();
     viewOrder_.assign(cameras_.begin(), cameras_.end());
-    std::stable_sort(viewOrder_.begin(), viewOrder_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(viewOrder_.begin(), viewOrder_.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
     Lighting lighting = CurrentLighting();
     for (Camera* camera : viewOrder_) DrawView(*camera, lighting);
     overlay_.Clear();
@@ -131,99 +184,144 @@ void RenderSystem::DrawView(const Camera& camera, const Lighting& lighting) {
     view.lighting = lighting;
     ++stats_.views;
     backend_->BeginView(view);
-    Collect(view);
-    EmitDraws(opaque_);
-    EmitDraws(blended_);
+    Walk(view);
+    std::stable_sort(blended_.begin(), blended_.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    for (const Entry& e : blended_) Emit(e);
     backend_->EndView();
-    if (resorted_) KeepDrawOrder();
+    if (outOfOrder_) KeepDrawOrder();
 }
 
-void RenderSystem::Collect(const ViewInfo& view) {
+uint64_t RenderSystem::ViewId(const ViewInfo& view) {
+    // The same camera with the same matrix keeps its id, so still renderers skip culling.
+    for (ViewSlot& slot : viewSlots_) {
+        if (slot.camera != view.camera) continue;
+        if (std::memcmp(slot.viewProjection.m, view.viewProjection.m,
+                        sizeof slot.viewProjection.m) != 0) {
+            slot.viewProjection = view.viewProjection;
+            slot.id = nextViewId_++;
+        }
+        return slot.id;
+    }
+    viewSlots_.push_back({view.camera, view.viewProjection, nextViewId_++});
+    return viewSlots_.back().id;
+}
+
+void RenderSystem::Walk(const ViewInfo& view) {
     Frustum frustum = Frustum::FromMatrix(view.viewProjection);
-    resorted_ = false;
-    opaque_.clear();
+    uint64_t viewId = ViewId(view);
     blended_.clear();
-    blendedDepth_.clear();
-    stats_.renderers += static_cast<int>(renderers_.size());
-    for (size_t i = 0; i < renderers_.size(); ++i) {
-        Renderer* r = renderers_[i];
-        if (r->kind() != RendererKind::Mesh) r->PrepareView(view);
-        const Mesh* mesh = r->DrawMesh();
+    outOfOrder_ = false;
+    uint64_t lastKey = 0;
+    stats_.renderers += static_cast<int>(records_.size());
+    const Material& magenta = MagentaStandIn();
+    const size_t n = records_.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Transforms, filters and materials lie all over memory: ask for them early.
+        if (i + 4 < n) {
+            __builtin_prefetch(records_[i + 4].transform);
+            __builtin_prefetch(records_[i + 4].filter);
+            __builtin_prefetch(records_[i + 4].material);
+        }
+        Record& rec = records_[i];
+        bool plainMesh = rec.kind == RendererKind::Mesh;
+        if (!plainMesh) rec.renderer->PrepareView(view);
+        const Mesh* mesh = MeshOf(rec);
         if (!mesh || mesh->vertexCount() == 0) continue;
-        Bounds b = r->bounds();
-        if (!frustum.Overlaps(b)) {
+        // Bounds and visibility are worked out again only when something moved.
+        uint64_t tv = rec.transform->version();
+        if (!rec.boundsValid || rec.mesh != mesh || rec.meshVersion != mesh->version() ||
+            rec.transformVersion != tv) {
+            rec.bounds = rec.renderer->BoundsOf(*mesh);
+            rec.mesh = mesh;
+            rec.meshVersion = mesh->version();
+            rec.transformVersion = tv;
+            rec.boundsValid = true;
+            rec.viewId = 0;
+        }
+        if (rec.viewId != viewId) {
+            rec.visible = frustum.Overlaps(rec.bounds);
+            rec.viewId = viewId;
+        }
+        if (!rec.visible) {
             ++stats_.culled;
             continue;
         }
-        const auto& materials = r->sharedMaterials();
-        size_t slots = std::max<size_t>(materials.size(), 1);
+        bool worldSpace = !plainMesh && rec.renderer->DrawsInWorldSpace();
+        size_t slots = std::max<size_t>(rec.materialCount, 1);
         int lastSubmesh = std::max(mesh->subMeshCount() - 1, 0);
         for (size_t slot = 0; slot < slots; ++slot) {
-            const Material* m = slot < materials.size() ? materials[slot].get() : nullptr;
-            if (!m) m = r->FallbackMaterial();
-            if (!m || mesh->isStandIn()) m = &MagentaStandIn();
+            const Material* m =
+                slot == 0 ? rec.material : rec.renderer->sharedMaterials()[slot].get();
+            if (!m) m = rec.renderer->FallbackMaterial();
+            if (!m || mesh->isStandIn()) m = &magenta;
             int submesh = std::min(static_cast<int>(slot), lastSubmesh);
-            Entry e{0, static_cast<uint32_t>(i), static_cast<uint16_t>(slot), static_cast<uint16_t>(submesh)};
+            Entry e{0,         rec.renderer, rec.transform, mesh, m, static_cast<int16_t>(submesh),
+                    worldSpace};
             if (!m->isTransparent()) {
+                // Opaque draws go straight out in list order. The list is kept sorted by state
+                // from one frame to the next, so equal draws come together without a sort.
                 e.key = OpaqueKey(*m, *mesh, submesh);
-                opaque_.push_back(e);
+                outOfOrder_ |= e.key < lastKey;
+                lastKey = e.key;
+                Emit(e);
             } else {
                 // Far to near: the depth's bits, inverted, order positive floats backwards.
-                float depth = std::max(Vec3::Dot(b.center - view.position, view.forward), 0.f);
+                float depth =
+                    std::max(Vec3::Dot(rec.bounds.center - view.position, view.forward), 0.f);
                 e.key = (static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095)) << 52) |
                         (~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) & 0xFFFFFFFFu);
                 blended_.push_back(e);
             }
         }
     }
-    auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-    if (!std::is_sorted(opaque_.begin(), opaque_.end(), byKey)) {
-        std::stable_sort(opaque_.begin(), opaque_.end(), byKey);
-        resorted_ = true;
-    }
-    std::stable_sort(blended_.begin(), blended_.end(), byKey);
 }
 
-void RenderSystem::EmitDraws(const std::vector<Entry>& entries) {
-    DrawItem item;
-    for (const Entry& e : entries) {
-        Renderer* r = renderers_[e.renderer];
-        const Mesh* mesh = r->DrawMesh();
-        const auto& materials = r->sharedMaterials();
-        const Material* m = e.slot < materials.size() ? materials[e.slot].get() : nullptr;
-        if (!m) m = r->FallbackMaterial();
-        if (!m || mesh->isStandIn()) m = &MagentaStandIn();
-        item.mesh = mesh;
-        item.material = m;
-        item.texture = m->mainTexture() ? m->mainTexture().get() : Texture::White().get();
-        item.renderer = r;
-        item.model = r->DrawsInWorldSpace() ? math::Mat4::Identity() : r->transform()->localToWorldMatrix();
-        item.baseColor = m->color();
-        item.emissionColor = m->emissionColor();
-        item.smoothness = m->smoothness();
-        item.submesh = e.submesh;
-        item.shader = m->shader();
-        item.blend = m->blend();
-        item.doubleSided = m->doubleSided();
-        backend_->Draw(item);
-        ++stats_.draws;
-    }
+void RenderSystem::Emit(const Entry& e) {
+    const Material* m = e.material;
+    DrawItem& item = item_;
+    item.mesh = e.mesh;
+    item.material = m;
+    item.texture = m->mainTexture() ? m->mainTexture().get() : white_;
+    item.renderer = e.renderer;
+    item.model = e.worldSpace ? math::Mat4::Identity() : e.transform->localToWorldMatrix();
+    item.baseColor = m->color();
+    item.emissionColor = m->emissionColor();
+    item.smoothness = m->smoothness();
+    item.submesh = e.submesh;
+    item.shader = m->shader();
+    item.blend = m->blend();
+    item.doubleSided = m->doubleSided();
+    backend_->Draw(item);
+    ++stats_.draws;
 }
 
 void RenderSystem::KeepDrawOrder() {
-    // Keep the renderers in the order just drawn, so next frame's list is sorted already.
-    std::vector<Renderer*> ordered;
-    ordered.reserve(renderers_.size());
-    std::vector<uint8_t> placed(renderers_.size(), 0);
-    for (const Entry& e : opaque_) {
-        if (placed[e.renderer]) continue;
-        placed[e.renderer] = 1;
-        ordered.push_back(renderers_[e.renderer]);
+    // Sorted once, the list stays sorted next frame, unless materials or meshes change. Each
+    // renderer goes by the key of its first opaque draw; the others keep their order at the end.
+    std::vector<std::pair<uint64_t, size_t>> keyed;
+    keyed.reserve(renderers_.size());
+    const Material& magenta = MagentaStandIn();
+    for (size_t i = 0; i < renderers_.size(); ++i) {
+        Renderer* r = renderers_[i];
+        const Mesh* mesh = r->DrawMesh();
+        const Material* m = r->sharedMaterial().get();
+        if (!m) m = r->FallbackMaterial();
+        if (!m || (mesh && mesh->isStandIn())) m = &magenta;
+        uint64_t key = mesh && !m->isTransparent() ? OpaqueKey(*m, *mesh, 0) : UINT64_MAX;
+        keyed.emplace_back(key, i);
     }
-    for (size_t i = 0; i < renderers_.size(); ++i)
-        if (!placed[i]) ordered.push_back(renderers_[i]);
-    renderers_ = std::move(ordered);
-    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->systemIndex = static_cast<int>(i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Renderer*> renderers(renderers_.size());
+    std::vector<Record> records(records_.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        renderers[i] = renderers_[keyed[i].second];
+        records[i] = records_[keyed[i].second];
+        renderers[i]->systemIndex = static_cast<int>(i);
+    }
+    renderers_ = std::move(renderers);
+    records_ = std::move(records);
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/core/Object.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
@@ -13,14 +16,17 @@ namespace engine {
 
 class Camera;
 class Light;
+class MeshFilter;
 class Renderer;
+class Transform;
+enum class RendererKind : uint8_t;
 
 /// Counts of the last rendered frame.
 struct RenderStats {
     int views = 0;
-    int renderers = 0;   // considered
-    int culled = 0;      // outside every view
-    int draws = 0;       // draw items sent
+    int renderers = 0;  // considered
+    int culled = 0;     // outside every view
+    int draws = 0;      // draw items sent
     int overlayBatches = 0;
 };
 
@@ -36,7 +42,8 @@ public:
     int Order() const override { return 100; }
     void Render() override;
 
-    /// Draws into `backend` from now on (it must outlive its use); null goes back to the null backend.
+    /// Draws into `backend` from now on (it must outlive its use); null goes back to the null
+    /// backend.
     void UseBackend(RenderBackend* backend) { backend_ = backend ? backend : &null_; }
     RenderBackend& backend() { return *backend_; }
     /// The backend that keeps the books when nothing draws; tests read the recorded calls here.
@@ -54,36 +61,73 @@ public:
     void AddOverlaySource(OverlaySource* s);
     void RemoveOverlaySource(OverlaySource* s);
 
+    /// A renderer's material list changed (Renderer calls this).
+    void MaterialsChanged(Renderer* r);
+
     Camera* MainCamera() const;
     const std::vector<Renderer*>& renderers() const { return renderers_; }
 
 private:
     struct Entry {
         uint64_t key;
-        uint32_t renderer;
-        uint16_t slot;     // material slot
-        uint16_t submesh;
+        Renderer* renderer;
+        Transform* transform;
+        const Mesh* mesh;
+        const Material* material;
+        int16_t submesh;
+        bool worldSpace;
     };
 
+    /// What the walk reads of each renderer, kept together in one dense list so that a frame
+    /// touches little more than the transforms, filters and materials it must.
+    struct Record {
+        Renderer* renderer;
+        Transform* transform;
+        const MeshFilter* filter;  // mesh renderers, once their filter is known
+        ObjectHandle filterHandle;
+        const Material* material;  // first slot; the others are read from the renderer
+        uint32_t materialCount;
+        RendererKind kind;
+        bool boundsValid;
+        bool visible;
+        uint64_t viewId;  // the view `visible` was worked out for
+        const Mesh* mesh;
+        uint64_t meshVersion;
+        uint64_t transformVersion;
+        Bounds bounds;
+    };
+
+    static Record MakeRecord(Renderer* r);
+    const Mesh* MeshOf(Record& rec);
     void DrawView(const Camera& camera, const Lighting& lighting);
-    void Collect(const ViewInfo& view);
-    void EmitDraws(const std::vector<Entry>& entries);
+    struct ViewSlot {
+        const Camera* camera;
+        math::Mat4 viewProjection;
+        uint64_t id;
+    };
+    uint64_t ViewId(const ViewInfo& view);
+    void Walk(const ViewInfo& view);
+    void Emit(const Entry& e);
     void KeepDrawOrder();
     Lighting CurrentLighting() const;
 
     NullBackend null_;
     RenderBackend* backend_ = &null_;
     std::vector<Renderer*> renderers_;
+    std::vector<Record> records_;       // same order as renderers_
+    std::vector<Renderer*> deforming_;  // those that build geometry each frame
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<OverlaySource*> overlaySources_;
-    std::vector<Entry> opaque_;
     std::vector<Entry> blended_;
-    std::vector<float> blendedDepth_;
+    DrawItem item_;
+    const Texture* white_;
     std::vector<Camera*> viewOrder_;
     OverlayList overlay_;
     RenderStats stats_;
-    bool resorted_ = false;
+    bool outOfOrder_ = false;
+    std::vector<ViewSlot> viewSlots_;
+    uint64_t nextViewId_ = 1;
 };
 
 }  // namespace engine

@@ -12,10 +12,13 @@ namespace engine {
 
 Renderer::~Renderer() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveRenderer(this);
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->RemoveRenderer(this);
 }
 
-void Renderer::Reflect(Reflector<Renderer>& r) { r.Field("materials", &Renderer::materials_); }
+void Renderer::Reflect(Reflector<Renderer>& r) {
+    r.Field("materials", &Renderer::materials_);
+}
 
 void Renderer::OnEnable() {
     if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddRenderer(this);
@@ -23,12 +26,21 @@ void Renderer::OnEnable() {
 
 void Renderer::OnDisable() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveRenderer(this);
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->RemoveRenderer(this);
+}
+
+void Renderer::NotifyMaterials() {
+    if (systemIndex < 0) return;
+    Engine* engine = Engine::Current();
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->MaterialsChanged(this);
 }
 
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     ownCopies_.clear();
+    NotifyMaterials();
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
@@ -44,16 +56,19 @@ std::shared_ptr<Material> Renderer::material() {
     if (std::find(ownCopies_.begin(), ownCopies_.end(), first) == ownCopies_.end()) {
         materials_[0] = Material::Copy(*first);
         ownCopies_.push_back(materials_[0].get());
+        NotifyMaterials();
     }
     return materials_[0];
 }
 
 std::vector<std::shared_ptr<Material>> Renderer::materials() {
     for (auto& m : materials_) {
-        if (!m || std::find(ownCopies_.begin(), ownCopies_.end(), m.get()) != ownCopies_.end()) continue;
+        if (!m || std::find(ownCopies_.begin(), ownCopies_.end(), m.get()) != ownCopies_.end())
+            continue;
         m = Material::Copy(*m);
         ownCopies_.push_back(m.get());
     }
+    NotifyMaterials();
     return materials_;
 }
 
@@ -64,15 +79,18 @@ Bounds Renderer::LocalBounds() const {
 
 Bounds Renderer::bounds() const {
     const Mesh* mesh = DrawMesh();
-    uint64_t meshId = mesh ? mesh->id() : 0, meshVersion = mesh ? mesh->version() : 0;
-    uint64_t tv = transform()->version();
-    if (boundsValid_ && tv == cachedTransformVersion_ && meshId == cachedMeshId_ && meshVersion == cachedMeshVersion_)
-        return cachedBounds_;
-    cachedBounds_ = DrawsInWorldSpace() ? LocalBounds() : LocalBounds().Transformed(transform()->localToWorldMatrix());
+    return mesh ? BoundsOf(*mesh) : Bounds{transform()->position(), {}};
+}
+
+const Bounds& Renderer::RefitBounds(const Mesh& mesh) const {
+    const Transform* t = ownTransform();
+    uint64_t tv = t->version();
+    cachedBounds_ =
+        DrawsInWorldSpace() ? LocalBounds() : LocalBounds().Transformed(t->localToWorldMatrix());
     cachedTransformVersion_ = tv;
+    cachedMeshId_ = mesh.id();
+    cachedMeshVersion_ = mesh.version();
     boundsValid_ = true;
-    cachedMeshId_ = meshId;
-    cachedMeshVersion_ = meshVersion;
     return cachedBounds_;
 }
 

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/serialize/Reflector.h"
 
 namespace engine {
 
-class Mesh;
 struct ViewInfo;
 
 /// What kind of geometry a renderer hands the render system.
@@ -28,16 +29,27 @@ public:
     const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
     void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
     /// The first material, or null.
-    std::shared_ptr<Material> sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+    std::shared_ptr<Material> sharedMaterial() const {
+        return materials_.empty() ? nullptr : materials_[0];
+    }
     void SetSharedMaterial(std::shared_ptr<Material> material);
     /// This renderer's own copy of its first material (made from the shared one on first use).
     std::shared_ptr<Material> material();
     /// Own copies of every material slot.
     std::vector<std::shared_ptr<Material>> materials();
-    void SetMaterials(std::vector<std::shared_ptr<Material>> materials) { SetSharedMaterials(std::move(materials)); }
+    void SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
+        SetSharedMaterials(std::move(materials));
+    }
 
     /// The world-space box around what this renderer draws.
     Bounds bounds() const;
+    /// The same for `mesh`, the one DrawMesh() gave this frame (the render system's fast path).
+    const Bounds& BoundsOf(const Mesh& mesh) const {
+        if (boundsValid_ && ownTransform()->version() == cachedTransformVersion_ &&
+            mesh.id() == cachedMeshId_ && mesh.version() == cachedMeshVersion_)
+            return cachedBounds_;
+        return RefitBounds(mesh);
+    }
 
     static void Reflect(Reflector<Renderer>& r);
 
@@ -56,9 +68,16 @@ public:
     /// What an empty material slot draws with; null means the magenta "missing" look.
     virtual const Material* FallbackMaterial() const { return nullptr; }
     int systemIndex = -1;  // slot in the render system's list
+    /// transform(), kept: a component never changes objects.
+    Transform* ownTransform() const {
+        if (!transform_) transform_ = transform();
+        return transform_;
+    }
 
 protected:
     explicit Renderer(RendererKind kind) : kind_(kind) {}
+    const Bounds& RefitBounds(const Mesh& mesh) const;
+    void NotifyMaterials();
     virtual Bounds LocalBounds() const;
 
 private:
@@ -70,6 +89,7 @@ private:
     mutable uint64_t cachedMeshVersion_ = 0;
     mutable uint64_t cachedMeshId_ = 0;
     mutable bool boundsValid_ = false;
+    mutable Transform* transform_ = nullptr;
 };
 
 }  // namespace engine

@@ -97,8 +97,7 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::RunPhase(UpdatePhase phase) {
-    int p = static_cast<int>(phase);
-    PhaseList& list = phases_[p];
+    PhaseList& list = phases_[static_cast<int>(phase)];
     // Components enabled during this pass join from the next one.
     size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
@@ -109,12 +108,12 @@ void Engine::RunPhase(UpdatePhase phase) {
             case UpdatePhase::FixedUpdate: c->FixedUpdate(); break;
             case UpdatePhase::LateUpdate: c->LateUpdate(); break;
         }
-        if (list.items[i] == c && (c->skipped_ & kPhaseSkipBit[p])) {
-            list.items[i] = nullptr;
-            ++list.holes;
-            c->slots_[p] = -1;
-        }
     }
+}
+
+void Engine::NoteSkipped(Component* c) {
+    for (int p = 0; p < 3; ++p)
+        if (c->slots_[p] >= 0 && (c->skipped_ & kPhaseSkipBit[p])) ++phases_[p].holes;
 }
 
 void Engine::Compact(PhaseList& list, UpdatePhase phase) {
@@ -123,6 +122,10 @@ void Engine::Compact(PhaseList& list, UpdatePhase phase) {
     size_t out = 0;
     for (Component* c : list.items) {
         if (!c) continue;
+        if (c->skipped_ & kPhaseSkipBit[p]) {
+            c->slots_[p] = -1;
+            continue;
+        }
         c->slots_[p] = static_cast<int>(out);
         list.items[out++] = c;
     }

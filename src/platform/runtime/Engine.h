@@ -66,6 +66,8 @@ public:
     void Register(Component* c);
     void Unregister(Component* c);
     void QueueStart(Component* c);
+    /// `c` found a hook of its not overridden; it leaves that list when the frame ends.
+    void NoteSkipped(Component* c);
     /// Runs Start for components that were enabled since the last call.
     void RunPendingStarts();
 

@@ -2,15 +2,19 @@
 
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace engine {
 
 namespace {
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 }  // namespace
 
-void UiDrawContext::Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, math::ColorRGBA color, const Texture* texture,
-                         OverlayShading shading, math::ColorRGBA outlineColor, float outlineWidth) {
+void UiDrawContext::Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, math::ColorRGBA color,
+                         const Texture* texture, OverlayShading shading,
+                         math::ColorRGBA outlineColor, float outlineWidth) {
     if (max.x <= min.x || max.y <= min.y) return;
     uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a * alpha_);
     if (a == 0 && outlineColor.a * alpha_ <= 0) return;
@@ -34,7 +38,13 @@ void Graphic::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
+int Graphic::depth() const {
+    return layoutStamp_ == g_layoutStamp ? depth_ : -1;
+}
+
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 Canvas* Graphic::canvas() const {
     Canvas* found = nullptr;

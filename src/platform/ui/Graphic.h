@@ -16,12 +16,14 @@ class Texture;
 /// Collects one graphic's quads, given in the graphic's local units, as screen-space overlay.
 class UiDrawContext {
 public:
-    UiDrawContext(OverlayList& out, const math::Mat4& toScreen, float alpha) : out_(out), toScreen_(toScreen), alpha_(alpha) {}
+    UiDrawContext(OverlayList& out, const math::Mat4& toScreen, float alpha)
+        : out_(out), toScreen_(toScreen), alpha_(alpha) {}
 
-    /// An axis-aligned quad from `min` to `max` (local units) showing `uvMin`..`uvMax` of `texture`.
-    void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, math::ColorRGBA color, const Texture* texture,
-              OverlayShading shading = OverlayShading::Sprite, math::ColorRGBA outlineColor = {0, 0, 0, 0},
-              float outlineWidth = 0);
+    /// An axis-aligned quad from `min` to `max` (local units) showing `uvMin`..`uvMax` of
+    /// `texture`.
+    void Quad(Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, math::ColorRGBA color,
+              const Texture* texture, OverlayShading shading = OverlayShading::Sprite,
+              math::ColorRGBA outlineColor = {0, 0, 0, 0}, float outlineWidth = 0);
 
 private:
     OverlayList& out_;
@@ -46,7 +48,7 @@ public:
     /// The root canvas above this graphic, or null.
     Canvas* canvas() const;
     /// Draw order within the last frame's user interface (higher is on top); -1 when not drawn.
-    int depth() const { return depth_; }
+    int depth() const;
 
     /// Fills its rectangle; the default draws nothing (a touch receiver).
     virtual void Populate(UiDrawContext& ctx, const Rect& rect) const;
@@ -59,6 +61,7 @@ public:
 private:
     friend class UiSystem;
     int depth_ = -1;
+    uint64_t layoutStamp_ = 0;
 };
 
 }  // namespace engine

@@ -12,15 +12,19 @@
 
 namespace engine {
 
+uint64_t g_layoutStamp = 1;
+
 UiSystem::~UiSystem() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* r = engine ? engine->FindSystem<RenderSystem>() : nullptr) r->RemoveOverlaySource(this);
+    if (RenderSystem* r = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        r->RemoveOverlaySource(this);
 }
 
 void UiSystem::AddCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
     if (!registered_) {
-        if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddOverlaySource(this);
+        if (Engine* engine = Engine::Current())
+            engine->System<RenderSystem>().AddOverlaySource(this);
         registered_ = true;
     }
 }
@@ -32,14 +36,17 @@ void UiSystem::RemoveCanvas(Canvas* c) {
 }
 
 void UiSystem::AddRaycaster(BaseRaycaster* r) {
-    if (std::find(raycasters_.begin(), raycasters_.end(), r) == raycasters_.end()) raycasters_.push_back(r);
+    if (std::find(raycasters_.begin(), raycasters_.end(), r) == raycasters_.end())
+        raycasters_.push_back(r);
 }
 
 void UiSystem::RemoveRaycaster(BaseRaycaster* r) {
     raycasters_.erase(std::remove(raycasters_.begin(), raycasters_.end(), r), raycasters_.end());
 }
 
-void UiSystem::SetEventSystem(EventSystem* e) { eventSystem_ = e; }
+void UiSystem::SetEventSystem(EventSystem* e) {
+    eventSystem_ = e;
+}
 void UiSystem::ClearEventSystem(EventSystem* e) {
     if (eventSystem_ == e) eventSystem_ = nullptr;
 }
@@ -60,10 +67,12 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
     for (Canvas* c : canvases_) {
         // A canvas inside another is part of the outer one's tree.
         bool nested = false;
-        for (GameObject* o = c->gameObject()->parent(); o && !nested; o = o->parent()) nested = o->GetComponent<Canvas>() != nullptr;
+        for (GameObject* o = c->gameObject()->parent(); o && !nested; o = o->parent())
+            nested = o->GetComponent<Canvas>() != nullptr;
         if (!nested) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return roots;
 }
 
@@ -73,6 +82,7 @@ void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
     for (const auto& c : o->components()) {
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
             g->depth_ = static_cast<int>(out.size());
+            g->layoutStamp_ = g_layoutStamp;
             out.push_back(g);
         }
     }
@@ -81,15 +91,20 @@ void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
 
 void UiSystem::LayOut() {
     order_.clear();
-    for (auto& [canvas, list] : graphics_)
-        for (Graphic* g : list) g->depth_ = -1;
     graphics_.clear();
+    ++g_layoutStamp;
     for (Canvas* c : SortedCanvases()) {
         c->FitToScreen();
         std::vector<Graphic*>& list = graphics_[c];
         Collect(c->gameObject(), list);
         order_.push_back(c);
     }
+}
+
+void UiSystem::EndFrame() {
+    // Objects destroyed this frame are gone now: the lists are made again before they are read.
+    graphics_.clear();
+    order_.clear();
 }
 
 void UiSystem::BeginFrame() {

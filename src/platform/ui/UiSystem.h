@@ -8,6 +8,9 @@
 
 namespace engine {
 
+/// Moves on with every layout of the user interface (graphics drawn in it carry it).
+extern uint64_t g_layoutStamp;
+
 class BaseRaycaster;
 class Canvas;
 class EventSystem;
@@ -21,6 +24,7 @@ public:
     ~UiSystem() override;
     int Order() const override { return 50; }
     void BeginFrame() override;
+    void EndFrame() override;
     void BuildOverlay(OverlayList& out, int width, int height) override;
 
     /// Lays out every canvas for the current screen now.

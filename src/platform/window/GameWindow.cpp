@@ -6,6 +6,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/render/gl/GlBackend.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Engine.h"
@@ -22,6 +23,7 @@ struct GameWindow::Impl {
     PauseTracker pause;
 
     ~Impl() {
+        [[maybe_unused]] DriverAllocations driver;
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -36,6 +38,7 @@ GameWindow::~GameWindow() {
 }
 
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options) {
+    [[maybe_unused]] DriverAllocations driver;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Log::Warning("cannot open a window ({}): running headless", SDL_GetError());
         return nullptr;
@@ -45,9 +48,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The scene is drawn into an offscreen multisampled buffer; the window needs no depth of its own.
+    // The scene is drawn into an offscreen multisampled buffer; the window needs no depth of its
+    // own.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
+                   (options.resizable ? SDL_WINDOW_RESIZABLE : 0);
     // A portrait window taller than the screen is shrunk to fit, keeping its shape.
     int w = std::max(options.width, 1), h = std::max(options.height, 1);
     SDL_Rect usable;
@@ -55,18 +60,21 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options) {
         w = std::max(1, w * usable.h / h);
         h = usable.h;
     }
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl->window) {
         Log::Warning("cannot open a window ({}): running headless", SDL_GetError());
         return nullptr;
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        Log::Warning("cannot make an OpenGL 3.3 core context ({}): running headless", SDL_GetError());
+        Log::Warning("cannot make an OpenGL 3.3 core context ({}): running headless",
+                     SDL_GetError());
         return nullptr;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("vsync is not available: {}", SDL_GetError());
+    if (options.vsync && SDL_GL_SetSwapInterval(1) != 0)
+        Log::Info("vsync is not available: {}", SDL_GetError());
     std::unique_ptr<GameWindow> out(new GameWindow(std::move(impl)));
     GlBackendOptions gl;
     gl.presentToWindow = true;
@@ -74,7 +82,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options) {
     out->UpdateScreenSize();
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
-    Log::Info("window open: {} x {} pixels, {}", Screen::width(), Screen::height(), out->backend_->rendererName());
+    Log::Info("window open: {} x {} pixels, {}", Screen::width(), Screen::height(),
+              out->backend_->rendererName());
     return out;
 }
 
@@ -104,33 +113,53 @@ bool GameWindow::PumpEvents(Engine& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // Size first: input turns window points into pixels of the current drawable size.
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+        if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                          e.window.event == SDL_WINDOWEVENT_RESIZED))
             UpdateScreenSize();
         Input::HandleSdlEvent(e);
         switch (e.type) {
-            case SDL_QUIT: impl_->closed = true; break;
-            case SDL_APP_WILLENTERBACKGROUND: Tell(engine, impl_->pause.SetInBackground(true)); break;
-            case SDL_APP_DIDENTERFOREGROUND: Tell(engine, impl_->pause.SetInBackground(false)); break;
+            case SDL_QUIT:
+                impl_->closed = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                Tell(engine, impl_->pause.SetInBackground(true));
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                Tell(engine, impl_->pause.SetInBackground(false));
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: impl_->closed = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: Tell(engine, impl_->pause.SetFocused(false)); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: Tell(engine, impl_->pause.SetFocused(true)); break;
-                    case SDL_WINDOWEVENT_MINIMIZED: Tell(engine, impl_->pause.SetMinimised(true)); break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        impl_->closed = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        Tell(engine, impl_->pause.SetFocused(false));
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        Tell(engine, impl_->pause.SetFocused(true));
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        Tell(engine, impl_->pause.SetMinimised(true));
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_MAXIMIZED: Tell(engine, impl_->pause.SetMinimised(false)); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                        Tell(engine, impl_->pause.SetMinimised(false));
+                        break;
+                    default:
+                        break;
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (impl_->closed) engine.RequestQuit();
     return !impl_->closed;
 }
 
-void GameWindow::Present() { SDL_GL_SwapWindow(impl_->window); }
+void GameWindow::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
 
 void GameWindow::Run(Engine& engine) {
     RenderSystem& render = engine.System<RenderSystem>();
@@ -158,7 +187,8 @@ void GameWindow::Run(Engine& engine) {
             }
         }
     }
-    if (RenderSystem* r = engine.FindSystem<RenderSystem>(); r && &r->backend() == backend_.get()) r->UseBackend(nullptr);
+    if (RenderSystem* r = engine.FindSystem<RenderSystem>(); r && &r->backend() == backend_.get())
+        r->UseBackend(nullptr);
 }
 
 }  // namespace engine

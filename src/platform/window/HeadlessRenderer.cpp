@@ -1,6 +1,7 @@
 #include "platform/window/HeadlessRenderer.h"
 
 #include "platform/render/RenderSystem.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"
 #include "platform/window/OffscreenGlContext.h"
@@ -34,7 +35,10 @@ HeadlessRenderer::~HeadlessRenderer() {
     backend_.reset();  // GL objects go while their context is still there
 }
 
-void HeadlessRenderer::DrawNow() { engine_->System<RenderSystem>().RenderInto(*backend_); }
+void HeadlessRenderer::DrawNow() {
+    [[maybe_unused]] DriverAllocations driver;  // shaders are compiled as they are first drawn
+    engine_->System<RenderSystem>().RenderInto(*backend_);
+}
 
 bool HeadlessRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     return backend_->ReadPixels(rgba, width, height);

@@ -7,6 +7,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/runtime/Screen.h"
 #include "platform/window/HeadlessRenderer.h"
 #include "platform/window/PngFile.h"
@@ -22,6 +23,8 @@ struct Pixel {
 
 class GlPixelTest : public testing_support::EngineTest {
 protected:
+    // The software rasteriser compiles shaders as they are first drawn and keeps parts of them.
+    DriverAllocations driver_;
     void SetUp() override {
         Screen::SetSize(200, 300);
         headless_ = HeadlessRenderer::Create(*engine_);
@@ -32,13 +35,16 @@ protected:
         Screen::SetSize(720, 1280);
     }
     Pixel At(int x, int y) const {  // origin bottom left, as screen points are
-        size_t i = (static_cast<size_t>(h_ - 1 - y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) * 4;
+        size_t i =
+            (static_cast<size_t>(h_ - 1 - y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) *
+            4;
         return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
     }
     void Draw(const char* name) {
         headless_->DrawNow();
         ASSERT_TRUE(headless_->ReadPixels(pixels_, w_, h_));
-        if (const char* dir = std::getenv("GAME_TEST_PICTURES")) WritePng(std::filesystem::path(dir) / name, pixels_, w_, h_);
+        if (const char* dir = std::getenv("GAME_TEST_PICTURES"))
+            WritePng(std::filesystem::path(dir) / name, pixels_, w_, h_);
     }
     MeshRenderer* Ball(Vec3 at, float diameter, ColorRGBA color) {
         GameObject* o = GameObject::Create("Ball");
@@ -92,7 +98,9 @@ TEST_F(GlPixelTest, BallsLandWhereTheCameraSaysAndTheBackgroundIsCleared) {
 
 TEST_F(GlPixelTest, InstancedAndSingleDrawsGiveTheSamePicture) {
     MakeCamera();
-    for (int i = 0; i < 12; ++i) Ball({static_cast<float>(i % 4) - 1.5f, static_cast<float>(i / 4) - 1, 0}, 0.8f, ColorRGBA{0.3f, 0.5f, 1, 1});
+    for (int i = 0; i < 12; ++i)
+        Ball({static_cast<float>(i % 4) - 1.5f, static_cast<float>(i / 4) - 1, 0}, 0.8f,
+             ColorRGBA{0.3f, 0.5f, 1, 1});
     Frames(1);
     Draw("instanced.png");
     std::vector<uint8_t> instanced = pixels_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Transform.h"
+#include "platform/input/InputSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/GraphicRaycaster.h"
 #include "platform/ui/Image.h"
@@ -14,13 +15,18 @@ using namespace engine;
 namespace {
 
 /// Writes down every event it gets, as "down@x,y" and the like.
-class Recorder : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler,
-                 public IDragHandler, public IBeginDragHandler, public IEndDragHandler {
+class Recorder : public Component,
+                 public IPointerDownHandler,
+                 public IPointerUpHandler,
+                 public IPointerClickHandler,
+                 public IDragHandler,
+                 public IBeginDragHandler,
+                 public IEndDragHandler {
 public:
     std::vector<std::string>* log = nullptr;
     void Note(const char* what, const PointerEventData& e) {
-        log->push_back(name() + ":" + what + "@" + std::to_string(static_cast<int>(e.position.x)) + "," +
-                       std::to_string(static_cast<int>(e.position.y)));
+        log->push_back(name() + ":" + what + "@" + std::to_string(static_cast<int>(e.position.x)) +
+                       "," + std::to_string(static_cast<int>(e.position.y)));
     }
     void OnPointerDown(PointerEventData& e) override { Note("down", e); }
     void OnPointerUp(PointerEventData& e) override { Note("up", e); }
@@ -55,7 +61,8 @@ protected:
         GameObject* receiver = GameObject::Create("Receiver");
         receiver->AddComponent<Recorder>()->log = &log;
         GameObject::Create("Raycaster")->AddComponent<WholeScreen>()->receiver = receiver;
-        RectTransform* button = Child(canvasObject_->transform(), "Button", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100});
+        RectTransform* button = Child(canvasObject_->transform(), "Button", {0, 0}, {0, 0}, {0, 0},
+                                      {100, 100}, {200, 100});
         button_ = button->gameObject()->AddComponent<Image>();
         button->gameObject()->AddComponent<Recorder>()->log = &log;
     }
@@ -80,10 +87,12 @@ protected:
 
 TEST_F(EventSystemTest, UserInterfaceGraphicsRankAboveTheWholeScreenReceiver) {
     Tap({150, 150});
-    EXPECT_EQ(log, (std::vector<std::string>{"Button:down@150,150", "Button:up@150,150", "Button:click@150,150"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Button:down@150,150", "Button:up@150,150",
+                                             "Button:click@150,150"}));
     log.clear();
     Tap({600, 600});
-    EXPECT_EQ(log, (std::vector<std::string>{"Receiver:down@600,600", "Receiver:up@600,600", "Receiver:click@600,600"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Receiver:down@600,600", "Receiver:up@600,600",
+                                             "Receiver:click@600,600"}));
 }
 
 TEST_F(EventSystemTest, InvisibleGraphicsStillCatchPointersButNonTargetsLetThemThrough) {
@@ -106,13 +115,15 @@ TEST_F(EventSystemTest, DragsStartPastTheThresholdAndEndWithTheRelease) {
     Step({540, 480}, true);
     Step({540, 480}, true);  // no movement: no drag event
     Step({540, 480}, false, false, true);
-    EXPECT_EQ(log, (std::vector<std::string>{"Receiver:down@500,500", "Receiver:begin@520,500", "Receiver:drag@520,500",
-                                              "Receiver:drag@540,480", "Receiver:up@540,480", "Receiver:click@540,480",
-                                              "Receiver:end@540,480"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"Receiver:down@500,500", "Receiver:begin@520,500",
+                                             "Receiver:drag@520,500", "Receiver:drag@540,480",
+                                             "Receiver:up@540,480", "Receiver:click@540,480",
+                                             "Receiver:end@540,480"}));
 }
 
 TEST_F(EventSystemTest, ParentsTakeTheEventsOfChildrenWithoutHandlers) {
-    RectTransform* icon = Child(button_->transform(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {40, 40});
+    RectTransform* icon =
+        Child(button_->transform(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {40, 40});
     icon->gameObject()->AddComponent<Image>();
     Tap({200, 150});
     ASSERT_FALSE(log.empty());
@@ -125,6 +136,20 @@ TEST_F(EventSystemTest, ReleasingOverAnotherObjectSendsUpToThePressedOneWithoutA
     sample_ = {true, false, false, true, {800, 800}};
     Frames(1);
     EXPECT_EQ(log, (std::vector<std::string>{"Button:down@150,150", "Button:up@800,800"}));
+}
+
+// With no source set, the event system reads the engine's primary pointer.
+TEST_F(EventSystemTest, ReadsThePointerFromInputByDefault) {
+    EventSystem::SetPointerSource(nullptr);
+    auto& input = engine_->System<InputSystem>();
+    input.PointerDown({150, 150});
+    Frames(1);
+    input.PointerMove({155, 150});
+    Frames(1);
+    input.PointerUp({155, 150});
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Button:down@150,150", "Button:up@155,150",
+                                             "Button:click@155,150"}));
 }
 
 TEST(EventRankingTest, RanksByPriorityThenOrderThenDepthThenDistanceThenIndex) {
@@ -148,11 +173,11 @@ TEST(EventRankingTest, RanksByPriorityThenOrderThenDepthThenDistanceThenIndex) {
         RaycastResult first, second;
     };
     const Case cases[] = {
-        {hit(&ui, 0, 0, 100, 5), hit(&scene, 5, 9, 0, 0)},  // a canvas outranks the scene
-        {hit(&ui, 2, 0, 0, 1), hit(&ui, 1, 9, 0, 0)},       // sorting order before depth
-        {hit(&ui, 0, 3, 0, 1), hit(&ui, 0, 2, 0, 0)},       // the graphic on top
-        {hit(&scene, 0, 0, 1, 1), hit(&scene, 0, 0, 2, 0)}, // the nearer one
-        {hit(&scene, 0, 0, 1, 0), hit(&scene, 0, 0, 1, 1)}, // the earlier one
+        {hit(&ui, 0, 0, 100, 5), hit(&scene, 5, 9, 0, 0)},   // a canvas outranks the scene
+        {hit(&ui, 2, 0, 0, 1), hit(&ui, 1, 9, 0, 0)},        // sorting order before depth
+        {hit(&ui, 0, 3, 0, 1), hit(&ui, 0, 2, 0, 0)},        // the graphic on top
+        {hit(&scene, 0, 0, 1, 1), hit(&scene, 0, 0, 2, 0)},  // the nearer one
+        {hit(&scene, 0, 0, 1, 0), hit(&scene, 0, 0, 1, 1)},  // the earlier one
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(EventSystem::Ranks(c.first, c.second));

@@ -4,6 +4,7 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/render/gl/GlBackend.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Screen.h"
@@ -30,6 +31,7 @@ TEST(PauseTrackerTest, PausesOnceAndResumesOnlyWhenEverythingIsBack) {
 // SDL's offscreen video driver gives a real window and GL context without a display server.
 TEST(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    [[maybe_unused]] DriverAllocations driver;  // the GL driver keeps parts of what it makes
     Log::SetConsoleEnabled(false);
     {
         std::unique_ptr<GameWindow> window = GameWindow::Open();

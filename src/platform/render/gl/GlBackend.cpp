@@ -10,6 +10,7 @@
 #include "platform/render/ClipSpace.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/DriverLeaks.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/runtime/Log.h"
 
@@ -43,12 +44,18 @@ struct GpuTexture {
     uint64_t lastUsed = 0;
 };
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t Byte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 // Colours are authored gamma-encoded; lighting works in linear light.
-float Linear(float c) { return std::pow(std::max(c, 0.f), 2.2f); }
+float Linear(float c) {
+    return std::pow(std::max(c, 0.f), 2.2f);
+}
 
-void* Offset(size_t bytes) { return reinterpret_cast<void*>(bytes); }
+void* Offset(size_t bytes) {
+    return reinterpret_cast<void*>(bytes);
+}
 
 constexpr uint64_t kEvictAfterFrames = 300;
 constexpr GLuint kInstanceAttrib = 4;
@@ -97,7 +104,8 @@ struct GlBackend::Impl {
 
 GlBackend::Impl::Impl(GlBackendOptions o) : options(o) {
     mesh = gl::Program("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader);
-    background = gl::Program("background", gl::kBackgroundVertexShader, gl::kBackgroundFragmentShader);
+    background =
+        gl::Program("background", gl::kBackgroundVertexShader, gl::kBackgroundFragmentShader);
     overlay = gl::Program("overlay", gl::kOverlayVertexShader, gl::kOverlayFragmentShader);
     uViewProjection = mesh.Uniform("uViewProjection");
     uLit = mesh.Uniform("uLit");
@@ -124,11 +132,14 @@ GlBackend::Impl::Impl(GlBackendOptions o) : options(o) {
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          Offset(offsetof(OverlayVertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, u)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          Offset(offsetof(OverlayVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, r)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
+                          Offset(offsetof(OverlayVertex, r)));
     glBindVertexArray(0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -200,13 +211,17 @@ GpuMesh& GlBackend::Impl::Upload(const Mesh& m) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), Offset(offsetof(GpuVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              Offset(offsetof(GpuVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), Offset(offsetof(GpuVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              Offset(offsetof(GpuVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), Offset(offsetof(GpuVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
+                              Offset(offsetof(GpuVertex, uv)));
         glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), Offset(offsetof(GpuVertex, color)));
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
+                              Offset(offsetof(GpuVertex, color)));
         for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 6; ++a) glVertexAttribDivisor(a, 1);
     } else {
         glBindVertexArray(g.vao);
@@ -235,8 +250,8 @@ GpuMesh& GlBackend::Impl::Upload(const Mesh& m) {
         v.color[2] = Byte(c.b);
         v.color[3] = Byte(c.a);
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(GpuVertex)), scratch.data(),
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(GpuVertex)),
+                 scratch.data(), GL_DYNAMIC_DRAW);
     scratchIndices.clear();
     g.submeshFirst.clear();
     g.submeshCount.clear();
@@ -246,7 +261,8 @@ GpuMesh& GlBackend::Impl::Upload(const Mesh& m) {
         g.submeshCount.push_back(static_cast<GLuint>(idx.size()));
         scratchIndices.insert(scratchIndices.end(), idx.begin(), idx.end());
     }
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratchIndices.size() * sizeof(GLuint)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(scratchIndices.size() * sizeof(GLuint)),
                  scratchIndices.data(), GL_DYNAMIC_DRAW);
     g.version = m.version();
     return g;
@@ -260,12 +276,13 @@ GLuint GlBackend::Impl::TextureFor(const Texture* t) {
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
     bool r8 = t->format() == TextureFormat::R8;
-    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0, r8 ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, t->pixels().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, t->width(), t->height(), 0,
+                 r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
     bool linear = t->filterMode == FilterMode::Bilinear;
     if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    t->mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST) : (linear ? GL_LINEAR : GL_NEAREST));
+                    t->mipmaps ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                               : (linear ? GL_LINEAR : GL_NEAREST));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
     GLint wrap = t->wrapMode == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -293,16 +310,17 @@ void GlBackend::Impl::BindInstanceAttributes(size_t firstInstance) {
 void GlBackend::Impl::SetConstantInstance(const DrawItem& item) {
     for (GLuint c = 0; c < 6; ++c) glDisableVertexAttribArray(kInstanceAttrib + c);
     for (GLuint c = 0; c < 4; ++c) glVertexAttrib4fv(kInstanceAttrib + c, item.model.m + c * 4);
-    glVertexAttrib4f(kInstanceAttrib + 4, item.baseColor.r, item.baseColor.g, item.baseColor.b, item.baseColor.a);
-    glVertexAttrib4f(kInstanceAttrib + 5, item.emissionColor.r, item.emissionColor.g, item.emissionColor.b,
-                     item.smoothness);
+    glVertexAttrib4f(kInstanceAttrib + 4, item.baseColor.r, item.baseColor.g, item.baseColor.b,
+                     item.baseColor.a);
+    glVertexAttrib4f(kInstanceAttrib + 5, item.emissionColor.r, item.emissionColor.g,
+                     item.emissionColor.b, item.smoothness);
 }
 
 namespace {
 
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.submesh == b.submesh && a.texture == b.texture && a.shader == b.shader &&
-           a.blend == b.blend && a.doubleSided == b.doubleSided;
+    return a.mesh == b.mesh && a.submesh == b.submesh && a.texture == b.texture &&
+           a.shader == b.shader && a.blend == b.blend && a.doubleSided == b.doubleSided;
 }
 
 void ApplyState(const DrawItem& item) {
@@ -318,7 +336,8 @@ void ApplyState(const DrawItem& item) {
             break;
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
             break;
         case BlendMode::Additive:
@@ -339,10 +358,12 @@ void GlBackend::Impl::FlushItems() {
     glUniform3f(uLightDirection, l.direction.x, l.direction.y, l.direction.z);
     glUniform3f(uLightColor, Linear(l.color.r) * l.intensity, Linear(l.color.g) * l.intensity,
                 Linear(l.color.b) * l.intensity);
-    glUniform3f(uSkyColor, Linear(l.skyColor.r) * l.ambientIntensity, Linear(l.skyColor.g) * l.ambientIntensity,
+    glUniform3f(uSkyColor, Linear(l.skyColor.r) * l.ambientIntensity,
+                Linear(l.skyColor.g) * l.ambientIntensity,
                 Linear(l.skyColor.b) * l.ambientIntensity);
     glUniform3f(uGroundColor, Linear(l.groundColor.r) * l.ambientIntensity,
-                Linear(l.groundColor.g) * l.ambientIntensity, Linear(l.groundColor.b) * l.ambientIntensity);
+                Linear(l.groundColor.g) * l.ambientIntensity,
+                Linear(l.groundColor.b) * l.ambientIntensity);
     glUniform3f(uCameraPosition, view.position.x, view.position.y, view.position.z);
     glUniform1i(uMeshTexture, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -369,7 +390,8 @@ void GlBackend::Impl::FlushItems() {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         size_t bytes = instances.size() * sizeof(Instance);
         if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity), nullptr,
+                     GL_STREAM_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
     }
 
@@ -379,9 +401,12 @@ void GlBackend::Impl::FlushItems() {
         size_t end = i + 1;
         if (options.instancing)
             while (end < items.size() && SameBatch(item, items[end])) ++end;
-        if (!last || last->blend != item.blend || last->doubleSided != item.doubleSided) ApplyState(item);
-        if (!last || last->shader != item.shader) glUniform1i(uLit, item.shader == ShaderKind::Lit ? 1 : 0);
-        if (!last || last->texture != item.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
+        if (!last || last->blend != item.blend || last->doubleSided != item.doubleSided)
+            ApplyState(item);
+        if (!last || last->shader != item.shader)
+            glUniform1i(uLit, item.shader == ShaderKind::Lit ? 1 : 0);
+        if (!last || last->texture != item.texture)
+            glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
         GpuMesh& g = Upload(*item.mesh);
         glBindVertexArray(g.vao);
         size_t s = static_cast<size_t>(item.submesh);
@@ -390,7 +415,8 @@ void GlBackend::Impl::FlushItems() {
             void* first = Offset(g.submeshFirst[s] * sizeof(GLuint));
             if (options.instancing) {
                 BindInstanceAttributes(i);
-                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, first, static_cast<GLsizei>(end - i));
+                glDrawElementsInstanced(GL_TRIANGLES, count, GL_UNSIGNED_INT, first,
+                                        static_cast<GLsizei>(end - i));
             } else {
                 SetConstantInstance(item);
                 glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, first);
@@ -427,13 +453,31 @@ void GlBackend::Impl::Evict() {
     }
 }
 
-GlBackend::GlBackend(GlBackendOptions options) : impl_(std::make_unique<Impl>(options)) {}
-GlBackend::~GlBackend() = default;
+GlBackend::GlBackend(GlBackendOptions options) {
+    [[maybe_unused]] DriverAllocations driver;  // shader compilers keep some of what they make
+    impl_ = std::make_unique<Impl>(options);
+}
 
-void GlBackend::SetInstancing(bool on) { impl_->options.instancing = on; }
-bool GlBackend::instancing() const { return impl_->options.instancing; }
-int GlBackend::drawCalls() const { return impl_->drawCalls; }
-const char* GlBackend::rendererName() const { return reinterpret_cast<const char*>(glGetString(GL_RENDERER)); }
+GlBackend::~GlBackend() {
+    [[maybe_unused]] DriverAllocations driver;
+    impl_.reset();
+}
+
+void GlBackend::SetInstancing(bool on) {
+    impl_->options.instancing = on;
+}
+bool GlBackend::instancing() const {
+    return impl_->options.instancing;
+}
+int GlBackend::drawCalls() const {
+    return impl_->drawCalls;
+}
+void GlBackend::Finish() {
+    glFinish();
+}
+const char* GlBackend::rendererName() const {
+    return reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+}
 
 void GlBackend::BeginFrame(const FrameInfo& frame) {
     Impl& d = *impl_;
@@ -460,7 +504,8 @@ void GlBackend::BeginView(const ViewInfo& view) {
                 glDepthMask(GL_FALSE);
                 glUseProgram(d.background.id());
                 glUniform4f(d.uBottom, view.background.r, view.background.g, view.background.b, 1);
-                glUniform4f(d.uTop, view.backgroundTop.r, view.backgroundTop.g, view.backgroundTop.b, 1);
+                glUniform4f(d.uTop, view.backgroundTop.r, view.backgroundTop.g,
+                            view.backgroundTop.b, 1);
                 glBindVertexArray(d.emptyVao);
                 glDrawArrays(GL_TRIANGLES, 0, 3);
                 glDepthMask(GL_TRUE);
@@ -471,13 +516,19 @@ void GlBackend::BeginView(const ViewInfo& view) {
             glClearColor(view.background.r, view.background.g, view.background.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
-        case CameraClear::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::DepthOnly:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
     }
 }
 
-void GlBackend::Draw(const DrawItem& item) { impl_->items.push_back(item); }
+void GlBackend::Draw(const DrawItem& item) {
+    impl_->items.push_back(item);
+}
 
-void GlBackend::EndView() { impl_->FlushItems(); }
+void GlBackend::EndView() {
+    impl_->FlushItems();
+}
 
 void GlBackend::DrawOverlay(const OverlayList& list) {
     Impl& d = *impl_;
@@ -493,15 +544,18 @@ void GlBackend::DrawOverlay(const OverlayList& list) {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(d.overlayVao);
     glBindBuffer(GL_ARRAY_BUFFER, d.overlayVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(OverlayVertex)),
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.vertices.size() * sizeof(OverlayVertex)),
                  list.vertices.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
                  list.indices.data(), GL_STREAM_DRAW);
     for (const OverlayBatch& b : list.batches) {
         glBindTexture(GL_TEXTURE_2D, d.TextureFor(b.texture));
         bool text = b.shading == OverlayShading::Text;
         glUniform1i(d.uText, text ? 1 : 0);
-        glUniform4f(d.uOutlineColor, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b, b.outlineColor.a);
+        glUniform4f(d.uOutlineColor, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b,
+                    b.outlineColor.a);
         glUniform1f(d.uOutlineWidth, b.outlineWidth);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                        Offset(b.firstIndex * sizeof(uint32_t)));
@@ -516,11 +570,13 @@ void GlBackend::EndFrame() {
     Impl& d = *impl_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
     if (d.options.presentToWindow) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;

@@ -39,6 +39,8 @@ public:
     bool instancing() const;
     /// The last finished frame as RGBA rows from the top down; false if there is none.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    /// Waits until the GPU has finished every command given so far (timing).
+    void Finish();
     /// Draw calls issued in the last frame.
     int drawCalls() const;
     /// The driver's renderer name ("llvmpipe ...").

@@ -1,0 +1,215 @@
+// Per-frame cost of the game's own code in a busy playfield against the 2D physics step of the
+// same frames. The playfield: a walled box with 20 gimmicks (10 bumpers, 5 trampolines, 5
+// accelerator fields) under a gimmick manager, the cannon, and 500 balls made by duplicating one
+// ball through the ball manager. Each frame is one fixed step of 0.02 s.
+//
+// Game code: the gimmick and ball managers' frame and physics steps and the cannon's frame step,
+// timed around the calls. Baseline: the 2D world's step, timed from just before to just after it
+// (its contact and trigger delivery, and so the gimmicks' handlers, count on the physics side).
+// Allocations are counted during the game-code calls only.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "balls/BallManager.h"
+#include "balls/PipeCannon.h"
+#include "game/Level.h"
+#include "gimmicks/GimmickManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics2d/Physics2DWorld.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/EngineSystem.h"
+#include "platform/runtime/Log.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/ObjectTemplate.h"
+
+namespace {
+
+std::atomic<bool> gCounting{false};
+std::atomic<size_t> gAllocations{0};
+
+}  // namespace
+
+// Out of line, so the optimiser pairs every allocation with the matching free below.
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed))
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBalls = 500;
+constexpr float kStep = 0.02f;
+constexpr int kWarmUpFrames = 50;
+
+double gPhysicsSeconds = 0;
+Clock::time_point gPhysicsStart;
+
+// Two systems that bracket the 2D world's fixed step.
+struct BeforePhysics final : engine::EngineSystem {
+    int Order() const override { return engine::Physics2DWorld::kOrder - 1; }
+    void FixedStep(float) override { gPhysicsStart = Clock::now(); }
+};
+struct AfterPhysics final : engine::EngineSystem {
+    int Order() const override { return engine::Physics2DWorld::kOrder + 1; }
+    void FixedStep(float) override {
+        gPhysicsSeconds += std::chrono::duration<double>(Clock::now() - gPhysicsStart).count();
+    }
+};
+
+// Drives the managers and the cannon in place of the level and times them.
+class TimedDriver final : public engine::Component {
+public:
+    engine::Ref<GimmickManager> gimmicks;
+    engine::Ref<BallManager> balls;
+    engine::Ref<PipeCannon> cannon;
+    double seconds = 0;
+    size_t allocations = 0;
+
+    void FixedUpdate() override {
+        Timed([this] {
+            gimmicks->ManualFixedUpdate();
+            balls->ManualFixedUpdate();
+        });
+    }
+    void Update() override {
+        Timed([this] {
+            gimmicks->ManualUpdate();
+            balls->ManualUpdate();
+            cannon->ManualUpdate();
+        });
+    }
+
+private:
+    template <class F>
+    void Timed(F&& work) {
+        size_t before = gAllocations.load();
+        gCounting = true;
+        Clock::time_point start = Clock::now();
+        work();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        gCounting = false;
+        allocations += gAllocations.load() - before;
+    }
+};
+
+std::string Gimmick(const char* kind, float x, float y, float degrees = 0) {
+    return fmt::format(
+        R"({{"template": "templates/{}.json", "position": [{}, {}, 0], "rotation": [0, 0, {}]}})",
+        kind, x, y, degrees);
+}
+
+std::string Wall(float x, float y, float w, float h) {
+    return fmt::format(
+        R"({{"name": "Wall", "position": [{}, {}, 0], "components": [{{"type": "BoxCollider2D", "size": [{}, {}]}}]}})",
+        x, y, w, h);
+}
+
+std::string PlayfieldJson() {
+    std::string gimmicks;
+    auto add = [&gimmicks](const std::string& g) {
+        if (!gimmicks.empty()) gimmicks += ",";
+        gimmicks += g;
+    };
+    for (int i = 0; i < 10; ++i)
+        add(Gimmick("NormalBumper", -6.f + 3.f * float(i % 5), 6.f - 3.f * float(i / 5)));
+    for (int i = 0; i < 5; ++i)
+        add(Gimmick("Trampoline", -6.f + 3.f * float(i), -8.f, i % 2 ? 12.f : -12.f));
+    for (int i = 0; i < 5; ++i)
+        add(Gimmick("AcceleratorField", -6.f + 3.f * float(i), -3.f, i % 2 ? 30.f : -30.f));
+    std::string walls = Wall(0, -10, 18, 0.5f) + "," + Wall(-8.5f, 2, 0.5f, 24) + "," +
+                        Wall(8.5f, 2, 0.5f, 24) + "," + Wall(0, 14, 18, 0.5f);
+    return fmt::format(R"({{"name": "Playfield", "components": [{{"type": "Level"}}], "children": [
+        {{"name": "Gimmicks", "components": [{{"type": "GimmickManager"}}], "children": [{}]}},
+        {{"name": "Balls", "components": [{{"type": "BallManager"}}], "children": [
+            {{"name": "Ball", "position": [-7, 12, 0], "components": [{{"type": "Rigidbody2D"}},
+                {{"type": "CircleCollider2D", "radius": 0.25}},
+                {{"type": "Ball_Normal", "positionResetThreshold": 40}}]}}]}},
+        {{"template": "templates/PipeCannon.json", "position": [0, 11, 0]}},
+        {{"name": "Walls", "children": [{}]}}]}})",
+                       gimmicks, walls);
+}
+
+void BM_PlayfieldFrame(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    auto engine = std::make_unique<engine::Engine>();
+    engine->System<BeforePhysics>();
+    engine->System<AfterPhysics>();
+    auto tpl = engine::ObjectTemplate::FromJson(engine::Json::parse(PlayfieldJson()),
+                                                "bench/playfield.json");
+    engine::GameObject* playfield = engine::Instantiate(*tpl);
+    engine->RunFrames(1, kStep);  // the level starts its managers
+
+    auto* level = playfield->GetComponent<NewGame::Level>();
+    auto* balls = playfield->GetComponentInChildren<BallManager>();
+    auto* cannon = playfield->GetComponentInChildren<PipeCannon>();
+    BallBase* first = balls->AllBalls()[0].get();
+    for (int i = 1; i < kBalls; ++i) {
+        BallBase* copy = balls->DuplicateBall(*first);
+        copy->transform()->SetPosition(
+            {-7.f + 0.55f * float(i % 26), 12.5f - 0.55f * float(i / 26), 0});
+        copy->ManualStart();
+    }
+    level->SetEnabled(false);
+    cannon->SetEnabled(false);
+    auto* driver = engine::GameObject::Create("Driver")->AddComponent<TimedDriver>();
+    driver->gimmicks = level->gimmickManagerRef();
+    driver->balls = balls;
+    driver->cannon = cannon;
+    engine->RunFrames(kWarmUpFrames, kStep);
+
+    driver->seconds = 0;
+    driver->allocations = 0;
+    gPhysicsSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        engine->Frame(kStep);
+        ++frames;
+    }
+    double f = static_cast<double>(frames);
+    state.counters["game_us_per_frame"] = driver->seconds / f * 1e6;
+    state.counters["physics_us_per_frame"] = gPhysicsSeconds / f * 1e6;
+    state.counters["game_share_of_physics_pct"] = 100.0 * driver->seconds / gPhysicsSeconds;
+    state.counters["game_allocations_per_frame"] = static_cast<double>(driver->allocations) / f;
+    state.counters["balls"] = static_cast<double>(balls->AllBalls().size());
+    // Shows the playfield is still lively at the end, not a settled pile.
+    int moving = 0;
+    for (const auto& b : balls->AllBalls())
+        if (b && b->RB2D()->velocity().Length() > 1) ++moving;
+    state.counters["balls_moving_at_end"] = moving;
+    std::printf(
+        "game code %.1f us/frame, 2D physics %.1f us/frame: %.1f %% of physics; %.2f "
+        "allocations/frame\n",
+        driver->seconds / f * 1e6, gPhysicsSeconds / f * 1e6,
+        100.0 * driver->seconds / gPhysicsSeconds, static_cast<double>(driver->allocations) / f);
+}
+BENCHMARK(BM_PlayfieldFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,155 @@
+#include "balls/PipeCannon.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "platform/input/Input.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Log.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(PipeCannon, engine::Component)
+
+namespace {
+
+constexpr float kRadiansToDegrees = 57.29578f;
+constexpr float kShortestAim = 0.00001f;
+
+}  // namespace
+
+void PipeCannon::Reflect(engine::Reflector<PipeCannon>& r) {
+    r.Field("relordedBall", &PipeCannon::relordedBall)
+        .Field("cannonObj", &PipeCannon::cannonObj)
+        .Field("shootingTarget", &PipeCannon::shootingTarget)
+        .Field("angleRange", &PipeCannon::angleRange)
+        .Field("shootForce", &PipeCannon::shootForce)
+        .Field("lineRenderer", &PipeCannon::lineRenderer)
+        .Field("initialAngle", &PipeCannon::initialAngle)
+        .Field("shootDirection", &PipeCannon::shootDirection)
+        .Field("bulletPosOffset", &PipeCannon::bulletPosOffset)
+        .Field("shootingInterval", &PipeCannon::shootingInterval)
+        .Field("audioSource", &PipeCannon::audioSource);
+}
+
+void PipeCannon::ManualStart() {
+    initialAngle = -90;
+    warnAboutMissingReferences();
+}
+
+void PipeCannon::warnAboutMissingReferences() const {
+    if (!cannonObj)
+        engine::Log::Warning(
+            "PipeCannon \"{}\": no cannonObj (the pipe); it aims and loads balls from its own "
+            "position and shows no aim on a pipe",
+            gameObject()->name());
+    std::string missing;
+    auto note = [&missing](bool present, const char* field) {
+        if (present) return;
+        if (!missing.empty()) missing += ", ";
+        missing += field;
+    };
+    note(static_cast<bool>(shootingTarget), "shootingTarget");
+    note(static_cast<bool>(lineRenderer), "lineRenderer");
+    note(static_cast<bool>(audioSource), "audioSource");
+    if (!missing.empty())
+        engine::Log::Warning("PipeCannon \"{}\": no {}; it fires without them",
+                             gameObject()->name(), missing);
+}
+
+void PipeCannon::ManualUpdate() {
+    bool held = engine::Input::PointerHeld();
+    if (engine::LineRenderer* line = lineRenderer.get()) line->SetEnabled(held);
+    // A refused aim ends the frame: the release check below waits for an accepted one.
+    if (held && !aim(engine::Input::PointerPosition())) return;
+    if (!magazineQueue.empty() && engine::Input::PointerReleasedThisFrame() &&
+        !shootRoutine.IsRunning())
+        shootRoutine = StartRoutine(coShoot());
+}
+
+bool PipeCannon::aim(engine::Vec3 screenPosition) {
+    engine::Log::Info("tapScreenPosition ({:.2f}, {:.2f}, {:.2f})", screenPosition.x,
+                      screenPosition.y, screenPosition.z);
+    engine::Camera* camera = engine::Camera::Main();
+    if (!camera) {
+        if (!std::exchange(warnedNoCamera, true))
+            engine::Log::Warning("PipeCannon \"{}\": no main camera to aim through",
+                                 gameObject()->name());
+        return false;
+    }
+    // Halfway between the clip planes: where the playfield is expected to lie.
+    float depth = (camera->nearClipPlane + camera->farClipPlane) * 0.5f;
+    engine::Vec3 world = camera->ScreenToWorldPoint({screenPosition.x, screenPosition.y, depth});
+    engine::Vec3 toPointer = world - muzzlePosition();
+    float length = toPointer.Length();
+    engine::Vec2 direction = length > kShortestAim
+                                 ? engine::Vec2{toPointer.x / length, toPointer.y / length}
+                                 : engine::Vec2{0, 0};
+    float angle = std::atan2(direction.y, direction.x) * kRadiansToDegrees;
+    engine::Log::Info("Angle: {:.2f}", angle);
+    if (angle < initialAngle + angleRange.x || angle > initialAngle + angleRange.y) return false;
+
+    if (engine::Transform* target = shootingTarget.get()) target->SetPosition(world);
+    if (engine::GameObject* pipe = cannonObj.get())
+        pipe->transform()->SetLocalEulerAngles({angle, -90, 90});
+    shootDirection = {direction.x * shootForce, direction.y * shootForce, 0};
+    return true;
+}
+
+engine::Vec3 PipeCannon::muzzlePosition() const {
+    if (engine::GameObject* pipe = cannonObj.get()) return pipe->transform()->position();
+    return transform()->position();
+}
+
+engine::Routine PipeCannon::coShoot() {
+    engine::Log::Info("coShoot");
+    size_t count = magazineQueue.size();
+    // Swapping keeps both queues' storage; balls loaded from now on wait for the next release.
+    shootingQueue.clear();
+    std::swap(shootingQueue, magazineQueue);
+    for (size_t i = 0; i < count; ++i) {
+        shoot();
+        co_await engine::WaitForSeconds{shootingInterval};
+        repositionBullet();
+    }
+    shootRoutine = {};
+}
+
+void PipeCannon::shoot() {
+    if (shootingQueue.empty()) return;
+    relordedBall = shootingQueue.front();
+    shootingQueue.pop_front();
+    BallBase* ball = relordedBall.get();
+    if (!ball) return;
+    if (engine::AudioSource* sound = audioSource.get()) sound->Play();
+    ball->AddForce(shootDirection, engine::ForceMode2D::Impulse);
+    ball->IsQueued = false;
+    relordedBall = nullptr;
+}
+
+void PipeCannon::repositionBullet() {
+    float step = std::abs(bulletPosOffset);
+    for (const engine::Ref<BallBase>& queued : shootingQueue) {
+        BallBase* ball = queued.get();
+        if (!ball) continue;
+        engine::Transform* t = ball->transform();
+        t->SetPosition(t->position() + engine::Vec3{step, 0, 0});
+    }
+}
+
+void PipeCannon::HandleTriggerEnter(engine::Collider2D* other) {
+    engine::GameObject* object = other ? other->gameObject() : nullptr;
+    BallBase* ball = object ? object->GetComponent<BallBase>() : nullptr;
+    if (!ball || ball->IsQueued) return;
+
+    float behind = -std::abs(bulletPosOffset) * static_cast<float>(magazineQueue.size());
+    ball->transform()->SetPosition(muzzlePosition() + engine::Vec3{behind, 0, 0});
+    if (engine::Rigidbody2D* body = ball->RB2D()) {
+        body->SetVelocity({0, 0});
+        body->SetAngularVelocity(0);
+        body->SetIsKinematic(true);
+    }
+    ball->IsQueued = true;
+    magazineQueue.emplace_back(ball);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <deque>
+
+#include "balls/BallBase.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/runtime/Routine.h"
+#include "platform/serialize/Reflector.h"
+
+/// The player's launcher. While the pointer is held it turns towards it within a cone and shows
+/// its aim line; on release it fires its magazine one ball per interval. Balls that come into
+/// its trigger area are stopped, lined up behind the pipe and kept for the next release.
+class PipeCannon : public engine::Component {
+public:
+    using BallQueue = std::deque<engine::Ref<BallBase>>;
+
+    engine::Ref<BallBase> relordedBall;
+    engine::Ref<engine::GameObject> cannonObj;
+    engine::Ref<engine::Transform> shootingTarget;
+    engine::Vec2 angleRange{-20, 20};
+    float shootForce = 10;
+    engine::Ref<engine::LineRenderer> lineRenderer;
+    float initialAngle = -90;
+    engine::Vec3 shootDirection;
+    float bulletPosOffset = 0.5f;
+    float shootingInterval = 0.2f;
+    engine::Ref<engine::AudioSource> audioSource;
+
+    static void Reflect(engine::Reflector<PipeCannon>& r);
+
+    void Start() override { ManualStart(); }
+    void Update() override { ManualUpdate(); }
+    void FixedUpdate() override { ManualFixedUpdate(); }
+    void OnTriggerEnter2D(engine::Collider2D* other) override { HandleTriggerEnter(other); }
+
+    void ManualStart();
+    void ManualUpdate();
+    void ManualFixedUpdate() {}
+
+    /// The volley: fires every ball of the magazine, one per `shootingInterval`.
+    engine::Routine coShoot();
+    /// Fires the head of the shooting queue along `shootDirection`.
+    void shoot();
+    /// Moves the waiting balls of the volley one place towards the pipe.
+    void repositionBullet();
+    /// Loads a ball that comes into the trigger area.
+    void HandleTriggerEnter(engine::Collider2D* other);
+
+    const BallQueue& MagazineQueue() const { return magazineQueue; }
+    const BallQueue& ShootingQueue() const { return shootingQueue; }
+    bool IsShooting() const { return shootRoutine.IsRunning(); }
+
+private:
+    /// Aims at a screen point; false when the angle lies outside the accepted cone.
+    bool aim(engine::Vec3 screenPosition);
+    /// Where aiming starts and the magazine begins: the pipe, or this object without one.
+    engine::Vec3 muzzlePosition() const;
+    void warnAboutMissingReferences() const;
+
+    BallQueue magazineQueue;
+    BallQueue shootingQueue;
+    engine::RoutineHandle shootRoutine;
+    bool warnedNoCamera = false;
+};

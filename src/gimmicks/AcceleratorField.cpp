@@ -1,0 +1,84 @@
+#include "gimmicks/AcceleratorField.h"
+
+#include <string>
+
+#include "balls/BallBase.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Time.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(AcceleratorField, GimmickBase)
+
+void AcceleratorField::Reflect(engine::Reflector<AcceleratorField>& r) {
+    r.Field("forceMultiplier", &AcceleratorField::forceMultiplier)
+        .Field("fieldRenderers", &AcceleratorField::fieldRenderers)
+        .Field("defaultMaterial", &AcceleratorField::defaultMaterial)
+        .Field("triggeredMaterial", &AcceleratorField::triggeredMaterial)
+        .Field("animationFinishDelay", &AcceleratorField::animationFinishDelay)
+        .Field("shockAudioSource", &AcceleratorField::shockAudioSource)
+        .Field("animationFinishTimer", &AcceleratorField::animationFinishTimer);
+}
+
+void AcceleratorField::ManualStart() {
+    GimmickBase::ManualStart();
+    warnAboutMissingReferences();
+}
+
+void AcceleratorField::warnAboutMissingReferences() const {
+    int missingRenderers = 0;
+    for (const auto& renderer : fieldRenderers)
+        if (!renderer) ++missingRenderers;
+    if (fieldRenderers.empty())
+        engine::Log::Warning("AcceleratorField \"{}\": no fieldRenderers; it launches balls unlit",
+                             gameObject()->name());
+    else if (missingRenderers > 0)
+        engine::Log::Warning(
+            "AcceleratorField \"{}\": {} of {} fieldRenderers missing; they are skipped",
+            gameObject()->name(), missingRenderers, fieldRenderers.size());
+    std::string missing;
+    auto note = [&missing](bool present, const char* field) {
+        if (present) return;
+        if (!missing.empty()) missing += ", ";
+        missing += field;
+    };
+    note(defaultMaterial != nullptr, "defaultMaterial");
+    note(triggeredMaterial != nullptr, "triggeredMaterial");
+    note(static_cast<bool>(shockAudioSource), "shockAudioSource");
+    if (!missing.empty())
+        engine::Log::Warning("AcceleratorField \"{}\": no {}; it launches balls without them",
+                             gameObject()->name(), missing);
+}
+
+void AcceleratorField::ManualUpdate() {
+    if (!isAnimating) return;
+    animationFinishTimer -= engine::Time::deltaTime();
+    if (animationFinishTimer > 0) return;
+    setMaterial(defaultMaterial);
+    isAnimating = false;
+}
+
+void AcceleratorField::HandleTriggerEnter(engine::Collider2D* other) {
+    BallBase* ball = BallOf(other);
+    if (!ball) return;
+    if (engine::AudioSource* sound = shockAudioSource.get()) sound->Play();
+    if (engine::Rigidbody2D* body = ball->RB2D()) {
+        body->SetVelocity({0, 0});
+        body->SetAngularVelocity(0);
+    }
+    ball->AddForce(transform()->up() * forceMultiplier, engine::ForceMode2D::Impulse);
+    setMaterial(triggeredMaterial);
+}
+
+void AcceleratorField::HandleTriggerExit(engine::Collider2D* other) {
+    if (!BallOf(other)) return;
+    isAnimating = true;
+    animationFinishTimer = animationFinishDelay;
+}
+
+void AcceleratorField::setMaterial(const std::shared_ptr<engine::Material>& material) {
+    // Without the material configured the renderers keep what they show.
+    if (!material) return;
+    for (const auto& entry : fieldRenderers)
+        if (engine::Renderer* renderer = entry.get()) renderer->SetSharedMaterial(material);
+}

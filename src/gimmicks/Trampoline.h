@@ -1,0 +1,25 @@
+#pragma once
+
+#include "gimmicks/GimmickBase.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+#include "platform/serialize/Reflector.h"
+
+/// Kicks a ball away from its centre on every physics step of contact and dips its pad.
+class Trampoline : public GimmickBase {
+public:
+    float ballBounceForce = 10;
+    engine::Ref<engine::Transform> trampolinePad;
+    float padBounceHeight = 0.05f;
+    float padBounceDuration = 0.05f;
+    /// The pad's dip and rise are running; the trampoline's own flag, not the base's.
+    bool isAnimating = false;
+
+    static void Reflect(engine::Reflector<Trampoline>& r);
+
+    void ManualStart() override;
+    void HandleContactStay(const engine::Collision2D& other) override;
+
+private:
+    void dipPad();
+};
