@@ -99,8 +99,9 @@ protected:
         pointer_ = {true, false, false, false, p};
         Frames(1);
     }
-    void FramesUntilNewLevel(const Level* old, int limit) {
-        for (int i = 0; i < limit && level() == old; ++i) Frames(1);
+    void FramesUntilNewLevel(Level* old, int limit) {
+        Ref<Level> before(old);  // reads as none once the old level is gone
+        for (int i = 0; i < limit && level() == before.get(); ++i) Frames(1);
     }
 
     testing_support::TempFolder data_;
@@ -184,8 +185,9 @@ TEST_F(GameScene, TheRetryButtonAndTheRestOfTheScreenEachGetTheirOwnPresses) {
     gimmicks->AddComponent<RagdollRestraint>();
     StartGame();
     Frames(5);
-    Level* held = level();
+    Ref<Level> held(level());
     ASSERT_EQ(held->CurrentState(), Level::State::Playing);
+    std::string heldName = held->gameObject()->name();
 
     std::vector<math::Vec3> presses;
     auto record = [&presses](math::Vec3 p) { presses.push_back(p); };
@@ -194,9 +196,10 @@ TEST_F(GameScene, TheRetryButtonAndTheRestOfTheScreenEachGetTheirOwnPresses) {
     ASSERT_NE(button, nullptr);
     auto corners = button->GetComponent<RectTransform>()->GetWorldCorners();
     Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
-    FramesUntilNewLevel(held, 5);
-    EXPECT_NE(level(), held) << "the retry reloads the level";
-    EXPECT_EQ(level()->gameObject()->name(), held->gameObject()->name());
+    FramesUntilNewLevel(held.get(), 5);
+    ASSERT_FALSE(held) << "the retry reloads the level";
+    ASSERT_NE(level(), nullptr);
+    EXPECT_EQ(level()->gameObject()->name(), heldName);
     EXPECT_EQ(SavedIndex(), 0);
     EXPECT_TRUE(presses.empty()) << "the button's press stays with the button";
 
