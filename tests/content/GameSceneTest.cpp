@@ -3,6 +3,7 @@
 // own presses, and the pooled effects switch themselves off when done.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "camera/CameraManager.h"
 #include "game/EffectManager.h"
 #include "game/GameManager.h"
+#include "game/GameSettings.h"
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
@@ -151,7 +153,11 @@ TEST_F(GameScene, EveryLevelKeepsItsBallsOnScreenWhileTheyFallAndBounce) {
         SCOPED_TRACE("level " + std::to_string(index));
         StartGame(index);
         const Level* played = level();
-        Frames(200);  // the level completes at once, and stays on screen for four seconds
+        // The level completes at once and stays on screen through the completion display.
+        const GameSettings* settings = Main::GameSettings();
+        ASSERT_NE(settings, nullptr);
+        float onScreen = settings->LevelCompleteDelay() + settings->LevelCompleteDuration();
+        Frames(std::min(200, static_cast<int>(onScreen * 60) - 5));
         ASSERT_EQ(level(), played);
         Camera* camera = manager_->GetCameraManager()->MainCamera();
         ASSERT_NE(camera, nullptr);
