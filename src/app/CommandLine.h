@@ -12,7 +12,7 @@ struct Options {
     int frames = -1;  // headless: how many frames to run; -1 runs until the game quits
     std::string dataDir;
     std::string assetsDir;
-    std::string scene = "scenes/start.json";
+    std::string scene = "scenes/game.json";
     std::optional<uint64_t> seed;
     float frameTime = 1.f / 60.f;
     std::string inputScript;  // headless: a hand-written pointer script to play
