@@ -27,7 +27,9 @@ class Tagged : public Component {
 public:
     float value = 1;
     Ref<Transform> link;
-    static void Reflect(Reflector<Tagged>& r) { r.Field("value", &Tagged::value).Field("link", &Tagged::link); }
+    static void Reflect(Reflector<Tagged>& r) {
+        r.Field("value", &Tagged::value).Field("link", &Tagged::link);
+    }
 };
 
 }  // namespace
@@ -40,7 +42,8 @@ static void BM_PlainVirtualLoop(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     Engine engine;
     std::vector<Component*> list;
-    for (int i = 0; i < kComponents; ++i) list.push_back(GameObject::Create("idle")->AddComponent<Idle>());
+    for (int i = 0; i < kComponents; ++i)
+        list.push_back(GameObject::Create("idle")->AddComponent<Idle>());
     for (auto _ : state) {
         for (Component* c : list) c->Update();
         benchmark::ClobberMemory();

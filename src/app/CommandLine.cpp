@@ -10,21 +10,30 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     ParseResult result;
     Options& o = result.options;
     CLI::App cli{"Ball Break: aim the cannon, bounce the balls, break every restraint."};
-    cli.set_version_flag("--version", engine::Application::version(), "Print the build's version and exit");
-    cli.add_flag("--headless", o.headless, "Run without a window, audio or real time (tests, tools)");
-    cli.add_option("--frames", o.frames, "Headless: run this many frames, then quit")->check(CLI::NonNegativeNumber);
+    cli.set_version_flag("--version", engine::Application::version(),
+                         "Print the build's version and exit");
+    cli.add_flag("--headless", o.headless,
+                 "Run without a window, audio or real time (tests, tools)");
+    cli.add_option("--frames", o.frames, "Headless: run this many frames, then quit")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--data-dir", o.dataDir, "Folder for saved progress and settings");
-    cli.add_option("--assets", o.assetsDir, "Folder the game's assets are read from")->check(CLI::ExistingDirectory);
-    cli.add_option("--scene", o.scene, "Scene to start in, as an asset path")->capture_default_str();
+    cli.add_option("--assets", o.assetsDir, "Folder the game's assets are read from")
+        ->check(CLI::ExistingDirectory);
+    cli.add_option("--scene", o.scene, "Scene to start in, as an asset path")
+        ->capture_default_str();
     cli.add_option("--seed", o.seed, "Seed for the game's random numbers");
     cli.add_option("--frame-time", o.frameTime, "Headless: simulated seconds per frame")
         ->check(CLI::Range(0.001f, 1.0f))
         ->capture_default_str();
-    cli.add_option("--input-script", o.inputScript, "Play a pointer script (JSON list of presses, drags, releases)")
+    cli.add_option("--input-script", o.inputScript,
+                   "Play a pointer script (JSON list of presses, drags, releases)")
         ->check(CLI::ExistingFile);
-    cli.add_option("--screenshot", o.screenshot, "Headless: draw the last frame offscreen and write it as a PNG file");
-    cli.add_option("--record-input", o.recordInput, "Record the session's pointer input to this file");
-    auto* replay = cli.add_option("--replay-input", o.replayInput, "Play back input recorded by --record-input")
+    cli.add_option("--screenshot", o.screenshot,
+                   "Headless: draw the last frame offscreen and write it as a PNG file");
+    cli.add_option("--record-input", o.recordInput,
+                   "Record the session's pointer input to this file");
+    auto* replay = cli.add_option("--replay-input", o.replayInput,
+                                  "Play back input recorded by --record-input")
                        ->check(CLI::ExistingFile);
     replay->excludes(cli.get_option("--input-script"));
     try {

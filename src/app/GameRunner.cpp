@@ -55,16 +55,20 @@ void FinishRecording(engine::Engine& engine, const Options& options) {
         engine::Log::Error("cannot write the input recording: {}", error);
 }
 
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
 
 int RunHeadless(engine::Engine& engine, const Options& options) {
     // Offscreen GL only when a picture is wanted; the frames themselves only keep the books.
     std::unique_ptr<engine::HeadlessRenderer> pictures;
-    if (!options.screenshot.empty() && !(pictures = engine::HeadlessRenderer::Create(engine))) return 3;
+    if (!options.screenshot.empty() && !(pictures = engine::HeadlessRenderer::Create(engine)))
+        return 3;
     int frames = options.frames;
-    for (int i = 0; (frames < 0 || i < frames) && !engine.QuitRequested(); ++i) engine.Frame(options.frameTime);
-    engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)", engine::Time::frameCount(),
-                      engine::Time::time());
+    for (int i = 0; (frames < 0 || i < frames) && !engine.QuitRequested(); ++i)
+        engine.Frame(options.frameTime);
+    engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)",
+                      engine::Time::frameCount(), engine::Time::time());
     if (pictures && !pictures->WriteScreenshot(options.screenshot)) return 3;
     return 0;
 }

@@ -26,7 +26,8 @@ void BallBase::ManualStart() {
 }
 
 void BallBase::ManualUpdate() {
-    if (engine::Vec3::Distance(transform()->position(), initialPosition) > positionResetThreshold) ResetPosition();
+    if (engine::Vec3::Distance(transform()->position(), initialPosition) > positionResetThreshold)
+        ResetPosition();
     if (!IsAllowDuplicate) {
         allowDuplicateTimer += engine::Time::deltaTime();
         if (allowDuplicateTimer > allowDuplicateInterval) {

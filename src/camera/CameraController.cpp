@@ -15,7 +15,8 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float kMaxFloat = std::numeric_limits<float>::max();
 }  // namespace
 
-CameraController::CameraController(engine::Camera* camera, engine::Transform* controlTransform, bool processFov)
+CameraController::CameraController(engine::Camera* camera, engine::Transform* controlTransform,
+                                   bool processFov)
     : controlTransform_(controlTransform), camera_(camera), processFov_(processFov) {
     engine::Transform* t = camera->transform();
     position_ = PositionGoal = t->position();
@@ -43,7 +44,8 @@ void CameraController::Tangents(float& tanX, float& tanY) const {
     tanX = tanY * camera_->aspect();
 }
 
-void CameraController::FitByMoveSphere(Vec3 forward, Vec3 center, float radius, float topMargin, float bottomMargin) {
+void CameraController::FitByMoveSphere(Vec3 forward, Vec3 center, float radius, float topMargin,
+                                       float bottomMargin) {
     float tanX, tanY;
     Tangents(tanX, tanY);
     float enlarged = radius / (1 - bottomMargin - topMargin);
@@ -91,8 +93,8 @@ void CameraController::Consider(Extremes& e, Vec3 point) {
     }
 }
 
-void CameraController::EndFit(const Extremes& e, Vec3 forward, float topMargin, float bottomMargin, float leftMargin,
-                              float rightMargin) {
+void CameraController::EndFit(const Extremes& e, Vec3 forward, float topMargin, float bottomMargin,
+                              float leftMargin, float rightMargin) {
     float kR = (1 - 2 * rightMargin) * e.tanX;
     float kL = (2 * leftMargin - 1) * e.tanX;
     float kT = (1 - 2 * topMargin) * e.tanY;

@@ -28,7 +28,8 @@ public:
     /// Goals from which a sphere about `center`, seen along `forward`, fills the screen.
     void FitByMoveSphere(engine::Vec3 forward, engine::Vec3 center, float radius, float topMargin,
                          float bottomMargin);
-    /// Goals from which every point of `points` (indexed, read in place), seen along `forward`, fits.
+    /// Goals from which every point of `points` (indexed, read in place), seen along `forward`,
+    /// fits.
     template <class Points>
     void FitByMove(engine::Vec3 forward, float topMargin, float bottomMargin, float leftMargin,
                    float rightMargin, const Points& points) {
@@ -48,22 +49,25 @@ private:
     // An orthonormal look frame: origin and right/up/forward axes.
     struct Frame {
         engine::Vec3 origin, r, u, f;
-        engine::Vec3 ToWorld(engine::Vec3 local) const { return origin + r * local.x + u * local.y + f * local.z; }
+        engine::Vec3 ToWorld(engine::Vec3 local) const {
+            return origin + r * local.x + u * local.y + f * local.z;
+        }
         engine::Vec3 ToLocal(engine::Vec3 world) const;
     };
     struct Extremes {
         Frame frame;
         float tanX = 0, tanY = 0;
         float rightScore, leftScore, topScore, bottomScore;
-        float rightX = 0, rightZ = 0, leftX = 0, leftZ = 0, topY = 0, topZ = 0, bottomY = 0, bottomZ = 0;
+        float rightX = 0, rightZ = 0, leftX = 0, leftZ = 0, topY = 0, topZ = 0, bottomY = 0,
+              bottomZ = 0;
     };
 
     static Frame LookFrame(engine::Vec3 origin, engine::Vec3 forward);
     void Tangents(float& tanX, float& tanY) const;
     Extremes BeginFit(engine::Vec3 forward) const;
     static void Consider(Extremes& e, engine::Vec3 point);
-    void EndFit(const Extremes& e, engine::Vec3 forward, float topMargin, float bottomMargin, float leftMargin,
-                float rightMargin);
+    void EndFit(const Extremes& e, engine::Vec3 forward, float topMargin, float bottomMargin,
+                float leftMargin, float rightMargin);
     void UpdateInterpolation(float dt);
 
     engine::Ref<engine::Transform> controlTransform_;

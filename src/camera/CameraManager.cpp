@@ -18,7 +18,8 @@ void CameraManager::Reflect(engine::Reflector<CameraManager>& r) {
 void CameraManager::Initialize() {
     engine::Camera* camera = mainCamera.get();
     if (!camera) {
-        engine::Log::Warning("CameraManager \"{}\": no main camera is set; the camera stays still", name());
+        engine::Log::Warning("CameraManager \"{}\": no main camera is set; the camera stays still",
+                             name());
         return;
     }
     cameraController = std::make_unique<Brisquel::CameraController>(camera, transform(), true);
@@ -45,16 +46,20 @@ void CameraManager::Update() {
     cameraController->ManualUpdate(engine::Time::deltaTime());
 }
 
-void CameraManager::Shake() { ShakeCamera(0.15f, {0.2f, 0.2f, 0.2f}, 5); }
+void CameraManager::Shake() {
+    ShakeCamera(0.15f, {0.2f, 0.2f, 0.2f}, 5);
+}
 
 void CameraManager::ShakeCamera(float duration, engine::Vec3 strength, int vibrato) {
     engine::Camera* camera = mainCamera.get();
     if (!camera) return;
     if (shakeTweener.IsActive()) shakeTweener.Complete();
     engine::Ref<engine::Transform> cameraTransform = camera->transform();
-    shakeTweener = engine::tween::ShakePosition(*camera->transform(), duration, strength, vibrato, 90, false, true)
+    shakeTweener = engine::tween::ShakePosition(*camera->transform(), duration, strength, vibrato,
+                                                90, false, true)
                        .OnComplete([cameraTransform] {
-                           if (engine::Transform* t = cameraTransform.get()) t->SetLocalPosition({0, 0, 0});
+                           if (engine::Transform* t = cameraTransform.get())
+                               t->SetLocalPosition({0, 0, 0});
                        });
 }
 

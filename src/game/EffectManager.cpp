@@ -56,7 +56,8 @@ engine::GameObject* EffectManager::SetWorld(std::string_view name, engine::Vec3 
 
 std::string EffectManager::GetHierarchyPath(const engine::GameObject& obj) {
     std::string path = obj.name();
-    for (const engine::GameObject* o = obj.parent(); o; o = o->parent()) path = o->name() + "/" + path;
+    for (const engine::GameObject* o = obj.parent(); o; o = o->parent())
+        path = o->name() + "/" + path;
     size_t slash = path.find('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -27,7 +27,9 @@ public:
     /// "B/C" for C under B under the root A; a root gives its own name.
     static std::string GetHierarchyPath(const engine::GameObject& obj);
 
-    static void Reflect(engine::Reflector<EffectManager>& r) { r.Field("templates", &EffectManager::templates); }
+    static void Reflect(engine::Reflector<EffectManager>& r) {
+        r.Field("templates", &EffectManager::templates);
+    }
 
 private:
     using Pool = std::vector<engine::Ref<engine::GameObject>>;

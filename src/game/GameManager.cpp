@@ -43,7 +43,8 @@ void GameManager::Reflect(engine::Reflector<GameManager>& r) {
 void GameManager::Initialize() {
     playData_ = PlayData::Load(1);
     currentLevelTable = developLevelTable;
-    if (!currentLevelTable) engine::Log::Warning("GameManager \"{}\": no level table is configured", name());
+    if (!currentLevelTable)
+        engine::Log::Warning("GameManager \"{}\": no level table is configured", name());
     if (Settings().RecordMode())
         if (engine::Image* button = retryButton.get()) button->SetColor({1, 1, 1, 0});
     if (UIManager* ui = uiManager.get()) ui->Initialize(this);
@@ -105,7 +106,8 @@ Level* GameManager::InstantiateFromTable() {
     for (int tries = 0; tries < count; ++tries) {
         if (const Level* tpl = currentLevelTable->LoadTemplate(playData_.levelIndex))
             return engine::Instantiate(*tpl, levelContainer.get());
-        engine::Log::Warning("GameManager: level index {} cannot be played; trying the next one", playData_.levelIndex);
+        engine::Log::Warning("GameManager: level index {} cannot be played; trying the next one",
+                             playData_.levelIndex);
         playData_.levelIndex += 1;
     }
     return nullptr;

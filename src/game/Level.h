@@ -52,4 +52,5 @@ private:
 }  // namespace NewGame
 
 ENGINE_ENUM_NAMES(NewGame::Level::State, {NewGame::Level::State::Playing, "Playing"},
-                  {NewGame::Level::State::Completed, "Completed"}, {NewGame::Level::State::Failed, "Failed"});
+                  {NewGame::Level::State::Completed, "Completed"},
+                  {NewGame::Level::State::Failed, "Failed"});

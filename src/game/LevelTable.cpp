@@ -16,7 +16,9 @@ int LevelTable::GetActualLevelIndex(int levelIndex) const {
     return Count() == 0 ? -1 : levelIndex % Count();
 }
 
-int LevelTable::GetLoopCount(int levelIndex) const { return Count() == 0 ? 0 : levelIndex / Count(); }
+int LevelTable::GetLoopCount(int levelIndex) const {
+    return Count() == 0 ? 0 : levelIndex / Count();
+}
 
 const Level* LevelTable::LoadTemplate(int levelIndex) const {
     int index = GetActualLevelIndex(levelIndex);
@@ -24,7 +26,8 @@ const Level* LevelTable::LoadTemplate(int levelIndex) const {
     const std::string& path = levelMetaDataList[static_cast<size_t>(index)].loadPath;
     // A path that is missing, or that leaves the assets folder, is a level that does not exist.
     std::shared_ptr<engine::ObjectTemplate> tpl =
-        engine::Resources::Exists(path) ? engine::Resources::Load<engine::ObjectTemplate>(path) : nullptr;
+        engine::Resources::Exists(path) ? engine::Resources::Load<engine::ObjectTemplate>(path)
+                                        : nullptr;
     const Level* level = tpl ? tpl->root().GetComponent<Level>() : nullptr;
     if (!level) {
         engine::Log::Warning("{}{}", path, kMissing);
@@ -40,7 +43,8 @@ Level* LevelTable::Instantiate(int levelIndex, engine::Transform* parentTransfor
 
 std::shared_ptr<LevelTable> LevelTable::Load(const std::string& tableName) {
     std::string path = "LevelTables/" + tableName;
-    auto table = engine::Resources::Exists(path) ? engine::Resources::Load<LevelTable>(path) : nullptr;
+    auto table =
+        engine::Resources::Exists(path) ? engine::Resources::Load<LevelTable>(path) : nullptr;
     if (!table) engine::Log::Warning("{}{}", path, kMissing);
     return table;
 }

@@ -26,11 +26,13 @@ public:
     std::vector<LevelMetaData> levelMetaDataList;
 
     int Count() const { return static_cast<int>(levelMetaDataList.size()); }
-    /// levelIndex remainder Count, truncating (keeps the sign of levelIndex); -1 for an empty table.
+    /// levelIndex remainder Count, truncating (keeps the sign of levelIndex); -1 for an empty
+    /// table.
     int GetActualLevelIndex(int levelIndex) const;
     /// levelIndex / Count, truncated towards zero; 0 for an empty table.
     int GetLoopCount(int levelIndex) const;
-    /// The level template of the entry for `levelIndex`, or null with the warning "<path>が存在しません".
+    /// The level template of the entry for `levelIndex`, or null with the warning
+    /// "<path>が存在しません".
     const Level* LoadTemplate(int levelIndex) const;
     /// A copy of that template under `parentTransform`, keeping its local placement.
     Level* Instantiate(int levelIndex, engine::Transform* parentTransform) const;

@@ -25,7 +25,9 @@ void Main::Reflect(engine::Reflector<Main>& r) {
         .Field("gameSettings", &Main::gameSettings);
 }
 
-Main* Main::instance() { return g_instance.get(); }
+Main* Main::instance() {
+    return g_instance.get();
+}
 
 GameManager* Main::GameManager() {
     Main* m = instance();

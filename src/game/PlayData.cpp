@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
@@ -32,7 +32,8 @@ std::vector<uint8_t> SaltBytes(int32_t salt) {
 bool ReadRecord(const std::string& text, PlayData& record) {
     auto json = nlohmann::json::parse(text);  // throws on malformed text
     if (!json.is_object()) throw std::runtime_error("the progress text is not a JSON object");
-    if (auto it = json.find("dataVersion"); it != json.end()) record.dataVersion = it->get<int32_t>();
+    if (auto it = json.find("dataVersion"); it != json.end())
+        record.dataVersion = it->get<int32_t>();
     if (auto it = json.find("levelIndex"); it != json.end()) record.levelIndex = it->get<int32_t>();
     return true;
 }
@@ -45,8 +46,9 @@ const std::vector<uint8_t>& PlayData::Key() {
     static const std::vector<uint8_t> key = [] {
         std::string text = engine::Settings::GetString(kKeySetting, kDefaultKey);
         if (!IsValidKey(text)) {
-            engine::Log::Warning("setting \"{}\" must be 16 printable ASCII characters; using the built-in key",
-                                 kKeySetting);
+            engine::Log::Warning(
+                "setting \"{}\" must be 16 printable ASCII characters; using the built-in key",
+                kKeySetting);
             text = kDefaultKey;
         }
         return std::vector<uint8_t>(text.begin(), text.end());
@@ -64,7 +66,8 @@ const std::filesystem::path& PlayData::FilePath() {
     return path;
 }
 
-std::vector<uint8_t> PlayData::XOR(const std::vector<uint8_t>& data, const std::vector<uint8_t>& key) {
+std::vector<uint8_t> PlayData::XOR(const std::vector<uint8_t>& data,
+                                   const std::vector<uint8_t>& key) {
     std::vector<uint8_t> out(data.size());
     if (key.empty()) return data;
     for (size_t i = 0; i < data.size(); ++i) out[i] = data[i] ^ key[i % key.size()];
@@ -97,7 +100,8 @@ PlayData PlayData::Load(int32_t initialDataVersion) {
         engine::FileStatus status = engine::ReadWholeFile(path, bytes);
         if (!status) throw std::runtime_error(status.message);
         if (bytes.size() < 4)
-            throw std::runtime_error(fmt::format("{} is {} bytes long, shorter than its salt", path.string(), bytes.size()));
+            throw std::runtime_error(fmt::format("{} is {} bytes long, shorter than its salt",
+                                                 path.string(), bytes.size()));
         std::vector<uint8_t> salt(bytes.begin(), bytes.begin() + 4);
         std::vector<uint8_t> scrambled(bytes.begin() + 4, bytes.end());
         std::vector<uint8_t> textBytes = XOR(scrambled, XOR(Key(), salt));
@@ -124,7 +128,8 @@ void PlayData::Save() const {
 void PlayData::Delete() {
     std::error_code ec;
     std::filesystem::remove(FilePath(), ec);
-    if (ec) engine::Log::Exception("PlayData: cannot delete {}: {}", FilePath().string(), ec.message());
+    if (ec)
+        engine::Log::Exception("PlayData: cannot delete {}: {}", FilePath().string(), ec.message());
 }
 
 }  // namespace NewGame

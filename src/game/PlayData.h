@@ -23,7 +23,8 @@ public:
     std::string ToJson() const;
     /// The whole file for this record under `salt`.
     std::vector<uint8_t> Encode(int32_t salt) const;
-    static std::vector<uint8_t> XOR(const std::vector<uint8_t>& data, const std::vector<uint8_t>& key);
+    static std::vector<uint8_t> XOR(const std::vector<uint8_t>& data,
+                                    const std::vector<uint8_t>& key);
 
     /// The settings key that may replace the built-in scrambling key.
     static constexpr const char* kKeySetting = "NewGame.PlayData.Key";

@@ -9,7 +9,9 @@ ENGINE_REGISTER_COMPONENT(NewGame::RetryButton, engine::Component)
 
 namespace NewGame {
 
-void RetryButton::Reflect(engine::Reflector<RetryButton>& r) { r.Field("gameManager", &RetryButton::gameManager); }
+void RetryButton::Reflect(engine::Reflector<RetryButton>& r) {
+    r.Field("gameManager", &RetryButton::gameManager);
+}
 
 void RetryButton::OnPointerClick(engine::PointerEventData& eventData) {
     eventData.used = true;

@@ -16,7 +16,8 @@ public:
 
     /// On narrow screens widens the camera's vertical field of view and makes the canvas match
     /// the screen width; either may be null.
-    static void AdjustCameraAndCanvasScaler(engine::Camera* camera, engine::CanvasScaler* canvasScaler);
+    static void AdjustCameraAndCanvasScaler(engine::Camera* camera,
+                                            engine::CanvasScaler* canvasScaler);
     /// (x / width, y / height): the screen maps to 0..1 on both axes.
     static math::Vec2 GetNormalizedScreenPosition(math::Vec2 screenPosition);
 };

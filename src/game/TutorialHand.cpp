@@ -36,7 +36,9 @@ Tween TutorialHand::ChangeTapSprite2() {
     return {};
 }
 
-void TutorialHand::MoveTo(math::Vec2 point) { transform()->SetPosition({point.x, point.y, 0}); }
+void TutorialHand::MoveTo(math::Vec2 point) {
+    transform()->SetPosition({point.x, point.y, 0});
+}
 
 void TutorialHand::KillRunning() {
     if (tween.IsActive()) tween.Kill(false);

@@ -5,5 +5,6 @@
 ENGINE_REGISTER_COMPONENT(RagdollRestraint, GimmickBase)
 
 void RagdollRestraint::Reflect(engine::Reflector<RagdollRestraint>& r) {
-    r.Field("targetFixedJoint", &RagdollRestraint::targetFixedJoint).Field("isDestroyed", &RagdollRestraint::isDestroyed);
+    r.Field("targetFixedJoint", &RagdollRestraint::targetFixedJoint)
+        .Field("isDestroyed", &RagdollRestraint::isDestroyed);
 }

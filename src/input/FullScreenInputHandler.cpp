@@ -17,7 +17,9 @@ void FullScreenInputHandler::Reflect(engine::Reflector<FullScreenInputHandler>& 
         .Field("distanceFromCamera", &FullScreenInputHandler::distanceFromCamera);
 }
 
-engine::Camera* FullScreenInputHandler::eventCamera() const { return attachedCamera.get(); }
+engine::Camera* FullScreenInputHandler::eventCamera() const {
+    return attachedCamera.get();
+}
 
 void FullScreenInputHandler::Raycast(const engine::PointerEventData& eventData,
                                      std::vector<engine::RaycastResult>& results) {

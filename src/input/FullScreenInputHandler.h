@@ -38,7 +38,8 @@ public:
 
     float distanceFromCamera = 10;
 
-    void Raycast(const engine::PointerEventData& eventData, std::vector<engine::RaycastResult>& results) override;
+    void Raycast(const engine::PointerEventData& eventData,
+                 std::vector<engine::RaycastResult>& results) override;
     engine::Camera* eventCamera() const override;
 
     /// Every pointer seen so far, in the order they were first seen.

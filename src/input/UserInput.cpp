@@ -8,7 +8,9 @@ ENGINE_REGISTER_COMPONENT(NewGame::UserInput, engine::Component)
 namespace NewGame {
 
 namespace {
-math::Vec3 ScreenPoint(const engine::PointerEventData& e) { return {e.position.x, e.position.y, 0}; }
+math::Vec3 ScreenPoint(const engine::PointerEventData& e) {
+    return {e.position.x, e.position.y, 0};
+}
 }  // namespace
 
 void UserInput::OnPointerDown(engine::PointerEventData& eventData) {

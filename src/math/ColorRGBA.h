@@ -8,8 +8,12 @@ struct ColorRGBA {
     constexpr ColorRGBA() = default;
     constexpr ColorRGBA(float r_, float g_, float b_, float a_ = 1) : r(r_), g(g_), b(b_), a(a_) {}
 
-    constexpr ColorRGBA operator+(ColorRGBA o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
-    constexpr ColorRGBA operator-(ColorRGBA o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
+    constexpr ColorRGBA operator+(ColorRGBA o) const {
+        return {r + o.r, g + o.g, b + o.b, a + o.a};
+    }
+    constexpr ColorRGBA operator-(ColorRGBA o) const {
+        return {r - o.r, g - o.g, b - o.b, a - o.a};
+    }
     constexpr ColorRGBA operator*(float s) const { return {r * s, g * s, b * s, a * s}; }
     constexpr bool operator==(const ColorRGBA&) const = default;
 

@@ -102,7 +102,9 @@ Quat Quat::SlerpUnclamped(Quat a, Quat b, float t) {
         .Normalized();
 }
 
-Quat Quat::Slerp(Quat a, Quat b, float t) { return SlerpUnclamped(a, b, std::clamp(t, 0.f, 1.f)); }
+Quat Quat::Slerp(Quat a, Quat b, float t) {
+    return SlerpUnclamped(a, b, std::clamp(t, 0.f, 1.f));
+}
 
 float Quat::Angle(Quat a, Quat b) {
     float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.f);

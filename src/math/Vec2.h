@@ -32,6 +32,8 @@ struct Vec2 {
     static constexpr Vec2 One() { return {1, 1}; }
 };
 
-constexpr Vec2 operator*(float s, Vec2 v) { return v * s; }
+constexpr Vec2 operator*(float s, Vec2 v) {
+    return v * s;
+}
 
 }  // namespace math

@@ -11,9 +11,7 @@ namespace {
 
 class Balls : public testing_support::EngineTest {
 protected:
-    Balls() {
-        manager_ = GameObject::Create("Balls")->AddComponent<BallManager>();
-    }
+    Balls() { manager_ = GameObject::Create("Balls")->AddComponent<BallManager>(); }
     Ball_Normal* AddBall(Vec3 at, Transform* parent = nullptr) {
         GameObject* o = GameObject::Create("Ball", parent ? parent : manager_->transform());
         o->transform()->SetPosition(at);

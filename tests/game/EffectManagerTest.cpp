@@ -10,8 +10,10 @@ class Effects : public testing_support::EngineTest {
 protected:
     Effects() {
         manager_ = GameObject::Create("Effects")->AddComponent<EffectManager>();
-        manager_->templates.push_back(ObjectTemplate::FromJson(Json::parse(R"({"name": "ConfettiEffect"})"), "a"));
-        manager_->templates.push_back(ObjectTemplate::FromJson(Json::parse(R"({"name": "Stars"})"), "b"));
+        manager_->templates.push_back(
+            ObjectTemplate::FromJson(Json::parse(R"({"name": "ConfettiEffect"})"), "a"));
+        manager_->templates.push_back(
+            ObjectTemplate::FromJson(Json::parse(R"({"name": "Stars"})"), "b"));
         manager_->Initialize();
     }
     std::vector<GameObject*> Copies() const {

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include <fstream>
 #include "analytics/CpiTestKit.h"
 #include "camera/CameraManager.h"
 #include "game/EffectManager.h"
@@ -8,20 +9,19 @@
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
+#include "game/TutorialHand.h"
 #include "game/UIManager.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/core/FindObjects.h"
 #include "platform/resources/Resources.h"
-#include "platform/ui/AnimationPlayer.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Sprite.h"
-#include "game/TutorialHand.h"
-#include <fstream>
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
-#include "support/EngineFixture.h"
+#include "platform/ui/AnimationPlayer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
 #include "support/AllocationCounter.h"
+#include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 
 using namespace engine;
@@ -172,7 +172,6 @@ TEST_F(LevelLoop, AFailedLevelShowsTheFailureThenReloadsTheSameIndex) {
     EXPECT_EQ(Events(EventType::LevelEnd), 0);
     EXPECT_FALSE(manager_->GetUIManager()->LevelFailedAnimation()->gameObject()->activeSelf());
 }
-
 
 TEST_F(LevelLoop, RecordModeMovesTheHandWithTheFingerAndHidesTheRetryButton) {
     ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game_record.json")) << log_.Dump();

@@ -4,9 +4,9 @@
 #include "gimmicks/GimmickManager.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Screen.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
-#include "platform/runtime/Screen.h"
 #include "platform/ui/CanvasScaler.h"
 #include "support/EngineFixture.h"
 
@@ -37,7 +37,8 @@ TEST_F(Levels, TableIndicesTruncateTowardsZero) {
     struct Case {
         int index, actual, loops;
     };
-    for (Case c : {Case{7, 2, 1}, Case{-1, -1, 0}, Case{-6, -1, -1}, Case{0, 0, 0}, Case{5, 0, 1}}) {
+    for (Case c :
+         {Case{7, 2, 1}, Case{-1, -1, 0}, Case{-6, -1, -1}, Case{0, 0, 0}, Case{5, 0, 1}}) {
         EXPECT_EQ(five.GetActualLevelIndex(c.index), c.actual) << c.index;
         EXPECT_EQ(five.GetLoopCount(c.index), c.loops) << c.index;
     }
@@ -100,11 +101,13 @@ TEST_F(Levels, ALevelWithoutRestraintsCompletesInItsFirstUpdateAndFetchKeepsSetR
         "components": [{"type": "Level", "gimmickManager": "Second"}],
         "children": [{"name": "First", "components": [{"type": "GimmickManager"}]},
                      {"name": "Second", "components": [{"type": "GimmickManager"}]},
-                     {"name": "Balls", "components": [{"type": "BallManager"}]}]})"), "test/level.json");
+                     {"name": "Balls", "components": [{"type": "BallManager"}]}]})"),
+                                        "test/level.json");
     GameObject* o = Instantiate(*tpl);
     Level* level = o->GetComponent<Level>();
     level->Initialize();
-    EXPECT_EQ(level->gimmickManagerRef()->gameObject()->name(), "Second") << "a set reference stays";
+    EXPECT_EQ(level->gimmickManagerRef()->gameObject()->name(), "Second")
+        << "a set reference stays";
     EXPECT_NE(level->ballManagerRef(), nullptr) << "an empty one is fetched";
     Frames(1);
     EXPECT_EQ(level->CurrentState(), Level::State::Completed);

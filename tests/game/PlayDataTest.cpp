@@ -9,8 +9,8 @@
 #include "platform/storage/DataFolder.h"
 #include "support/TempFolder.h"
 
-using NewGame::PlayData;
 using engine::LogLevel;
+using NewGame::PlayData;
 
 namespace {
 
@@ -31,7 +31,8 @@ protected:
     }
     void WriteFile(const std::vector<uint8_t>& bytes) const {
         std::ofstream out(File(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
     }
 
     testing_support::TempFolder folder_;

@@ -16,11 +16,13 @@ class Hand : public testing_support::EngineTest {
 protected:
     Hand() {
         Resources::SetRoot(TEST_DATA_DIR);
-        auto tpl = ObjectTemplate::FromJson(Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
+        auto tpl = ObjectTemplate::FromJson(
+            Json::parse(R"({"name": "Canvas", "components": [{"type": "Canvas"}],
             "children": [{"name": "Hand", "active": false,
               "components": [{"type": "RectTransform"}, {"type": "Image"},
                 {"type": "TutorialHand", "image": "Hand", "tapSprite1": "ui/hand_up.json",
-                 "tapSprite2": "ui/hand_down.json", "dragSprite": "ui/hand_up.json"}]}]})"), "test/hand.json");
+                 "tapSprite2": "ui/hand_down.json", "dragSprite": "ui/hand_up.json"}]}]})"),
+            "test/hand.json");
         hand_ = Instantiate(*tpl)->GetComponentInChildren<TutorialHand>(true);
     }
     ~Hand() override {
@@ -57,7 +59,8 @@ TEST_F(Hand, ATapReplacesADragAndStopOnlyHidesWhenIdle) {
     hand_->PlayTap({50, 60});
     EXPECT_EQ(hand_->GetComponent<RectTransform>()->pivot(), (Vec2{0.1f, 0.5f}));
     Frames(40);  // tap loop: 0.5 s up, 0.5 s down
-    EXPECT_LT(Vec3::Distance(hand_->transform()->position(), {50, 60, 0}), 1e-3f) << "the drag is gone";
+    EXPECT_LT(Vec3::Distance(hand_->transform()->position(), {50, 60, 0}), 1e-3f)
+        << "the drag is gone";
     EXPECT_EQ(Picture(), "ui/hand_down.json");
     EXPECT_TRUE(hand_->IsPlaying());
     hand_->Stop();

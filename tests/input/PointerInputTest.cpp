@@ -41,7 +41,8 @@ TEST_F(PointerInput, OnlyOnScreenPointersHitAndTheirPositionsAreKept) {
 
     EXPECT_EQ(Cast({540, 960}), 1u);
     EXPECT_FLOAT_EQ(handler_->NormalizedScreenPosition().x, 0.5f);
-    EXPECT_FLOAT_EQ(handler_->NormalizedScreenPosition().y, 960.f / 1080.f) << "both axes by the shorter side";
+    EXPECT_FLOAT_EQ(handler_->NormalizedScreenPosition().y, 960.f / 1080.f)
+        << "both axes by the shorter side";
     EXPECT_EQ(handler_->ScreenPosition(), (Vec2{540, 960}));
     Cast({0, 0}, 0);
     Cast({7, 8}, 1);

@@ -29,12 +29,12 @@ TEST(Quat, EulerRotatesAboutZThenXThenY) {
         Vec3 euler, input, expected;
     };
     const Case cases[] = {
-        {{0, 90, 0}, Vec3::Forward(), Vec3::Right()},      // yaw turns forward to the right
-        {{90, 0, 0}, Vec3::Forward(), {0, -1, 0}},          // pitch down
-        {{0, 0, 90}, Vec3::Right(), Vec3::Up()},            // roll about +z
-        {{90, 90, 0}, Vec3::Up(), Vec3::Right()},           // x first, then y
-        {{0, 90, 90}, Vec3::Right(), Vec3::Up()},           // z first, then y leaves up alone
-        {{90, 0, 90}, Vec3::Right(), {0, 0, 1}},            // z then x
+        {{0, 90, 0}, Vec3::Forward(), Vec3::Right()},  // yaw turns forward to the right
+        {{90, 0, 0}, Vec3::Forward(), {0, -1, 0}},     // pitch down
+        {{0, 0, 90}, Vec3::Right(), Vec3::Up()},       // roll about +z
+        {{90, 90, 0}, Vec3::Up(), Vec3::Right()},      // x first, then y
+        {{0, 90, 90}, Vec3::Right(), Vec3::Up()},      // z first, then y leaves up alone
+        {{90, 0, 90}, Vec3::Right(), {0, 0, 1}},       // z then x
         {{0, 0, 0}, {1, 2, 3}, {1, 2, 3}},
     };
     for (const Case& c : cases) {
@@ -44,8 +44,8 @@ TEST(Quat, EulerRotatesAboutZThenXThenY) {
 }
 
 TEST(Quat, EulerAnglesReadBackTheSameRotation) {
-    const Vec3 angles[] = {{10, 20, 30}, {-45, 170, 5}, {89, 0, 0}, {90, 30, 0}, {-90, 10, 0},
-                           {0, 0, 359}, {120, 200, 300}};
+    const Vec3 angles[] = {{10, 20, 30}, {-45, 170, 5}, {89, 0, 0},     {90, 30, 0},
+                           {-90, 10, 0}, {0, 0, 359},   {120, 200, 300}};
     for (Vec3 e : angles) {
         Quat q = Quat::Euler(e);
         ExpectSameRotation(Quat::Euler(q.EulerAngles()), q);

@@ -13,14 +13,18 @@ Component::~Component() {
     if (Engine* engine = Engine::Current()) engine->Unregister(this);
 }
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string none;
     return gameObject_ ? gameObject_->name() : none;
 }
 
-bool Component::isActiveAndEnabled() const { return live_; }
+bool Component::isActiveAndEnabled() const {
+    return live_;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -59,7 +63,8 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     Engine* engine = Engine::Current();
     if (!engine) return {};
     if (!live_ && !(gameObject_ && gameObject_->activeInHierarchy())) {
-        Log::Error("StartRoutine on \"{}\", whose object is inactive: the routine does not run", name());
+        Log::Error("StartRoutine on \"{}\", whose object is inactive: the routine does not run",
+                   name());
         return {};
     }
     return engine->Routines().Start(std::move(routine), this);
@@ -73,7 +78,9 @@ void Component::StopAllRoutines() {
     if (Engine* engine = Engine::Current()) engine->Routines().StopAll(this);
 }
 
-const TypeInfo* Component::Type() const { return TypeRegistry::Find(typeid(*this)); }
+const TypeInfo* Component::Type() const {
+    return TypeRegistry::Find(typeid(*this));
+}
 
 void Component::DestroyNow() {
     if (!gameObject_) return;

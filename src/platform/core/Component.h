@@ -87,8 +87,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool live_ = false;        // OnEnable has run and OnDisable has not
-    uint8_t skipped_ = 0;      // hooks found not overridden: the loop stops calling them
+    bool live_ = false;    // OnEnable has run and OnDisable has not
+    uint8_t skipped_ = 0;  // hooks found not overridden: the loop stops calling them
     int slots_[3] = {-1, -1, -1};
 };
 

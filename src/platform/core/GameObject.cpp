@@ -56,7 +56,9 @@ GameObject* GameObject::Find(std::string_view name) {
     return nullptr;
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) { return AddComponent(type.Create()); }
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    return AddComponent(type.Create());
+}
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
@@ -78,7 +80,8 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActivation() {
-    bool now = scene_ && activeSelf_ && !IsDestroying() && (!parent_ || parent_->activeInHierarchy_);
+    bool now =
+        scene_ && activeSelf_ && !IsDestroying() && (!parent_ || parent_->activeInHierarchy_);
     if (now == activeInHierarchy_) {
         // Children may still differ (an object re-parented under an active parent).
         for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActivation();

@@ -49,15 +49,19 @@ Registry& Objects() {
 
 Object::Object() : handle_(Objects().Add(this)), instanceId_(Objects().nextInstanceId++) {}
 
-Object::~Object() { Objects().Remove(handle_); }
+Object::~Object() {
+    Objects().Remove(handle_);
+}
 
 bool Object::IsAlive(ObjectHandle h) {
     const auto& slots = Objects().slots;
-    return h.generation != 0 && h.index < slots.size() && slots[h.index].generation == h.generation &&
-           slots[h.index].object != nullptr;
+    return h.generation != 0 && h.index < slots.size() &&
+           slots[h.index].generation == h.generation && slots[h.index].object != nullptr;
 }
 
-Object* Object::Resolve(ObjectHandle h) { return IsAlive(h) ? Objects().slots[h.index].object : nullptr; }
+Object* Object::Resolve(ObjectHandle h) {
+    return IsAlive(h) ? Objects().slots[h.index].object : nullptr;
+}
 
 void Object::Destroy(Object* object) {
     if (!object || object->destroying_) return;

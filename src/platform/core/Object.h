@@ -6,7 +6,8 @@
 namespace engine {
 
 /// A stable name for a live object: a slot index plus the generation that slot had when the
-/// object took it. A handle whose object is gone never resolves again, even once the slot is reused.
+/// object took it. A handle whose object is gone never resolves again, even once the slot is
+/// reused.
 struct ObjectHandle {
     uint32_t index = 0;
     uint32_t generation = 0;  // 0 means no object

@@ -18,8 +18,8 @@ public:
         if (target) handle_ = OwnerOf(target)->Handle();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.get()), handle_(other.handle()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : ptr_(other.get()), handle_(other.handle()) {}
 
     T* get() const { return ptr_ && Object::IsAlive(handle_) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
@@ -32,7 +32,9 @@ public:
     const T* raw() const { return ptr_; }
 
     template <class U>
-    bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+    bool operator==(const Ref<U>& o) const {
+        return get() == o.get();
+    }
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object, size_t index) {
     GameObject* raw = object.get();
@@ -43,11 +45,16 @@ void Scene::Clear() {
 }
 
 SceneManager::SceneManager()
-    : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
+    : active_(std::make_unique<Scene>("Untitled")),
+      persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {}
 
-SceneManager::~SceneManager() { UnloadAll(); }
+SceneManager::~SceneManager() {
+    UnloadAll();
+}
 
-std::vector<Scene*> SceneManager::Loaded() { return {active_.get(), persistent_.get()}; }
+std::vector<Scene*> SceneManager::Loaded() {
+    return {active_.get(), persistent_.get()};
+}
 
 Scene& SceneManager::ReplaceActive(std::string name) {
     active_->Clear();

@@ -46,7 +46,8 @@ public:
     /// Loaded scenes, the active one first.
     std::vector<Scene*> Loaded();
 
-    /// Replaces the active scene by an empty one named `name` (objects that survive scene changes stay).
+    /// Replaces the active scene by an empty one named `name` (objects that survive scene changes
+    /// stay).
     Scene& ReplaceActive(std::string name);
     /// Moves a root object into the scene that survives scene changes.
     void DontDestroyOnLoad(GameObject* object);

@@ -62,7 +62,9 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkDirty();
 }
 
-Vec3 Transform::position() const { return localToWorldMatrix().Translation(); }
+Vec3 Transform::position() const {
+    return localToWorldMatrix().Translation();
+}
 
 Quat Transform::rotation() const {
     if (dirty_) Recompute();
@@ -89,13 +91,17 @@ void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     SetRotation(q);
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return localToWorldMatrix().MultiplyPoint3x4(local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return localToWorldMatrix().MultiplyPoint3x4(local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     return localToWorldMatrix().Inverse().MultiplyPoint3x4(world);
 }
 
-Vec3 Transform::TransformVector(Vec3 local) const { return localToWorldMatrix().MultiplyVector(local); }
+Vec3 Transform::TransformVector(Vec3 local) const {
+    return localToWorldMatrix().MultiplyVector(local);
+}
 
 Vec3 Transform::InverseTransformVector(Vec3 world) const {
     return localToWorldMatrix().Inverse().MultiplyVector(world);
@@ -160,7 +166,9 @@ Transform* Transform::root() const {
     return const_cast<Transform*>(t);
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->childCount()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject()->childCount());
+}
 
 Transform* Transform::GetChild(int index) const {
     GameObject* o = gameObject();
@@ -194,7 +202,9 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     return false;
 }
 
-int Transform::GetSiblingIndex() const { return static_cast<int>(gameObject()->IndexInParent()); }
+int Transform::GetSiblingIndex() const {
+    return static_cast<int>(gameObject()->IndexInParent());
+}
 
 void Transform::SetSiblingIndex(int index) {
     GameObject* self = gameObject();

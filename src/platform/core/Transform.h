@@ -53,7 +53,9 @@ public:
 
     /// Turns so that forward points at `target` and up is as close to `worldUp` as it can be.
     void LookAt(Vec3 target, Vec3 worldUp = Vec3::Up());
-    void LookAt(const Transform& target, Vec3 worldUp = Vec3::Up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, Vec3 worldUp = Vec3::Up()) {
+        LookAt(target.position(), worldUp);
+    }
     /// Turns by Euler angles about the object's own axes (or the world's).
     void Rotate(Vec3 degrees, bool worldSpace = false);
     void Translate(Vec3 delta, bool worldSpace = false);

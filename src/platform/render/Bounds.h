@@ -12,7 +12,9 @@ struct Bounds {
     math::Vec3 center{};
     math::Vec3 extents{};
 
-    static Bounds FromMinMax(math::Vec3 min, math::Vec3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+    static Bounds FromMinMax(math::Vec3 min, math::Vec3 max) {
+        return {(min + max) * 0.5f, (max - min) * 0.5f};
+    }
 
     math::Vec3 min() const { return center - extents; }
     math::Vec3 max() const { return center + extents; }
@@ -30,7 +32,8 @@ struct Bounds {
     }
     bool Contains(math::Vec3 p) const {
         math::Vec3 d = p - center;
-        return std::abs(d.x) <= extents.x && std::abs(d.y) <= extents.y && std::abs(d.z) <= extents.z;
+        return std::abs(d.x) <= extents.x && std::abs(d.y) <= extents.y &&
+               std::abs(d.z) <= extents.z;
     }
     /// The box around this one after `m` moves, turns and scales it.
     Bounds Transformed(const math::Mat4& m) const;

@@ -14,7 +14,9 @@ namespace engine {
 
 void Camera::Reflect(Reflector<Camera>& r) {
     r.Field("fieldOfView", &Camera::fieldOfView).Field("nearClipPlane", &Camera::nearClipPlane);
-    r.Field("farClipPlane", &Camera::farClipPlane).Field("depth", &Camera::depth).Field("isMain", &Camera::isMain);
+    r.Field("farClipPlane", &Camera::farClipPlane)
+        .Field("depth", &Camera::depth)
+        .Field("isMain", &Camera::isMain);
     r.Field("clearFlags", &Camera::clearFlags).Field("backgroundColor", &Camera::backgroundColor);
     r.Field("backgroundTopColor", &Camera::backgroundTopColor);
 }
@@ -31,7 +33,8 @@ void Camera::OnEnable() {
 
 void Camera::OnDisable() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveCamera(this);
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->RemoveCamera(this);
 }
 
 float Camera::aspect() const {
@@ -39,8 +42,12 @@ float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(std::max(pixelHeight(), 1));
 }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
 
 math::Mat4 Camera::worldToCameraMatrix() const {
     const Transform* t = transform();
@@ -66,21 +73,28 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
     const Transform* t = transform();
     float tanHalf = std::tan(fieldOfView * std::numbers::pi_v<float> / 360.f);
     float z = viewport.z;
-    Vec3 local{(viewport.x * 2 - 1) * tanHalf * aspect() * z, (viewport.y * 2 - 1) * tanHalf * z, z};
+    Vec3 local{(viewport.x * 2 - 1) * tanHalf * aspect() * z, (viewport.y * 2 - 1) * tanHalf * z,
+               z};
     return t->position() + t->rotation() * local;
 }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
-    return {screen.x / static_cast<float>(pixelWidth()), screen.y / static_cast<float>(pixelHeight()), screen.z};
+    return {screen.x / static_cast<float>(pixelWidth()),
+            screen.y / static_cast<float>(pixelHeight()), screen.z};
 }
 
 Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
-    return {viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()), viewport.z};
+    return {viewport.x * static_cast<float>(pixelWidth()),
+            viewport.y * static_cast<float>(pixelHeight()), viewport.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Ray Camera::ScreenPointToRay(Vec3 screen) const {
     Vec3 origin = transform()->position();

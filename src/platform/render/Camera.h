@@ -35,8 +35,8 @@ public:
     /// Marks the camera Main() returns (the first enabled one so marked).
     bool isMain = true;
     CameraClear clearFlags = CameraClear::Gradient;
-    ColorRGBA backgroundColor = ColorRGBA::Bytes(158, 214, 255);     // bottom of the gradient
-    ColorRGBA backgroundTopColor = ColorRGBA::Bytes(92, 160, 246);   // top of the gradient
+    ColorRGBA backgroundColor = ColorRGBA::Bytes(158, 214, 255);    // bottom of the gradient
+    ColorRGBA backgroundTopColor = ColorRGBA::Bytes(92, 160, 246);  // top of the gradient
 
     static void Reflect(Reflector<Camera>& r);
 
@@ -74,4 +74,5 @@ private:
 }  // namespace engine
 
 ENGINE_ENUM_NAMES(engine::CameraClear, {engine::CameraClear::Gradient, "Gradient"},
-                  {engine::CameraClear::SolidColor, "SolidColor"}, {engine::CameraClear::DepthOnly, "DepthOnly"});
+                  {engine::CameraClear::SolidColor, "SolidColor"},
+                  {engine::CameraClear::DepthOnly, "DepthOnly"});

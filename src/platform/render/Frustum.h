@@ -19,7 +19,9 @@ struct Frustum {
     /// From a projection-times-view matrix in GL clip space (-w <= x, y, z <= w).
     static Frustum FromMatrix(const math::Mat4& m) {
         Frustum f;
-        auto row = [&](int r) { return std::array<float, 4>{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+        auto row = [&](int r) {
+            return std::array<float, 4>{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)};
+        };
         auto w = row(3);
         for (int axis = 0; axis < 3; ++axis) {
             auto a = row(axis);

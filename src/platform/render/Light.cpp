@@ -7,7 +7,9 @@
 namespace engine {
 
 void Light::Reflect(Reflector<Light>& r) {
-    r.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("skyColor", &Light::skyColor);
+    r.Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("skyColor", &Light::skyColor);
     r.Field("groundColor", &Light::groundColor).Field("ambientIntensity", &Light::ambientIntensity);
 }
 
@@ -17,7 +19,8 @@ void Light::OnEnable() {
 
 void Light::OnDisable() {
     Engine* engine = Engine::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr) system->RemoveLight(this);
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->RemoveLight(this);
 }
 
 }  // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 
 void LineRenderer::Reflect(Reflector<LineRenderer>& r) {
     r.Field("positions", &LineRenderer::positions).Field("startWidth", &LineRenderer::startWidth);
-    r.Field("endWidth", &LineRenderer::endWidth).Field("widthMultiplier", &LineRenderer::widthMultiplier);
+    r.Field("endWidth", &LineRenderer::endWidth)
+        .Field("widthMultiplier", &LineRenderer::widthMultiplier);
     r.Field("startColor", &LineRenderer::startColor).Field("endColor", &LineRenderer::endColor);
     r.Field("useWorldSpace", &LineRenderer::useWorldSpace).Field("loop", &LineRenderer::loop);
 }
@@ -20,7 +21,8 @@ void LineRenderer::SetPositionCount(int count) {
 }
 
 void LineRenderer::SetPosition(int index, Vec3 position) {
-    if (index >= 0 && static_cast<size_t>(index) < positions.size()) positions[static_cast<size_t>(index)] = position;
+    if (index >= 0 && static_cast<size_t>(index) < positions.size())
+        positions[static_cast<size_t>(index)] = position;
 }
 
 Vec3 LineRenderer::GetPosition(int index) const {
@@ -69,7 +71,8 @@ void LineRenderer::PrepareView(const ViewInfo& view) {
     // Wind every triangle to face the camera now that all corners exist.
     for (size_t k = 0; k + 2 < indices.size(); k += 3) {
         Vec3 a = verts[indices[k]], b = verts[indices[k + 1]], c = verts[indices[k + 2]];
-        if (Vec3::Dot(Vec3::Cross(b - a, c - a), view.position - a) < 0) std::swap(indices[k + 1], indices[k + 2]);
+        if (Vec3::Dot(Vec3::Cross(b - a, c - a), view.position - a) < 0)
+            std::swap(indices[k + 1], indices[k + 2]);
     }
     strip_.SetVertices(std::move(verts));
     strip_.SetNormals(std::move(normals));

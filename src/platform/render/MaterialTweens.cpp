@@ -19,19 +19,21 @@ Tween Watched(Tween t, const std::shared_ptr<Material>& material) {
 
 }  // namespace
 
-Tween Color(const std::shared_ptr<Material>& material, std::string_view property, math::ColorRGBA end, float duration) {
+Tween Color(const std::shared_ptr<Material>& material, std::string_view property,
+            math::ColorRGBA end, float duration) {
     if (!material) {
         Log::Error("a colour tween was asked for without a material; the tween is not made");
         return {};
     }
     Material* m = material.get();
     std::string name(property);
-    return Watched(To([m, name] { return m->GetColor(name); }, [m, name](math::ColorRGBA c) { m->SetColor(name, c); },
-                      end, duration),
+    return Watched(To([m, name] { return m->GetColor(name); },
+                      [m, name](math::ColorRGBA c) { m->SetColor(name, c); }, end, duration),
                    material);
 }
 
-Tween Fade(const std::shared_ptr<Material>& material, std::string_view property, float endAlpha, float duration) {
+Tween Fade(const std::shared_ptr<Material>& material, std::string_view property, float endAlpha,
+           float duration) {
     if (!material) {
         Log::Error("a fade was asked for without a material; the tween is not made");
         return {};

@@ -16,8 +16,10 @@ namespace engine::tween {
 // the material weakly: when its owner lets go of it (a copy destroyed with its component), the
 // tween ends quietly.
 
-Tween Color(const std::shared_ptr<Material>& material, std::string_view property, math::ColorRGBA end, float duration);
+Tween Color(const std::shared_ptr<Material>& material, std::string_view property,
+            math::ColorRGBA end, float duration);
 /// Only the alpha of the named colour.
-Tween Fade(const std::shared_ptr<Material>& material, std::string_view property, float endAlpha, float duration);
+Tween Fade(const std::shared_ptr<Material>& material, std::string_view property, float endAlpha,
+           float duration);
 
 }  // namespace engine::tween

@@ -1,7 +1,7 @@
 #include "platform/render/Mesh.h"
 
-#include <atomic>
 #include <fmt/format.h>
+#include <atomic>
 
 #include "platform/render/MeshPrimitives.h"
 
@@ -87,7 +87,8 @@ int Mesh::GetBlendShapeIndex(std::string_view name) const {
     return -1;
 }
 
-void Mesh::AddBlendShape(std::string name, std::vector<Vec3> deltaVertices, std::vector<Vec3> deltaNormals) {
+void Mesh::AddBlendShape(std::string name, std::vector<Vec3> deltaVertices,
+                         std::vector<Vec3> deltaNormals) {
     blendShapes_.push_back({std::move(name), std::move(deltaVertices), std::move(deltaNormals)});
     Touch();
 }
@@ -162,7 +163,8 @@ std::string Mesh::Validate() const {
         return fmt::format("{} bone weights for {} vertices", boneWeights_.size(), n);
     for (size_t s = 0; s < submeshes_.size(); ++s) {
         if (submeshes_[s].size() % 3 != 0)
-            return fmt::format("submesh {} has {} indices, not a multiple of 3", s, submeshes_[s].size());
+            return fmt::format("submesh {} has {} indices, not a multiple of 3", s,
+                               submeshes_[s].size());
         for (uint32_t i : submeshes_[s])
             if (i >= n) return fmt::format("submesh {} uses vertex {} of {}", s, i, n);
     }
@@ -171,8 +173,8 @@ std::string Mesh::Validate() const {
             return fmt::format("blend shape \"{}\" has {} offsets for {} vertices", shape.name,
                                shape.deltaVertices.size(), n);
         if (!shape.deltaNormals.empty() && shape.deltaNormals.size() != n)
-            return fmt::format("blend shape \"{}\" has {} normal offsets for {} vertices", shape.name,
-                               shape.deltaNormals.size(), n);
+            return fmt::format("blend shape \"{}\" has {} normal offsets for {} vertices",
+                               shape.name, shape.deltaNormals.size(), n);
     }
     for (const BoneWeight& w : boneWeights_)
         for (int b : w.boneIndex)

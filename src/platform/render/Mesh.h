@@ -71,8 +71,11 @@ public:
     const std::string& GetBlendShapeName(int index) const;
     /// The index of the shape called `name`, or -1.
     int GetBlendShapeIndex(std::string_view name) const;
-    const BlendShape& blendShape(int index) const { return blendShapes_[static_cast<size_t>(index)]; }
-    void AddBlendShape(std::string name, std::vector<Vec3> deltaVertices, std::vector<Vec3> deltaNormals = {});
+    const BlendShape& blendShape(int index) const {
+        return blendShapes_[static_cast<size_t>(index)];
+    }
+    void AddBlendShape(std::string name, std::vector<Vec3> deltaVertices,
+                       std::vector<Vec3> deltaNormals = {});
     void ClearBlendShapes();
 
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
@@ -100,7 +103,8 @@ public:
 
     /// Our JSON mesh files (explicit data or a "primitive" made by code) and, when the build has
     /// it, glTF 2.0 (.gltf / .glb). Null with a warning naming the file when it cannot be read.
-    static std::shared_ptr<Mesh> LoadFromFile(const std::filesystem::path& file, const std::string& assetPath);
+    static std::shared_ptr<Mesh> LoadFromFile(const std::filesystem::path& file,
+                                              const std::string& assetPath);
     static std::shared_ptr<Mesh> FromJson(const Json& json, const std::string& assetPath);
     /// The visible stand-in for a mesh that could not be loaded: a unit box, flagged as such.
     static std::shared_ptr<Mesh> StandIn(const std::string& missingPath);

@@ -2,8 +2,8 @@
 #include <fmt/format.h>
 
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshPrimitives.h"
 #include "platform/render/MeshGltf.h"
+#include "platform/render/MeshPrimitives.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Log.h"
 
@@ -26,7 +26,8 @@ float Number(const Json& j, const char* key, float fallback) {
 int Whole(const Json& j, const char* key, int fallback) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
-    if (!it->is_number_integer()) throw MeshFormatError{fmt::format("\"{}\" must be a whole number", key)};
+    if (!it->is_number_integer())
+        throw MeshFormatError{fmt::format("\"{}\" must be a whole number", key)};
     // Primitive detail is bounded so a typo cannot ask for a mesh of billions of vertices.
     return std::clamp(it->get<int>(), 1, 512);
 }
@@ -44,14 +45,17 @@ std::vector<float> Floats(const Json& j, const char* key, size_t stride) {
     std::vector<float> out;
     auto it = j.find(key);
     if (it == j.end()) return out;
-    if (!it->is_array()) throw MeshFormatError{fmt::format("\"{}\" must be a list of numbers", key)};
+    if (!it->is_array())
+        throw MeshFormatError{fmt::format("\"{}\" must be a list of numbers", key)};
     out.reserve(it->size());
     for (const Json& v : *it) {
-        if (!v.is_number()) throw MeshFormatError{fmt::format("\"{}\" holds a value that is not a number", key)};
+        if (!v.is_number())
+            throw MeshFormatError{fmt::format("\"{}\" holds a value that is not a number", key)};
         out.push_back(v.get<float>());
     }
     if (out.size() % stride != 0)
-        throw MeshFormatError{fmt::format("\"{}\" holds {} numbers, not a multiple of {}", key, out.size(), stride)};
+        throw MeshFormatError{
+            fmt::format("\"{}\" holds {} numbers, not a multiple of {}", key, out.size(), stride)};
     return out;
 }
 
@@ -70,7 +74,8 @@ std::vector<uint32_t> Indices(const Json& j) {
         if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0))
             throw MeshFormatError{"a triangle list holds a value that is not a vertex number"};
         uint64_t i = v.get<uint64_t>();
-        if (i > UINT32_MAX) throw MeshFormatError{"a triangle list holds a vertex number that is too large"};
+        if (i > UINT32_MAX)
+            throw MeshFormatError{"a triangle list holds a vertex number that is too large"};
         out.push_back(static_cast<uint32_t>(i));
     }
     return out;
@@ -78,18 +83,21 @@ std::vector<uint32_t> Indices(const Json& j) {
 
 std::shared_ptr<Mesh> MakePrimitive(const Json& j, const std::string& kind) {
     if (kind == "sphere")
-        return primitives::Sphere(Number(j, "radius", 0.5f), Whole(j, "segments", 32), Whole(j, "rings", 16));
+        return primitives::Sphere(Number(j, "radius", 0.5f), Whole(j, "segments", 32),
+                                  Whole(j, "rings", 16));
     if (kind == "box") return primitives::Box(Triple(j, "size", Vec3::One()));
     if (kind == "roundedBox")
         return primitives::RoundedBox(Triple(j, "size", Vec3::One()), Number(j, "radius", 0.1f),
                                       Whole(j, "segments", 4));
     if (kind == "capsule")
-        return primitives::Capsule(Number(j, "radius", 0.5f), Number(j, "height", 2.f), Whole(j, "segments", 24),
-                                   Whole(j, "rings", 8));
+        return primitives::Capsule(Number(j, "radius", 0.5f), Number(j, "height", 2.f),
+                                   Whole(j, "segments", 24), Whole(j, "rings", 8));
     if (kind == "cylinder")
-        return primitives::Cylinder(Number(j, "radius", 0.5f), Number(j, "height", 2.f), Whole(j, "segments", 32));
+        return primitives::Cylinder(Number(j, "radius", 0.5f), Number(j, "height", 2.f),
+                                    Whole(j, "segments", 32));
     if (kind == "plane")
-        return primitives::Plane(Number(j, "width", 10.f), Number(j, "depth", 10.f), Whole(j, "subdivisions", 10));
+        return primitives::Plane(Number(j, "width", 10.f), Number(j, "depth", 10.f),
+                                 Whole(j, "subdivisions", 10));
     if (kind == "quad") return primitives::Quad(Number(j, "width", 1.f), Number(j, "height", 1.f));
     throw MeshFormatError{fmt::format("unknown primitive \"{}\"", kind)};
 }
@@ -103,12 +111,14 @@ void ReadVertexData(const Json& j, Mesh& mesh) {
     mesh.SetUV(std::move(uvs));
     std::vector<float> c = Floats(j, "colors", 4);
     std::vector<ColorRGBA> colors(c.size() / 4);
-    for (size_t i = 0; i < colors.size(); ++i) colors[i] = {c[i * 4], c[i * 4 + 1], c[i * 4 + 2], c[i * 4 + 3]};
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = {c[i * 4], c[i * 4 + 1], c[i * 4 + 2], c[i * 4 + 3]};
     mesh.SetColors(std::move(colors));
     if (auto s = j.find("submeshes"); s != j.end()) {
         if (!s->is_array()) throw MeshFormatError{"\"submeshes\" must be a list of triangle lists"};
         mesh.SetSubMeshCount(static_cast<int>(s->size()));
-        for (size_t i = 0; i < s->size(); ++i) mesh.SetTriangles(Indices((*s)[i]), static_cast<int>(i));
+        for (size_t i = 0; i < s->size(); ++i)
+            mesh.SetTriangles(Indices((*s)[i]), static_cast<int>(i));
     } else if (auto t = j.find("triangles"); t != j.end()) {
         mesh.SetTriangles(Indices(*t));
     }
@@ -130,7 +140,8 @@ void ReadSkinning(const Json& j, Mesh& mesh) {
     mesh.SetBoneWeights(std::move(weights));
     std::vector<float> b = Floats(j, "bindposes", 16);
     std::vector<math::Mat4> poses(b.size() / 16);
-    for (size_t i = 0; i < poses.size(); ++i) std::copy_n(b.begin() + static_cast<long>(i * 16), 16, poses[i].m);
+    for (size_t i = 0; i < poses.size(); ++i)
+        std::copy_n(b.begin() + static_cast<long>(i * 16), 16, poses[i].m);
     mesh.SetBindposes(std::move(poses));
 }
 
@@ -141,7 +152,8 @@ void ReadBlendShapes(const Json& j, Mesh& mesh) {
     for (const Json& shape : *it) {
         if (!shape.is_object() || !shape.contains("name") || !shape["name"].is_string())
             throw MeshFormatError{"every blend shape needs a \"name\""};
-        mesh.AddBlendShape(shape["name"].get<std::string>(), Vec3s(shape, "vertices"), Vec3s(shape, "normals"));
+        mesh.AddBlendShape(shape["name"].get<std::string>(), Vec3s(shape, "vertices"),
+                           Vec3s(shape, "normals"));
     }
 }
 
@@ -159,9 +171,11 @@ std::shared_ptr<Mesh> Mesh::FromJson(const Json& j, const std::string& assetPath
             ReadVertexData(j, *mesh);
             ReadSkinning(j, *mesh);
         }
-        if (auto n = j.find("name"); n != j.end() && n->is_string()) mesh->SetName(n->get<std::string>());
+        if (auto n = j.find("name"); n != j.end() && n->is_string())
+            mesh->SetName(n->get<std::string>());
         ReadBlendShapes(j, *mesh);
-        if (std::string problem = mesh->Validate(); !problem.empty()) throw MeshFormatError{problem};
+        if (std::string problem = mesh->Validate(); !problem.empty())
+            throw MeshFormatError{problem};
         return mesh;
     } catch (const MeshFormatError& e) {
         Log::Warning("mesh \"{}\" cannot be used: {}", assetPath, e.what);
@@ -171,7 +185,8 @@ std::shared_ptr<Mesh> Mesh::FromJson(const Json& j, const std::string& assetPath
     return nullptr;
 }
 
-std::shared_ptr<Mesh> Mesh::LoadFromFile(const std::filesystem::path& file, const std::string& assetPath) {
+std::shared_ptr<Mesh> Mesh::LoadFromFile(const std::filesystem::path& file,
+                                         const std::string& assetPath) {
     std::string ext = file.extension().string();
     if (ext == ".gltf" || ext == ".glb") return LoadGltfMesh(file, assetPath);
     std::optional<std::string> text = ReadTextFile(file);

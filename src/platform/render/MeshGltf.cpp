@@ -34,8 +34,12 @@ bool InsideAssets(const std::string& path) {
     return r == root.end();
 }
 
-bool Exists(const std::string& path, void*) { return InsideAssets(path) && fs::is_regular_file(path); }
-std::string Expand(const std::string& path, void*) { return path; }
+bool Exists(const std::string& path, void*) {
+    return InsideAssets(path) && fs::is_regular_file(path);
+}
+std::string Expand(const std::string& path, void*) {
+    return path;
+}
 bool Read(std::vector<unsigned char>* out, std::string* err, const std::string& path, void*) {
     if (!InsideAssets(path)) {
         if (err) *err += "refused a file outside the assets folder: " + path + "\n";
@@ -49,9 +53,12 @@ bool Read(std::vector<unsigned char>* out, std::string* err, const std::string& 
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
-bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+bool NoWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+    return false;
+}
 // Pictures are materials' business; the mesh loader skips decoding them.
-bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+bool SkipImage(tinygltf::Image*, const int, std::string*, std::string*, int, int,
+               const unsigned char*, int, void*) {
     return true;
 }
 
@@ -61,13 +68,15 @@ struct GltfError {
 
 /// The values of an accessor as floats, `components` per element, bounds checked.
 std::vector<float> ReadAccessor(const tinygltf::Model& model, int index, int components) {
-    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size()) throw GltfError{"bad accessor"};
+    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
+        throw GltfError{"bad accessor"};
     const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
     if (a.sparse.isSparse) throw GltfError{"sparse accessors are not supported"};
     if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
         throw GltfError{"accessor without data"};
     const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
-    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size()) throw GltfError{"bad buffer"};
+    if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
+        throw GltfError{"bad buffer"};
     const std::vector<unsigned char>& data = model.buffers[static_cast<size_t>(view.buffer)].data;
     int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
     int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
@@ -75,8 +84,9 @@ std::vector<float> ReadAccessor(const tinygltf::Model& model, int index, int com
     size_t elementSize = static_cast<size_t>(have * size);
     size_t stride = view.byteStride ? view.byteStride : elementSize;
     size_t start = view.byteOffset + a.byteOffset;
-    if (a.count > 0 && (start + (a.count - 1) * stride + elementSize > data.size() ||
-                        start + (a.count - 1) * stride + elementSize > view.byteOffset + view.byteLength))
+    if (a.count > 0 &&
+        (start + (a.count - 1) * stride + elementSize > data.size() ||
+         start + (a.count - 1) * stride + elementSize > view.byteOffset + view.byteLength))
         throw GltfError{"accessor runs past its buffer"};
     std::vector<float> out(a.count * static_cast<size_t>(components));
     for (size_t i = 0; i < a.count; ++i) {
@@ -85,8 +95,12 @@ std::vector<float> ReadAccessor(const tinygltf::Model& model, int index, int com
             float v = 0;
             const unsigned char* q = p + c * size;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, q, 4); break;
-                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: v = a.normalized ? *q / 255.f : *q; break;
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&v, q, 4);
+                    break;
+                case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                    v = a.normalized ? *q / 255.f : *q;
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
                     uint16_t s;
                     std::memcpy(&s, q, 2);
@@ -99,7 +113,8 @@ std::vector<float> ReadAccessor(const tinygltf::Model& model, int index, int com
                     v = static_cast<float>(s);
                     break;
                 }
-                default: throw GltfError{"unsupported component type"};
+                default:
+                    throw GltfError{"unsupported component type"};
             }
             out[i * static_cast<size_t>(components) + static_cast<size_t>(c)] = v;
         }
@@ -115,9 +130,11 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& model, int index) {
         const auto& data = model.buffers.at(static_cast<size_t>(view.buffer)).data;
         size_t stride = view.byteStride ? view.byteStride : 4;
         size_t start = view.byteOffset + a.byteOffset;
-        if (a.count > 0 && start + (a.count - 1) * stride + 4 > data.size()) throw GltfError{"indices run past their buffer"};
+        if (a.count > 0 && start + (a.count - 1) * stride + 4 > data.size())
+            throw GltfError{"indices run past their buffer"};
         std::vector<uint32_t> out(a.count);
-        for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i], data.data() + start + i * stride, 4);
+        for (size_t i = 0; i < a.count; ++i)
+            std::memcpy(&out[i], data.data() + start + i * stride, 4);
         return out;
     }
     std::vector<float> f = ReadAccessor(model, index, 1);
@@ -125,12 +142,15 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& model, int index) {
 }
 
 // glTF is right-handed with -x to the right; mirroring x puts it in our frame.
-Vec3 Mirror(const float* p) { return {-p[0], p[1], p[2]}; }
+Vec3 Mirror(const float* p) {
+    return {-p[0], p[1], p[2]};
+}
 
 void AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, Mesh& mesh,
                      std::vector<Vec3>& pos, std::vector<Vec3>& nrm, std::vector<Vec2>& uv,
                      std::vector<std::vector<Vec3>>& shapeDeltas, int submesh) {
-    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) throw GltfError{"only triangle lists are supported"};
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1)
+        throw GltfError{"only triangle lists are supported"};
     auto attr = [&](const char* name) {
         auto it = prim.attributes.find(name);
         return it == prim.attributes.end() ? -1 : it->second;
@@ -149,7 +169,8 @@ void AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
     }
     if (int t = attr("TEXCOORD_0"); t >= 0) {
         std::vector<float> f = ReadAccessor(model, t, 2);
-        if (f.size() / 2 != count) throw GltfError{"texture coordinates and positions differ in count"};
+        if (f.size() / 2 != count)
+            throw GltfError{"texture coordinates and positions differ in count"};
         for (size_t i = 0; i < count; ++i) uv.push_back({f[i * 2], 1.f - f[i * 2 + 1]});
     } else {
         uv.resize(pos.size());
@@ -162,7 +183,8 @@ void AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
             auto it = prim.targets[s].find("POSITION");
             if (it != prim.targets[s].end()) {
                 std::vector<float> f = ReadAccessor(model, it->second, 3);
-                if (f.size() != p.size()) throw GltfError{"a morph target and its positions differ in count"};
+                if (f.size() != p.size())
+                    throw GltfError{"a morph target and its positions differ in count"};
                 for (size_t i = 0; i < count; ++i) d.push_back(Mirror(&f[i * 3]));
             }
         }
@@ -182,14 +204,16 @@ void AppendPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& pr
 
 }  // namespace
 
-std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file, const std::string& assetPath) {
+std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file,
+                                   const std::string& assetPath) {
     tinygltf::Model model;
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&Exists, &Expand, &Read, &NoWrite, nullptr});
     loader.SetImageLoader(&SkipImage, nullptr);
     std::string err, warn;
-    bool ok = file.extension() == ".glb" ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
-                                         : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
+    bool ok = file.extension() == ".glb"
+                  ? loader.LoadBinaryFromFile(&model, &err, &warn, file.string())
+                  : loader.LoadASCIIFromFile(&model, &err, &warn, file.string());
     if (!ok) {
         Log::Warning("mesh \"{}\" cannot be read: {}", assetPath, err);
         return nullptr;
@@ -200,13 +224,15 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file, const std:
     }
     try {
         const tinygltf::Mesh& source = model.meshes[0];
-        auto mesh = std::make_shared<Mesh>(source.name.empty() ? file.stem().string() : source.name);
+        auto mesh =
+            std::make_shared<Mesh>(source.name.empty() ? file.stem().string() : source.name);
         std::vector<Vec3> pos, nrm;
         std::vector<Vec2> uv;
         std::vector<std::vector<Vec3>> deltas;
         mesh->SetSubMeshCount(static_cast<int>(source.primitives.size()));
         for (size_t i = 0; i < source.primitives.size(); ++i)
-            AppendPrimitive(model, source.primitives[i], *mesh, pos, nrm, uv, deltas, static_cast<int>(i));
+            AppendPrimitive(model, source.primitives[i], *mesh, pos, nrm, uv, deltas,
+                            static_cast<int>(i));
         bool hasNormals = false;
         for (const Vec3& n : nrm) hasNormals |= n.SqrLength() > 0;
         mesh->SetVertices(std::move(pos));
@@ -219,10 +245,12 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file, const std:
         std::vector<std::string> names;
         if (source.extras.Has("targetNames")) {
             const tinygltf::Value& list = source.extras.Get("targetNames");
-            for (size_t i = 0; i < list.ArrayLen(); ++i) names.push_back(list.Get(static_cast<int>(i)).Get<std::string>());
+            for (size_t i = 0; i < list.ArrayLen(); ++i)
+                names.push_back(list.Get(static_cast<int>(i)).Get<std::string>());
         }
         for (size_t s = 0; s < deltas.size(); ++s)
-            mesh->AddBlendShape(s < names.size() ? names[s] : "Shape" + std::to_string(s), std::move(deltas[s]));
+            mesh->AddBlendShape(s < names.size() ? names[s] : "Shape" + std::to_string(s),
+                                std::move(deltas[s]));
         if (std::string problem = mesh->Validate(); !problem.empty()) throw GltfError{problem};
         return mesh;
     } catch (const GltfError& e) {

@@ -31,7 +31,9 @@ struct Builder {
     /// Two triangles over a grid of (columns + 1) x (rows + 1) vertices starting at `first`,
     /// facing the way of the vertex normals.
     void Grid(uint32_t first, int columns, int rows) {
-        auto at = [&](int c, int r) { return first + static_cast<uint32_t>(r * (columns + 1) + c); };
+        auto at = [&](int c, int r) {
+            return first + static_cast<uint32_t>(r * (columns + 1) + c);
+        };
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
                 uint32_t a = at(c, r), b = at(c + 1, r), d = at(c, r + 1), e = at(c + 1, r + 1);
@@ -72,7 +74,9 @@ void FaceAxes(Vec3 n, Vec3& right, Vec3& up) {
 
 const Vec3 kFaceNormals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 
-float Along(Vec3 v, Vec3 axis) { return std::abs(Vec3::Dot(v, axis)); }
+float Along(Vec3 v, Vec3 axis) {
+    return std::abs(Vec3::Dot(v, axis));
+}
 
 /// Coordinates across one side of a rounded box: the rounded strip at each end gets `segments`
 /// steps, the flat middle one.
@@ -107,9 +111,11 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
         float theta = kPi * static_cast<float>(i) / static_cast<float>(rings);
         for (int j = 0; j <= segments; ++j) {
             float phi = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-            Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+            Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                   std::sin(theta) * std::sin(phi)};
             b.Add(n * radius, n,
-                  {static_cast<float>(j) / static_cast<float>(segments), 1.f - static_cast<float>(i) / static_cast<float>(rings)});
+                  {static_cast<float>(j) / static_cast<float>(segments),
+                   1.f - static_cast<float>(i) / static_cast<float>(rings)});
         }
     }
     b.Grid(0, segments, rings);
@@ -127,8 +133,9 @@ std::shared_ptr<Mesh> Box(Vec3 size) {
         uint32_t first = static_cast<uint32_t>(b.positions.size());
         for (int r = 0; r <= 1; ++r)
             for (int c = 0; c <= 1; ++c)
-                b.Add(centre + right * (w * (2.f * static_cast<float>(c) - 1)) + up * (h * (2.f * static_cast<float>(r) - 1)), n,
-                      {static_cast<float>(c), static_cast<float>(r)});
+                b.Add(centre + right * (w * (2.f * static_cast<float>(c) - 1)) +
+                          up * (h * (2.f * static_cast<float>(r) - 1)),
+                      n, {static_cast<float>(c), static_cast<float>(r)});
         b.Grid(first, 1, 1);
     }
     return b.Finish("Box");
@@ -145,7 +152,8 @@ std::shared_ptr<Mesh> RoundedBox(Vec3 size, float radius, int segments) {
         Vec3 right, up;
         FaceAxes(n, right, up);
         float w = Along(right, half), h = Along(up, half);
-        std::vector<float> us = RoundedSteps(w, radius, segments), vs = RoundedSteps(h, radius, segments);
+        std::vector<float> us = RoundedSteps(w, radius, segments),
+                           vs = RoundedSteps(h, radius, segments);
         uint32_t first = static_cast<uint32_t>(b.positions.size());
         for (size_t r = 0; r < vs.size(); ++r) {
             for (size_t c = 0; c < us.size(); ++c) {
@@ -172,10 +180,13 @@ std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int ring
     for (int half = 0; half < 2; ++half) {
         float centreY = half == 0 ? offset : -offset;
         for (int i = 0; i <= rings; ++i) {
-            float theta = kPi * 0.5f * (static_cast<float>(i) / static_cast<float>(rings) + static_cast<float>(half));
+            float theta =
+                kPi * 0.5f *
+                (static_cast<float>(i) / static_cast<float>(rings) + static_cast<float>(half));
             for (int j = 0; j <= segments; ++j) {
                 float phi = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-                Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
+                Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta),
+                       std::sin(theta) * std::sin(phi)};
                 Vec3 p = n * radius + Vec3{0, centreY, 0};
                 float v = height > 0 ? (p.y / height + 0.5f) : 0.5f;
                 b.Add(p, n, {static_cast<float>(j) / static_cast<float>(segments), v});
@@ -209,7 +220,8 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
             b.Add(Vec3{c * radius, n.y * hy, s * radius}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
         }
         for (int j = 0; j < segments; ++j)
-            b.Triangle(centre, centre + 1 + static_cast<uint32_t>(j), centre + 2 + static_cast<uint32_t>(j), n);
+            b.Triangle(centre, centre + 1 + static_cast<uint32_t>(j),
+                       centre + 2 + static_cast<uint32_t>(j), n);
     }
     return b.Finish("Cylinder");
 }
@@ -234,8 +246,9 @@ std::shared_ptr<Mesh> Quad(float width, float height) {
     Vec3 n = -Vec3::Forward();
     for (int r = 0; r <= 1; ++r)
         for (int c = 0; c <= 1; ++c)
-            b.Add({(static_cast<float>(c) - 0.5f) * width, (static_cast<float>(r) - 0.5f) * height, 0}, n,
-                  {static_cast<float>(c), static_cast<float>(r)});
+            b.Add({(static_cast<float>(c) - 0.5f) * width, (static_cast<float>(r) - 0.5f) * height,
+                   0},
+                  n, {static_cast<float>(c), static_cast<float>(r)});
     b.Grid(0, 1, 1);
     return b.Finish("Quad");
 }

@@ -12,9 +12,11 @@ namespace engine::primitives {
 std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 32, int rings = 16);
 std::shared_ptr<Mesh> Box(math::Vec3 size = math::Vec3::One());
 /// A box whose edges and corners are rounded with `radius` (clamped to half the smallest side).
-std::shared_ptr<Mesh> RoundedBox(math::Vec3 size = math::Vec3::One(), float radius = 0.1f, int segments = 4);
+std::shared_ptr<Mesh> RoundedBox(math::Vec3 size = math::Vec3::One(), float radius = 0.1f,
+                                 int segments = 4);
 /// Upright along y; `height` is the full length, caps included.
-std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int segments = 24, int rings = 8);
+std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int segments = 24,
+                              int rings = 8);
 /// Upright along y, with flat caps.
 std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.f, int segments = 32);
 /// Flat on the x/z plane, facing up (+y).

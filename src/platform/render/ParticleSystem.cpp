@@ -20,7 +20,8 @@ std::shared_ptr<Texture> SoftDot() {
     auto tex = std::make_shared<Texture>(64, 64);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            float d = std::hypot(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f) / 31.5f;
+            float d =
+                std::hypot(static_cast<float>(x) - 31.5f, static_cast<float>(y) - 31.5f) / 31.5f;
             float a = std::clamp(1 - d, 0.f, 1.f);
             // A solid middle with a soft rim reads as a bright dot at small sizes.
             tex->SetPixel(x, y, {1, 1, 1, std::clamp(a * 2.5f, 0.f, 1.f) * a});
@@ -31,7 +32,9 @@ std::shared_ptr<Texture> SoftDot() {
     return tex;
 }
 
-math::ColorRGBA Multiply(math::ColorRGBA a, math::ColorRGBA b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+math::ColorRGBA Multiply(math::ColorRGBA a, math::ColorRGBA b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace
 
@@ -39,15 +42,24 @@ ParticleSystem::ParticleSystem() : Renderer(RendererKind::Particles) {}
 
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
     r.Field("duration", &ParticleSystem::duration).Field("looping", &ParticleSystem::looping);
-    r.Field("playOnAwake", &ParticleSystem::playOnAwake).Field("startLifetime", &ParticleSystem::startLifetime);
-    r.Field("startSpeed", &ParticleSystem::startSpeed).Field("startSize", &ParticleSystem::startSize);
-    r.Field("startColor", &ParticleSystem::startColor).Field("startColorAlt", &ParticleSystem::startColorAlt);
-    r.Field("gravityModifier", &ParticleSystem::gravityModifier).Field("drag", &ParticleSystem::drag);
+    r.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime);
+    r.Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize);
+    r.Field("startColor", &ParticleSystem::startColor)
+        .Field("startColorAlt", &ParticleSystem::startColorAlt);
+    r.Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("drag", &ParticleSystem::drag);
     r.Field("emissionRate", &ParticleSystem::emissionRate).Field("bursts", &ParticleSystem::bursts);
-    r.Field("shape", &ParticleSystem::shape).Field("spread", &ParticleSystem::spread).Field("radius", &ParticleSystem::radius);
-    r.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime).Field("endColor", &ParticleSystem::endColor);
-    r.Field("randomRotation", &ParticleSystem::randomRotation).Field("maxParticles", &ParticleSystem::maxParticles);
-    r.Field("renderMode", &ParticleSystem::renderMode).Field("particleMesh", &ParticleSystem::particleMesh);
+    r.Field("shape", &ParticleSystem::shape)
+        .Field("spread", &ParticleSystem::spread)
+        .Field("radius", &ParticleSystem::radius);
+    r.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+        .Field("endColor", &ParticleSystem::endColor);
+    r.Field("randomRotation", &ParticleSystem::randomRotation)
+        .Field("maxParticles", &ParticleSystem::maxParticles);
+    r.Field("renderMode", &ParticleSystem::renderMode)
+        .Field("particleMesh", &ParticleSystem::particleMesh);
     r.Field("stopAction", &ParticleSystem::stopAction);
 }
 
@@ -59,7 +71,8 @@ const Material* ParticleSystem::FallbackMaterial() const {
         m->SetMainTexture(SoftDot());
         return m;
     }();
-    static const std::shared_ptr<Material> shards = std::make_shared<Material>("Default Particle Mesh", ShaderKind::Lit);
+    static const std::shared_ptr<Material> shards =
+        std::make_shared<Material>("Default Particle Mesh", ShaderKind::Lit);
     return renderMode == ParticleRenderMode::Billboard ? sprites.get() : shards.get();
 }
 
@@ -70,7 +83,8 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::Play() {
     // Effects draw their own random numbers, so showing one never changes the game's.
-    if (!playing_ && particles_.empty()) random_.seed(static_cast<uint32_t>(InstanceId() * 2654435761u + 17));
+    if (!playing_ && particles_.empty())
+        random_.seed(static_cast<uint32_t>(InstanceId() * 2654435761u + 17));
     particles_.clear();
     time_ = 0;
     emitCarry_ = 0;
@@ -113,7 +127,8 @@ void ParticleSystem::Spawn() {
         }
         case ParticleShape::Cone: {
             float theta = Range({0, spread}) * kPi / 180, phi = Range({0, 2 * kPi});
-            dir = up * std::cos(theta) + (right * std::cos(phi) + forward * std::sin(phi)) * std::sin(theta);
+            dir = up * std::cos(theta) +
+                  (right * std::cos(phi) + forward * std::sin(phi)) * std::sin(theta);
             break;
         }
     }
@@ -133,7 +148,8 @@ void ParticleSystem::Update() {
     float dt = Time::deltaTime();
     if (playing_) {
         time_ += dt;
-        while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_) Emit(bursts[nextBurst_++].count);
+        while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_)
+            Emit(bursts[nextBurst_++].count);
         emitCarry_ += emissionRate * dt;
         while (emitCarry_ >= 1) {
             Spawn();
@@ -143,7 +159,8 @@ void ParticleSystem::Update() {
             if (looping && duration > 0) {
                 time_ = std::fmod(time_, duration);
                 nextBurst_ = 0;
-                while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_) Emit(bursts[nextBurst_++].count);
+                while (nextBurst_ < bursts.size() && bursts[nextBurst_].time <= time_)
+                    Emit(bursts[nextBurst_++].count);
             } else {
                 playing_ = false;
             }
@@ -170,9 +187,14 @@ void ParticleSystem::Update() {
 void ParticleSystem::Finish() {
     finished_ = true;
     switch (stopAction) {
-        case ParticleStopAction::None: break;
-        case ParticleStopAction::Disable: gameObject()->SetActive(false); break;
-        case ParticleStopAction::Destroy: Object::Destroy(gameObject()); break;
+        case ParticleStopAction::None:
+            break;
+        case ParticleStopAction::Disable:
+            gameObject()->SetActive(false);
+            break;
+        case ParticleStopAction::Destroy:
+            Object::Destroy(gameObject());
+            break;
     }
 }
 
@@ -185,18 +207,22 @@ void ParticleSystem::PrepareView(const ViewInfo& view) {
     std::vector<Vec2> uv;
     std::vector<ColorRGBA> colors;
     std::vector<uint32_t> indices;
-    bool meshes = renderMode == ParticleRenderMode::Mesh && particleMesh && particleMesh->vertexCount() > 0;
+    bool meshes =
+        renderMode == ParticleRenderMode::Mesh && particleMesh && particleMesh->vertexCount() > 0;
     for (const Particle& p : particles_) {
         float t = p.age / p.lifetime;
         float size = p.size * (sizeOverLifetime.x + (sizeOverLifetime.y - sizeOverLifetime.x) * t);
         ColorRGBA c = Multiply(p.color, ColorRGBA::Lerp(ColorRGBA::White(), endColor, t));
         auto base = static_cast<uint32_t>(verts.size());
         if (meshes) {
-            math::Mat4 m = math::Mat4::TRS(p.position, math::Quat::Euler(p.angle * 57.29578f, p.angle * 41.f, p.angle * 23.f),
-                                           Vec3::One() * size);
+            math::Mat4 m = math::Mat4::TRS(
+                p.position, math::Quat::Euler(p.angle * 57.29578f, p.angle * 41.f, p.angle * 23.f),
+                Vec3::One() * size);
             for (size_t i = 0; i < particleMesh->vertexCount(); ++i) {
                 verts.push_back(m.MultiplyPoint3x4(particleMesh->vertices()[i]));
-                normals.push_back(i < particleMesh->normals().size() ? m.MultiplyVector(particleMesh->normals()[i]).Normalized() : Vec3{});
+                normals.push_back(i < particleMesh->normals().size()
+                                      ? m.MultiplyVector(particleMesh->normals()[i]).Normalized()
+                                      : Vec3{});
                 uv.push_back(i < particleMesh->uv().size() ? particleMesh->uv()[i] : Vec2{});
                 colors.push_back(c);
             }
@@ -207,7 +233,8 @@ void ParticleSystem::PrepareView(const ViewInfo& view) {
         Vec3 r = (camRight * cs + camUp * sn) * (size * 0.5f);
         Vec3 u = (camUp * cs - camRight * sn) * (size * 0.5f);
         Vec3 toCamera = (view.position - p.position).Normalized();
-        const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+        const Vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                 p.position - r + u};
         const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k = 0; k < 4; ++k) {
             verts.push_back(corners[k]);

@@ -25,7 +25,9 @@ enum class ParticleRenderMode : uint8_t { Billboard, Mesh };
 struct ParticleBurst {
     float time = 0;
     int count = 10;
-    static void Reflect(Reflector<ParticleBurst>& r) { r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count); }
+    static void Reflect(Reflector<ParticleBurst>& r) {
+        r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    }
 };
 
 /// Bursts and streams of small coloured sprites (soft dots facing the camera) or small meshes.
@@ -43,15 +45,16 @@ public:
     math::Vec2 startSpeed{2, 5};
     math::Vec2 startSize{0.15f, 0.3f};
     math::ColorRGBA startColor = math::ColorRGBA::White();
-    math::ColorRGBA startColorAlt = math::ColorRGBA::White();  // each particle takes a colour between the two
-    float gravityModifier = 1;  // times 9.81 downwards
-    float drag = 0;             // share of speed lost per second
-    float emissionRate = 0;     // particles per second while playing
+    math::ColorRGBA startColorAlt =
+        math::ColorRGBA::White();  // each particle takes a colour between the two
+    float gravityModifier = 1;     // times 9.81 downwards
+    float drag = 0;                // share of speed lost per second
+    float emissionRate = 0;        // particles per second while playing
     std::vector<ParticleBurst> bursts{{0, 20}};
     ParticleShape shape = ParticleShape::Circle;
-    float spread = 25;  // cone half-angle, degrees
-    float radius = 0;   // start within this distance of the object
-    math::Vec2 sizeOverLifetime{1, 0};  // multiplier at birth and at death
+    float spread = 25;                     // cone half-angle, degrees
+    float radius = 0;                      // start within this distance of the object
+    math::Vec2 sizeOverLifetime{1, 0};     // multiplier at birth and at death
     math::ColorRGBA endColor{1, 1, 1, 0};  // multiplies the colour at death (fades out by default)
     bool randomRotation = true;
     int maxParticles = 300;
@@ -104,8 +107,9 @@ private:
 }  // namespace engine
 
 ENGINE_ENUM_NAMES(engine::ParticleStopAction, {engine::ParticleStopAction::None, "None"},
-                  {engine::ParticleStopAction::Disable, "Disable"}, {engine::ParticleStopAction::Destroy, "Destroy"});
-ENGINE_ENUM_NAMES(engine::ParticleShape, {engine::ParticleShape::Sphere, "Sphere"}, {engine::ParticleShape::Circle, "Circle"},
-                  {engine::ParticleShape::Cone, "Cone"});
+                  {engine::ParticleStopAction::Disable, "Disable"},
+                  {engine::ParticleStopAction::Destroy, "Destroy"});
+ENGINE_ENUM_NAMES(engine::ParticleShape, {engine::ParticleShape::Sphere, "Sphere"},
+                  {engine::ParticleShape::Circle, "Circle"}, {engine::ParticleShape::Cone, "Cone"});
 ENGINE_ENUM_NAMES(engine::ParticleRenderMode, {engine::ParticleRenderMode::Billboard, "Billboard"},
                   {engine::ParticleRenderMode::Mesh, "Mesh"});

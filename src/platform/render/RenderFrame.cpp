@@ -2,10 +2,12 @@
 
 namespace engine {
 
-void OverlayList::AddQuad(const OverlayVertex (&corners)[4], const Texture* texture, OverlayShading shading,
-                          math::ColorRGBA outlineColor, float outlineWidth) {
-    bool same = !batches.empty() && batches.back().texture == texture && batches.back().shading == shading &&
-                batches.back().outlineColor == outlineColor && batches.back().outlineWidth == outlineWidth;
+void OverlayList::AddQuad(const OverlayVertex (&corners)[4], const Texture* texture,
+                          OverlayShading shading, math::ColorRGBA outlineColor,
+                          float outlineWidth) {
+    bool same = !batches.empty() && batches.back().texture == texture &&
+                batches.back().shading == shading && batches.back().outlineColor == outlineColor &&
+                batches.back().outlineWidth == outlineWidth;
     if (!same) {
         OverlayBatch b;
         b.texture = texture;

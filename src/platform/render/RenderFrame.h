@@ -87,7 +87,8 @@ struct OverlayList {
     }
     /// Adds a quad (corners counter-clockwise from the bottom left) to the current batch, starting
     /// a new batch when the picture or shading differs.
-    void AddQuad(const OverlayVertex (&corners)[4], const Texture* texture, OverlayShading shading = OverlayShading::Sprite,
+    void AddQuad(const OverlayVertex (&corners)[4], const Texture* texture,
+                 OverlayShading shading = OverlayShading::Sprite,
                  math::ColorRGBA outlineColor = {0, 0, 0, 0}, float outlineWidth = 0);
 };
 

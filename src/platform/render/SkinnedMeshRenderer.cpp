@@ -7,7 +7,8 @@ namespace engine {
 
 void SkinnedMeshRenderer::Reflect(Reflector<SkinnedMeshRenderer>& r) {
     r.Field("mesh", &SkinnedMeshRenderer::mesh_).Field("bones", &SkinnedMeshRenderer::bones);
-    r.Field("rootBone", &SkinnedMeshRenderer::rootBone).Field("blendShapeWeights", &SkinnedMeshRenderer::weights_);
+    r.Field("rootBone", &SkinnedMeshRenderer::rootBone)
+        .Field("blendShapeWeights", &SkinnedMeshRenderer::weights_);
 }
 
 void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
@@ -23,17 +24,20 @@ float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (index < 0 || index >= blendShapeCount()) {
-        Log::Warning("\"{}\" has no blend shape {} (its mesh has {})", name(), index, blendShapeCount());
+        Log::Warning("\"{}\" has no blend shape {} (its mesh has {})", name(), index,
+                     blendShapeCount());
         return;
     }
-    if (weights_.size() < static_cast<size_t>(blendShapeCount())) weights_.resize(static_cast<size_t>(blendShapeCount()), 0);
+    if (weights_.size() < static_cast<size_t>(blendShapeCount()))
+        weights_.resize(static_cast<size_t>(blendShapeCount()), 0);
     if (weights_[static_cast<size_t>(index)] == weight) return;
     weights_[static_cast<size_t>(index)] = weight;
     dirty_ = true;
 }
 
 bool SkinnedMeshRenderer::UsesBones() const {
-    return mesh_ && !bones.empty() && !mesh_->boneWeights().empty() && mesh_->bindposes().size() >= bones.size();
+    return mesh_ && !bones.empty() && !mesh_->boneWeights().empty() &&
+           mesh_->bindposes().size() >= bones.size();
 }
 
 bool SkinnedMeshRenderer::NeedsDeforming() const {
@@ -44,7 +48,9 @@ bool SkinnedMeshRenderer::NeedsDeforming() const {
     return false;
 }
 
-bool SkinnedMeshRenderer::DrawsInWorldSpace() const { return UsesBones(); }
+bool SkinnedMeshRenderer::DrawsInWorldSpace() const {
+    return UsesBones();
+}
 
 const Mesh* SkinnedMeshRenderer::deformedMesh() const {
     if (!NeedsDeforming()) return mesh_.get();
@@ -59,7 +65,8 @@ const Mesh* SkinnedMeshRenderer::DrawMesh() const {
 
 void SkinnedMeshRenderer::PrepareFrame() {
     if (!NeedsDeforming()) return;
-    bool changed = dirty_ || !deformed_ || deformedFrom_ != mesh_->version() + mesh_->id() * 0x9E3779B97F4A7C15ull;
+    bool changed = dirty_ || !deformed_ ||
+                   deformedFrom_ != mesh_->version() + mesh_->id() * 0x9E3779B97F4A7C15ull;
     if (UsesBones()) {
         boneVersions_.resize(bones.size() + 1);
         for (size_t i = 0; i <= bones.size(); ++i) {
@@ -85,15 +92,18 @@ void SkinnedMeshRenderer::Deform() {
         float w = weights_[static_cast<size_t>(s)] / 100.f;
         if (w == 0) continue;
         const BlendShape& shape = src.blendShape(s);
-        for (size_t i = 0; i < pos.size() && i < shape.deltaVertices.size(); ++i) pos[i] += shape.deltaVertices[i] * w;
-        for (size_t i = 0; i < nrm.size() && i < shape.deltaNormals.size(); ++i) nrm[i] += shape.deltaNormals[i] * w;
+        for (size_t i = 0; i < pos.size() && i < shape.deltaVertices.size(); ++i)
+            pos[i] += shape.deltaVertices[i] * w;
+        for (size_t i = 0; i < nrm.size() && i < shape.deltaNormals.size(); ++i)
+            nrm[i] += shape.deltaNormals[i] * w;
     }
     if (UsesBones()) {
         // Each bone moves its vertices from the rest pose to where the bone is now, in world space.
         std::vector<math::Mat4> skin(bones.size());
         for (size_t b = 0; b < bones.size(); ++b) {
             Transform* t = bones[b].get();
-            math::Mat4 boneToWorld = t ? t->localToWorldMatrix() : transform()->localToWorldMatrix();
+            math::Mat4 boneToWorld =
+                t ? t->localToWorldMatrix() : transform()->localToWorldMatrix();
             skin[b] = boneToWorld * src.bindposes()[b];
         }
         const auto& weights = src.boneWeights();

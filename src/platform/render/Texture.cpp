@@ -13,25 +13,35 @@ namespace engine {
 namespace {
 std::atomic<uint64_t> g_nextTextureId{1};
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), format_(format), id_(g_nextTextureId++) {
-    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * static_cast<size_t>(channels()), 0);
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      format_(format),
+      id_(g_nextTextureId++) {
+    pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) *
+                       static_cast<size_t>(channels()),
+                   0);
 }
 
 math::ColorRGBA Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * static_cast<size_t>(channels());
+    size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) *
+                static_cast<size_t>(channels());
     if (format_ == TextureFormat::R8) return {1, 1, 1, pixels_[at] / 255.f};
-    return {pixels_[at] / 255.f, pixels_[at + 1] / 255.f, pixels_[at + 2] / 255.f, pixels_[at + 3] / 255.f};
+    return {pixels_[at] / 255.f, pixels_[at + 1] / 255.f, pixels_[at + 2] / 255.f,
+            pixels_[at + 3] / 255.f};
 }
 
 void Texture::SetPixel(int x, int y, math::ColorRGBA c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * static_cast<size_t>(channels());
+    size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) *
+                static_cast<size_t>(channels());
     if (format_ == TextureFormat::R8) {
         pixels_[at] = ToByte(c.a);
         return;
@@ -48,7 +58,8 @@ void Texture::Fill(math::ColorRGBA c) {
     Apply();
 }
 
-std::shared_ptr<Texture> Texture::LoadFromFile(const std::filesystem::path& file, const std::string& assetPath) {
+std::shared_ptr<Texture> Texture::LoadFromFile(const std::filesystem::path& file,
+                                               const std::string& assetPath) {
     int w = 0, h = 0, n = 0;
     stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
     if (!data) {
@@ -59,7 +70,8 @@ std::shared_ptr<Texture> Texture::LoadFromFile(const std::filesystem::path& file
     // Files store the top row first; we keep the bottom row first.
     size_t row = static_cast<size_t>(w) * 4;
     for (int y = 0; y < h; ++y)
-        std::memcpy(tex->pixels_.data() + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(y) * row, row);
+        std::memcpy(tex->pixels_.data() + static_cast<size_t>(h - 1 - y) * row,
+                    data + static_cast<size_t>(y) * row, row);
     stbi_image_free(data);
     return tex;
 }

@@ -42,7 +42,8 @@ public:
     bool isStandIn() const { return standIn_; }
 
     /// PNG or JPEG files. Null with a warning naming the file when it cannot be decoded.
-    static std::shared_ptr<Texture> LoadFromFile(const std::filesystem::path& file, const std::string& assetPath);
+    static std::shared_ptr<Texture> LoadFromFile(const std::filesystem::path& file,
+                                                 const std::string& assetPath);
     /// The magenta picture put where a texture was missing.
     static std::shared_ptr<Texture> StandIn(const std::string& missingPath);
     /// A shared 1 x 1 white texture: what untextured drawing samples.

@@ -33,9 +33,13 @@ bool IsInside(const fs::path& inner, const fs::path& outer) {
 
 }  // namespace
 
-void Resources::SetRoot(const fs::path& root) { State().root = root; }
+void Resources::SetRoot(const fs::path& root) {
+    State().root = root;
+}
 
-const fs::path& Resources::Root() { return State().root; }
+const fs::path& Resources::Root() {
+    return State().root;
+}
 
 std::optional<fs::path> Resources::Resolve(std::string_view assetPath, bool logErrors) {
     auto refuse = [&](std::string_view why) -> std::optional<fs::path> {
@@ -56,13 +60,16 @@ std::optional<fs::path> Resources::Resolve(std::string_view assetPath, bool logE
     // Links inside the folder may not lead out of it.
     if (!IsInside(full, root)) return refuse("leads outside the assets folder");
     if (!fs::exists(full, ec)) {
-        if (logErrors) Log::Warning("asset \"{}\" does not exist (looked in {})", assetPath, root.string());
+        if (logErrors)
+            Log::Warning("asset \"{}\" does not exist (looked in {})", assetPath, root.string());
         return std::nullopt;
     }
     return full;
 }
 
-bool Resources::Exists(std::string_view assetPath) { return Resolve(assetPath, false).has_value(); }
+bool Resources::Exists(std::string_view assetPath) {
+    return Resolve(assetPath, false).has_value();
+}
 
 std::shared_ptr<Asset> Resources::Cached(std::type_index type, const std::string& path) {
     auto& assets = State().assets;
@@ -99,9 +106,13 @@ int Resources::UnloadUnusedAssets() {
     return released;
 }
 
-void Resources::UnloadAll() { State().assets.clear(); }
+void Resources::UnloadAll() {
+    State().assets.clear();
+}
 
-size_t Resources::CachedCount() { return State().assets.size(); }
+size_t Resources::CachedCount() {
+    return State().assets.size();
+}
 
 std::optional<std::string> ReadTextFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -13,8 +13,8 @@
 namespace engine {
 
 template <class A>
-concept LoadableAsset = std::is_base_of_v<Asset, A> && requires(const std::filesystem::path& file,
-                                                                 const std::string& assetPath) {
+concept LoadableAsset = std::is_base_of_v<Asset, A> &&
+    requires(const std::filesystem::path& file, const std::string& assetPath) {
     { A::LoadFromFile(file, assetPath) } -> std::convertible_to<std::shared_ptr<A>>;
 };
 
@@ -26,7 +26,8 @@ public:
     static void SetRoot(const std::filesystem::path& root);
     static const std::filesystem::path& Root();
     /// The file behind an asset path, or nothing (with a logged reason) when it is refused.
-    static std::optional<std::filesystem::path> Resolve(std::string_view assetPath, bool logErrors = true);
+    static std::optional<std::filesystem::path> Resolve(std::string_view assetPath,
+                                                        bool logErrors = true);
     static bool Exists(std::string_view assetPath);
 
     /// The asset at `path` (cached), or null with a warning when it is missing or refused.

@@ -14,10 +14,18 @@ const std::string& Application::version() {
     return v;
 }
 
-int Application::targetFrameRate() { return g_targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { g_targetFrameRate = fps; }
-bool Application::isHeadless() { return g_headless; }
-void Application::SetHeadless(bool headless) { g_headless = headless; }
+int Application::targetFrameRate() {
+    return g_targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    g_targetFrameRate = fps;
+}
+bool Application::isHeadless() {
+    return g_headless;
+}
+void Application::SetHeadless(bool headless) {
+    g_headless = headless;
+}
 
 void Application::Quit() {
     if (Engine* engine = Engine::Current()) engine->RequestQuit();

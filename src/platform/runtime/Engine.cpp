@@ -41,10 +41,13 @@ Engine::~Engine() {
         systemOrder_.pop_back();
     }
     std::erase(LiveEngines(), this);
-    g_current = current != this ? current : (LiveEngines().empty() ? nullptr : LiveEngines().back());
+    g_current =
+        current != this ? current : (LiveEngines().empty() ? nullptr : LiveEngines().back());
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
     EngineSystem* raw = system.get();
@@ -73,7 +76,8 @@ void Engine::Unregister(Component* c) {
     }
     if (c->startQueued_) {
         c->startQueued_ = false;
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), c, static_cast<Component*>(nullptr));
+        std::replace(pendingStarts_.begin(), pendingStarts_.end(), c,
+                     static_cast<Component*>(nullptr));
     }
 }
 
@@ -104,9 +108,15 @@ void Engine::RunPhase(UpdatePhase phase) {
         Component* c = list.items[i];
         if (!c || !c->started_) continue;
         switch (phase) {
-            case UpdatePhase::Update: c->Update(); break;
-            case UpdatePhase::FixedUpdate: c->FixedUpdate(); break;
-            case UpdatePhase::LateUpdate: c->LateUpdate(); break;
+            case UpdatePhase::Update:
+                c->Update();
+                break;
+            case UpdatePhase::FixedUpdate:
+                c->FixedUpdate();
+                break;
+            case UpdatePhase::LateUpdate:
+                c->LateUpdate();
+                break;
         }
     }
 }
@@ -188,7 +198,9 @@ void Engine::RunFrames(int count, float delta) {
     for (int i = 0; i < count && !quitRequested_; ++i) Frame(delta);
 }
 
-void Engine::QueueDestroy(Object* object) { destroyQueue_.push_back(object->Handle()); }
+void Engine::QueueDestroy(Object* object) {
+    destroyQueue_.push_back(object->Handle());
+}
 
 void Engine::FlushDestroyQueue() {
     // Destroy hooks may queue more; they go in this same flush.

@@ -22,10 +22,14 @@ LogState& State() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        case LogLevel::Exception: return "exception";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
     }
     return "?";
 }
@@ -43,21 +47,33 @@ void Log::Write(LogLevel level, std::string_view message) {
     for (LogSink* sink : sinks) sink->Write(entry);
 }
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    State().sinks.push_back(sink);
+}
 
-void Log::RemoveSink(LogSink* sink) { std::erase(State().sinks, sink); }
+void Log::RemoveSink(LogSink* sink) {
+    std::erase(State().sinks, sink);
+}
 
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().consoleEnabled = enabled;
+}
 
-void Log::SetConsoleMinimumLevel(LogLevel level) { State().consoleMinimum = level; }
+void Log::SetConsoleMinimumLevel(LogLevel level) {
+    State().consoleMinimum = level;
+}
 
-LogCapture::LogCapture() { Log::AddSink(this); }
+LogCapture::LogCapture() {
+    Log::AddSink(this);
+}
 
-LogCapture::~LogCapture() { Log::RemoveSink(this); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(this);
+}
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(
-        std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) { return e.level == level; }));
+    return static_cast<int>(std::count_if(entries.begin(), entries.end(),
+                                          [&](const LogEntry& e) { return e.level == level; }));
 }
 
 int LogCapture::Count(LogLevel level, std::string_view text) const {
@@ -67,13 +83,15 @@ int LogCapture::Count(LogLevel level, std::string_view text) const {
 }
 
 bool LogCapture::Contains(std::string_view text) const {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const LogEntry& e) { return e.message.find(text) != std::string::npos; });
+    return std::any_of(entries.begin(), entries.end(), [&](const LogEntry& e) {
+        return e.message.find(text) != std::string::npos;
+    });
 }
 
 std::string LogCapture::Dump() const {
     std::string out;
-    for (const LogEntry& e : entries) out += fmt::format("[{}] {}\n", LogLevelName(e.level), e.message);
+    for (const LogEntry& e : entries)
+        out += fmt::format("[{}] {}\n", LogLevelName(e.level), e.message);
     return out;
 }
 

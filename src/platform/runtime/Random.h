@@ -17,7 +17,8 @@ public:
     static float Range(float minInclusive, float maxInclusive);
     /// Float in [0, 1].
     static float Value();
-    /// Three independent angles in [0, 360], drawn x, then y, then z: the spin given to spawned things.
+    /// Three independent angles in [0, 360], drawn x, then y, then z: the spin given to spawned
+    /// things.
     static math::Vec3 Spin();
 
 private:

@@ -48,7 +48,8 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     RoutineState* waiter = std::exchange(s->waiter, nullptr);
     // The routine waiting for this one goes on right away, as if its wait had returned.
     if (waiter && waiter->inUse && !waiter->cancelled && !waiter->finished &&
-        waiter->wait == RoutineWait::Routine && Object::IsAlive(waiter->owner) && !waiter->running) {
+        waiter->wait == RoutineWait::Routine && Object::IsAlive(waiter->owner) &&
+        !waiter->running) {
         waiter->wait = RoutineWait::None;
         waiter->running = true;  // cleared when it next waits or ends
         s->running = false;
@@ -183,15 +184,20 @@ void RoutineScheduler::Resume(RoutineState& s) {
 bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass) const {
     uint64_t frame = Time::frameCount();
     switch (s.wait) {
-        case RoutineWait::EndOfFrame: return endOfFramePass && frame >= s.wakeFrame;
-        case RoutineWait::Frames: return !endOfFramePass && frame >= s.wakeFrame;
+        case RoutineWait::EndOfFrame:
+            return endOfFramePass && frame >= s.wakeFrame;
+        case RoutineWait::Frames:
+            return !endOfFramePass && frame >= s.wakeFrame;
         case RoutineWait::Seconds:
             return !endOfFramePass && frame >= s.wakeFrame && Time::timeAsDouble() >= s.wakeTime;
         case RoutineWait::Realtime:
-            return !endOfFramePass && frame >= s.wakeFrame && Time::unscaledTimeAsDouble() >= s.wakeTime;
-        case RoutineWait::Predicate: return !endOfFramePass && frame >= s.wakeFrame && (*s.until)();
+            return !endOfFramePass && frame >= s.wakeFrame &&
+                   Time::unscaledTimeAsDouble() >= s.wakeTime;
+        case RoutineWait::Predicate:
+            return !endOfFramePass && frame >= s.wakeFrame && (*s.until)();
         case RoutineWait::None:
-        case RoutineWait::Routine: return false;
+        case RoutineWait::Routine:
+            return false;
     }
     return false;
 }
@@ -211,9 +217,13 @@ void RoutineScheduler::Pass(bool endOfFramePass) {
     Collect();
 }
 
-void RoutineScheduler::ResumeFramePass() { Pass(false); }
+void RoutineScheduler::ResumeFramePass() {
+    Pass(false);
+}
 
-void RoutineScheduler::ResumeEndOfFramePass() { Pass(true); }
+void RoutineScheduler::ResumeEndOfFramePass() {
+    Pass(true);
+}
 
 void RoutineScheduler::Collect() {
     for (uint32_t i = 0; i < states_.size(); ++i) {

@@ -10,7 +10,15 @@
 
 namespace engine {
 
-enum class RoutineWait : uint8_t { None, Frames, Seconds, Realtime, EndOfFrame, Routine, Predicate };
+enum class RoutineWait : uint8_t {
+    None,
+    Frames,
+    Seconds,
+    Realtime,
+    EndOfFrame,
+    Routine,
+    Predicate
+};
 
 struct RoutineState {
     std::coroutine_handle<> coroutine;
@@ -24,7 +32,7 @@ struct RoutineState {
     uint64_t wakeFrame = 0;
     double wakeTime = 0;
     const std::function<bool()>* until = nullptr;
-    RoutineHandle awaited;   // the routine this one waits for
+    RoutineHandle awaited;           // the routine this one waits for
     RoutineState* waiter = nullptr;  // the routine waiting for this one
 };
 

@@ -11,9 +11,15 @@ struct ScreenState {
 ScreenState g_screen;
 }  // namespace
 
-int Screen::width() { return g_screen.width; }
-int Screen::height() { return g_screen.height; }
-float Screen::dpi() { return g_screen.dpi; }
+int Screen::width() {
+    return g_screen.width;
+}
+int Screen::height() {
+    return g_screen.height;
+}
+float Screen::dpi() {
+    return g_screen.dpi;
+}
 void Screen::SetSize(int width, int height) {
     if (width > 0) g_screen.width = width;
     if (height > 0) g_screen.height = height;

@@ -16,7 +16,8 @@ namespace engine {
 template <class T>
 class DataAsset : public Asset {
 public:
-    static std::shared_ptr<T> LoadFromFile(const std::filesystem::path& file, const std::string& assetPath) {
+    static std::shared_ptr<T> LoadFromFile(const std::filesystem::path& file,
+                                           const std::string& assetPath) {
         auto text = ReadTextFile(file);
         Json json = text ? Json::parse(*text, nullptr, false) : Json();
         if (!text || json.is_discarded() || !json.is_object()) {

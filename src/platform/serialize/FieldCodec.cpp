@@ -14,7 +14,8 @@ bool ReadFloats(const Json& j, float* out, int count, const char* const* names, 
         if (static_cast<int>(j.size()) != count)
             return ctx.Error(fmt::format("expected {} numbers, got {}", count, j.dump())), false;
         for (int i = 0; i < count; ++i) {
-            if (!j[i].is_number()) return ctx.Error(fmt::format("expected numbers, got {}", j.dump())), false;
+            if (!j[i].is_number())
+                return ctx.Error(fmt::format("expected numbers, got {}", j.dump())), false;
             out[i] = j[i].get<float>();
         }
         return true;
@@ -25,7 +26,8 @@ bool ReadFloats(const Json& j, float* out, int count, const char* const* names, 
             for (int i = 0; i < count; ++i)
                 if (it.key() == names[i]) index = i;
             if (index < 0 || !it.value().is_number())
-                return ctx.Error(fmt::format("unexpected member \"{}\" in {}", it.key(), j.dump())), false;
+                return ctx.Error(fmt::format("unexpected member \"{}\" in {}", it.key(), j.dump())),
+                       false;
             out[index] = it.value().get<float>();
         }
         return true;
@@ -51,7 +53,8 @@ void FieldCodec<math::Quat>::Read(const Json& j, math::Quat& q, ReadContext& ctx
     }
     static const char* const names[] = {"x", "y", "z", "w"};
     float f[4] = {q.x, q.y, q.z, q.w};
-    if (detail::ReadFloats(j, f, 4, names, ctx)) q = math::Quat{f[0], f[1], f[2], f[3]}.Normalized();
+    if (detail::ReadFloats(j, f, 4, names, ctx))
+        q = math::Quat{f[0], f[1], f[2], f[3]}.Normalized();
 }
 
 void FieldCodec<math::ColorRGBA>::Read(const Json& j, math::ColorRGBA& c, ReadContext& ctx) {
@@ -63,10 +66,12 @@ void FieldCodec<math::ColorRGBA>::Read(const Json& j, math::ColorRGBA& c, ReadCo
             auto [end, ec] = std::from_chars(s.data() + 1, s.data() + s.size(), value, 16);
             ok = ec == std::errc() && end == s.data() + s.size();
         }
-        if (!ok) return ctx.Error(fmt::format("expected a colour like \"#ff8800\", got {}", j.dump()));
+        if (!ok)
+            return ctx.Error(fmt::format("expected a colour like \"#ff8800\", got {}", j.dump()));
         if (s.size() == 7) value = (value << 8) | 0xffu;
-        c = math::ColorRGBA::Bytes(static_cast<int>((value >> 24) & 0xff), static_cast<int>((value >> 16) & 0xff),
-                                   static_cast<int>((value >> 8) & 0xff), static_cast<int>(value & 0xff));
+        c = math::ColorRGBA::Bytes(
+            static_cast<int>((value >> 24) & 0xff), static_cast<int>((value >> 16) & 0xff),
+            static_cast<int>((value >> 8) & 0xff), static_cast<int>(value & 0xff));
         return;
     }
     if (j.is_array() && j.size() == 3) {

@@ -26,7 +26,9 @@ class Reflector;
 
 /// Plain records: a struct with `static void Reflect(Reflector<R>&)` listing its fields.
 template <class R>
-concept ReflectedRecord = requires(Reflector<R>& r) { R::Reflect(r); };
+concept ReflectedRecord = requires(Reflector<R>& r) {
+    R::Reflect(r);
+};
 
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
@@ -50,7 +52,8 @@ struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v
 template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, ReadContext& ctx) {
-        if (!j.is_boolean()) return ctx.Error(fmt::format("expected true or false, got {}", j.dump()));
+        if (!j.is_boolean())
+            return ctx.Error(fmt::format("expected true or false, got {}", j.dump()));
         v = j.get<bool>();
     }
     static Json Write(const bool& v, const WriteContext&) { return v; }
@@ -145,7 +148,9 @@ struct FieldCodec<math::ColorRGBA> {
         const float f[4] = {c.r, c.g, c.b, c.a};
         return detail::WriteFloats(f, 4);
     }
-    static void Copy(const math::ColorRGBA& from, math::ColorRGBA& to, const CopyContext&) { to = from; }
+    static void Copy(const math::ColorRGBA& from, math::ColorRGBA& to, const CopyContext&) {
+        to = from;
+    }
 };
 
 template <class V>

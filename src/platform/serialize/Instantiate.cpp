@@ -89,7 +89,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent) {
     return Place(CloneTree(original), parent);
 }
 
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent) {
     std::unique_ptr<GameObject> copy = CloneTree(original);
     SetWorldPlacementUnder(*copy, parent, position, rotation);
     return Place(std::move(copy), parent);
@@ -99,7 +100,8 @@ GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
     return Instantiate(original.root(), parent);
 }
 
-GameObject* Instantiate(const ObjectTemplate& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* Instantiate(const ObjectTemplate& original, Vec3 position, Quat rotation,
+                        Transform* parent) {
     return Instantiate(original.root(), position, rotation, parent);
 }
 

@@ -18,7 +18,8 @@ std::unique_ptr<GameObject> CloneTree(const GameObject& original);
 /// Copies into the active scene (or under `parent`) keeping the original's local placement.
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 /// Copies and places the copy at a world position and rotation (optionally under `parent`).
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent = nullptr);
 GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);
 GameObject* Instantiate(const ObjectTemplate& original, Vec3 position, Quat rotation,
                         Transform* parent = nullptr);

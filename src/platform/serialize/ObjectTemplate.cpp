@@ -13,8 +13,8 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 16;  // templates nested deeper than this are a loop
 
-const char* const kObjectKeys[] = {"name", "active", "position", "rotation", "scale", "components",
-                                   "children", "template", "overrides", "comment"};
+const char* const kObjectKeys[] = {"name",       "active",   "position", "rotation",  "scale",
+                                   "components", "children", "template", "overrides", "comment"};
 
 bool IsObjectKey(const std::string& key) {
     for (const char* k : kObjectKeys)
@@ -47,7 +47,8 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::LoadFromFile(const std::filesyst
     return FromJson(json, assetPath);
 }
 
-std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(const Json& json, const std::string& assetPath) {
+std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(const Json& json,
+                                                         const std::string& assetPath) {
     ReadContext ctx;
     ctx.file = assetPath;
     TemplateBuilder builder(ctx);
@@ -71,22 +72,25 @@ std::unique_ptr<GameObject> TemplateBuilder::Build(const Json& entry, const std:
     return object;
 }
 
-std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const Json& entry, const std::string& path) {
+std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const Json& entry,
+                                                           const std::string& path) {
     const Json& ref = entry["template"];
     std::shared_ptr<ObjectTemplate> nested;
     if (!ref.is_string()) {
         ctx_.Error(fmt::format("\"template\" must be an asset path, got {}", ref.dump()));
     } else if (depth_ >= kMaxTemplateDepth) {
-        ctx_.Error(fmt::format("templates nest deeper than {}: \"{}\" is part of a loop", kMaxTemplateDepth,
-                               ref.get<std::string>()));
+        ctx_.Error(fmt::format("templates nest deeper than {}: \"{}\" is part of a loop",
+                               kMaxTemplateDepth, ref.get<std::string>()));
     } else {
         ++depth_;
         nested = Resources::Load<ObjectTemplate>(ref.get<std::string>());
         --depth_;
         ctx_.objectPath = path;
-        if (!nested) ctx_.Error(fmt::format("template \"{}\" could not be loaded", ref.get<std::string>()));
+        if (!nested)
+            ctx_.Error(fmt::format("template \"{}\" could not be loaded", ref.get<std::string>()));
     }
-    std::unique_ptr<GameObject> object = nested ? CloneTree(nested->root()) : std::make_unique<GameObject>();
+    std::unique_ptr<GameObject> object =
+        nested ? CloneTree(nested->root()) : std::make_unique<GameObject>();
     ApplyProperties(*object, entry, true);
     if (auto it = entry.find("overrides"); it != entry.end()) {
         if (!it->is_object()) {
@@ -109,7 +113,8 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const Json& entry, co
     return object;
 }
 
-void TemplateBuilder::BuildChildren(GameObject& object, const Json& entry, const std::string& path) {
+void TemplateBuilder::BuildChildren(GameObject& object, const Json& entry,
+                                    const std::string& path) {
     auto it = entry.find("children");
     if (it == entry.end()) return;
     if (!it->is_array()) return ctx_.Error("\"children\" must be a list");
@@ -124,8 +129,10 @@ void TemplateBuilder::BuildChildren(GameObject& object, const Json& entry, const
 void TemplateBuilder::ApplyProperties(GameObject& object, const Json& entry, bool overriding) {
     if (!entry.is_object()) return ctx_.Error("expected an object entry");
     for (auto it = entry.begin(); it != entry.end(); ++it)
-        if (!IsObjectKey(it.key())) ctx_.Error(fmt::format("unknown object property \"{}\"", it.key()));
-    if (overriding && entry.contains("name") && entry["name"].is_string()) object.SetName(entry["name"]);
+        if (!IsObjectKey(it.key()))
+            ctx_.Error(fmt::format("unknown object property \"{}\"", it.key()));
+    if (overriding && entry.contains("name") && entry["name"].is_string())
+        object.SetName(entry["name"]);
     if (auto it = entry.find("active"); it != entry.end()) {
         bool active = true;
         ctx_.field = "active";
@@ -177,7 +184,8 @@ void TemplateBuilder::ApplyComponent(GameObject& object, const Json& entry, bool
     }
     if (!target && type->name() == "engine::Transform") target = object.transform();
     if (!target) {
-        if (type->IsAbstract()) return ctx_.Error(fmt::format("component type \"{}\" is abstract", typeName));
+        if (type->IsAbstract())
+            return ctx_.Error(fmt::format("component type \"{}\" is abstract", typeName));
         target = object.AddComponent(type->Create());
     }
     for (auto it = entry.begin(); it != entry.end(); ++it) {

@@ -80,18 +80,21 @@ struct FieldCodec<Ref<T>> {
 
 /// Assets (materials, pictures, clips, templates, settings) are written as their asset path.
 template <class A>
-    requires std::is_base_of_v<Asset, A>
+requires std::is_base_of_v<Asset, A>
 struct FieldCodec<std::shared_ptr<A>> {
     static void Read(const Json& j, std::shared_ptr<A>& v, ReadContext& ctx) {
         if (j.is_null()) return v.reset();
-        if (!j.is_string()) return ctx.Error(fmt::format("expected an asset path, got {}", j.dump()));
+        if (!j.is_string())
+            return ctx.Error(fmt::format("expected an asset path, got {}", j.dump()));
         v = Resources::Load<A>(j.get<std::string>());
         if (!v) ctx.Error(fmt::format("asset \"{}\" could not be loaded", j.get<std::string>()));
     }
     static Json Write(const std::shared_ptr<A>& v, const WriteContext&) {
         return v ? Json(v->assetPath()) : Json(nullptr);
     }
-    static void Copy(const std::shared_ptr<A>& from, std::shared_ptr<A>& to, const CopyContext&) { to = from; }
+    static void Copy(const std::shared_ptr<A>& from, std::shared_ptr<A>& to, const CopyContext&) {
+        to = from;
+    }
 };
 
 }  // namespace engine

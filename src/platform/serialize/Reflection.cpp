@@ -7,7 +7,8 @@ namespace engine {
 void ReadContext::Error(std::string_view problem) {
     ++errors;
     std::string where = field.empty() ? std::string() : fmt::format(" field \"{}\"", field);
-    Log::Error("{}: object \"{}\"{}: {}", file, objectPath.empty() ? "/" : objectPath, where, problem);
+    Log::Error("{}: object \"{}\"{}: {}", file, objectPath.empty() ? "/" : objectPath, where,
+               problem);
 }
 
 void ReadContext::DeferReference(std::string path, std::function<bool(GameObject*)> apply) {
@@ -24,7 +25,8 @@ void ReadContext::ResolveReferences(const std::function<GameObject*(std::string_
             Error(fmt::format("reference \"{}\" names no object", d.path));
             continue;
         }
-        if (!d.apply(target)) Error(fmt::format("object \"{}\" has no component of the referenced type", d.path));
+        if (!d.apply(target))
+            Error(fmt::format("object \"{}\" has no component of the referenced type", d.path));
     }
     deferred_.clear();
     objectPath = savedObject;

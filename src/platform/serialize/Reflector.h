@@ -66,8 +66,7 @@ void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& j
                 const char* const* ignoredKeys = nullptr);
 
 template <class R>
-    requires(ReflectedRecord<R> && !std::is_base_of_v<Component, R>)
-struct FieldCodec<R> {
+requires(ReflectedRecord<R> && !std::is_base_of_v<Component, R>) struct FieldCodec<R> {
     static void Read(const Json& j, R& v, ReadContext& ctx) {
         if (!j.is_object()) return ctx.Error(fmt::format("expected an object, got {}", j.dump()));
         ReadFields(RecordFields<R>(), &v, j, ctx);

@@ -53,7 +53,8 @@ bool SceneLoader::LoadSceneNow(std::string_view assetPath) {
     std::vector<std::unique_ptr<GameObject>> roots;
     if (auto it = json->find("objects"); it != json->end() && it->is_array()) {
         for (const Json& entry : *it) {
-            std::string name = entry.is_object() ? entry.value("name", std::string("GameObject")) : "?";
+            std::string name =
+                entry.is_object() ? entry.value("name", std::string("GameObject")) : "?";
             roots.push_back(builder.Build(entry, name));
         }
     } else {

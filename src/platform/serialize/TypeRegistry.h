@@ -57,7 +57,7 @@ public:
         std::function<std::unique_ptr<Component>()> factory;
         if constexpr (!std::is_abstract_v<T>) factory = [] { return std::make_unique<T>(); };
         TypeInfo& info = Add(name, typeid(T), typeid(Base), std::move(factory));
-        if constexpr (requires(Reflector<T>& r) { T::Reflect(r); }) {
+        if constexpr (requires(Reflector<T> & r) { T::Reflect(r); }) {
             Reflector<T> r(info.mutableFields());
             T::Reflect(r);
         }
@@ -76,8 +76,8 @@ private:
 
 /// Registers a component type (with its Reflect field list, if it has one) under its C++ name.
 /// `Base` is the registered type it derives from (engine::Component for direct components).
-#define ENGINE_REGISTER_COMPONENT(T, Base)                                                         \
-    namespace {                                                                                    \
-    [[maybe_unused]] const bool ENGINE_CONCAT(registered_, __LINE__) =                             \
-        ::engine::TypeRegistry::Register<T, Base>(#T);                                             \
+#define ENGINE_REGISTER_COMPONENT(T, Base)                             \
+    namespace {                                                        \
+    [[maybe_unused]] const bool ENGINE_CONCAT(registered_, __LINE__) = \
+        ::engine::TypeRegistry::Register<T, Base>(#T);                 \
     }

@@ -15,15 +15,24 @@ namespace {
 float Ease(KeyEase e, float t) {
     constexpr float s = 1.70158f;
     switch (e) {
-        case KeyEase::Linear: return t;
-        case KeyEase::Step: return t < 1 ? 0.f : 1.f;
-        case KeyEase::InQuad: return t * t;
-        case KeyEase::OutQuad: return t * (2 - t);
-        case KeyEase::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case KeyEase::InCubic: return t * t * t;
-        case KeyEase::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
-        case KeyEase::InOutSine: return 0.5f * (1 - std::cos(std::numbers::pi_v<float> * t));
-        case KeyEase::InBack: return t * t * ((s + 1) * t - s);
+        case KeyEase::Linear:
+            return t;
+        case KeyEase::Step:
+            return t < 1 ? 0.f : 1.f;
+        case KeyEase::InQuad:
+            return t * t;
+        case KeyEase::OutQuad:
+            return t * (2 - t);
+        case KeyEase::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case KeyEase::InCubic:
+            return t * t * t;
+        case KeyEase::OutCubic:
+            return 1 - (1 - t) * (1 - t) * (1 - t);
+        case KeyEase::InOutSine:
+            return 0.5f * (1 - std::cos(std::numbers::pi_v<float> * t));
+        case KeyEase::InBack:
+            return t * t * ((s + 1) * t - s);
         case KeyEase::OutBack: {
             float u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;
@@ -36,25 +45,32 @@ int WidthOf(AnimatedProperty p) {
     switch (p) {
         case AnimatedProperty::LocalPosition:
         case AnimatedProperty::LocalScale:
-        case AnimatedProperty::LocalEulerAngles: return 3;
+        case AnimatedProperty::LocalEulerAngles:
+            return 3;
         case AnimatedProperty::AnchoredPosition:
-        case AnimatedProperty::SizeDelta: return 2;
-        case AnimatedProperty::Color: return 4;
+        case AnimatedProperty::SizeDelta:
+            return 2;
+        case AnimatedProperty::Color:
+            return 4;
         case AnimatedProperty::Alpha:
-        case AnimatedProperty::Active: return 1;
+        case AnimatedProperty::Active:
+            return 1;
     }
     return 1;
 }
 
 }  // namespace
 
-int AnimationTrack::width() const { return WidthOf(property); }
+int AnimationTrack::width() const {
+    return WidthOf(property);
+}
 
 std::array<float, 4> AnimationTrack::Sample(float time) const {
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
+    auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                 [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     float span = b.time - a.time;
@@ -64,7 +80,8 @@ std::array<float, 4> AnimationTrack::Sample(float time) const {
     return out;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std::string& assetPath) {
+std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j,
+                                                       const std::string& assetPath) {
     if (!j.is_object()) {
         Log::Warning("animation \"{}\" must be one JSON object", assetPath);
         return nullptr;
@@ -86,7 +103,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
             }
             AnimationTrack track;
             track.path = tj.value("path", "");
-            if (auto p = tj.find("property"); p != tj.end()) FieldCodec<AnimatedProperty>::Read(*p, track.property, ctx);
+            if (auto p = tj.find("property"); p != tj.end())
+                FieldCodec<AnimatedProperty>::Read(*p, track.property, ctx);
             auto keys = tj.find("keys");
             if (keys == tj.end() || !keys->is_array()) continue;
             for (const Json& kj : *keys) {
@@ -102,20 +120,23 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
                 } else if (v.is_boolean()) {
                     k.value = {v.get<bool>() ? 1.f : 0.f, 0, 0, 0};
                 } else if (v.is_array()) {
-                    for (size_t i = 0; i < v.size() && i < 4; ++i) k.value[i] = v[i].is_number() ? v[i].get<float>() : 0;
+                    for (size_t i = 0; i < v.size() && i < 4; ++i)
+                        k.value[i] = v[i].is_number() ? v[i].get<float>() : 0;
                 }
                 if (kj.size() > 2) FieldCodec<KeyEase>::Read(kj[2], k.ease, ctx);
                 if (track.property == AnimatedProperty::Active) k.ease = KeyEase::Step;
                 track.keys.push_back(k);
             }
-            std::stable_sort(track.keys.begin(), track.keys.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+            std::stable_sort(track.keys.begin(), track.keys.end(),
+                             [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
             clip->tracks.push_back(std::move(track));
         }
     }
     return clip;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::LoadFromFile(const std::filesystem::path& file, const std::string& assetPath) {
+std::shared_ptr<AnimationClip> AnimationClip::LoadFromFile(const std::filesystem::path& file,
+                                                           const std::string& assetPath) {
     std::optional<std::string> text = ReadTextFile(file);
     Json j = text ? Json::parse(*text, nullptr, false) : Json();
     if (!text || j.is_discarded()) {

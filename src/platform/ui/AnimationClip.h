@@ -15,10 +15,28 @@ namespace engine {
 enum class ClipWrap : uint8_t { Once, Loop, PingPong };
 /// What a track animates on its target object.
 enum class AnimatedProperty : uint8_t {
-    LocalPosition, LocalScale, LocalEulerAngles, AnchoredPosition, SizeDelta, Color, Alpha, Active
+    LocalPosition,
+    LocalScale,
+    LocalEulerAngles,
+    AnchoredPosition,
+    SizeDelta,
+    Color,
+    Alpha,
+    Active
 };
 /// How a key moves on to the next one.
-enum class KeyEase : uint8_t { Linear, Step, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutSine, InBack, OutBack };
+enum class KeyEase : uint8_t {
+    Linear,
+    Step,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutSine,
+    InBack,
+    OutBack
+};
 
 struct Keyframe {
     float time = 0;
@@ -41,7 +59,8 @@ struct AnimationTrack {
 ///
 /// JSON: {"length": seconds, "wrap": "Once" | "Loop" | "PingPong", "tracks": [{"path": "Child/Sub",
 /// "property": "localScale", "keys": [[time, value, "OutBack"], ...]}]}, where value is a number
-/// or a list of up to four and the ease (optional, default "Linear") shapes the way to the next key.
+/// or a list of up to four and the ease (optional, default "Linear") shapes the way to the next
+/// key.
 class AnimationClip : public Asset {
 public:
     std::string name;
@@ -49,7 +68,8 @@ public:
     ClipWrap wrap = ClipWrap::Once;
     std::vector<AnimationTrack> tracks;
 
-    static std::shared_ptr<AnimationClip> LoadFromFile(const std::filesystem::path& file, const std::string& assetPath);
+    static std::shared_ptr<AnimationClip> LoadFromFile(const std::filesystem::path& file,
+                                                       const std::string& assetPath);
     static std::shared_ptr<AnimationClip> FromJson(const Json& json, const std::string& assetPath);
     /// An empty clip standing in for one that could not be loaded.
     static std::shared_ptr<AnimationClip> StandIn(const std::string& missingPath);
@@ -57,19 +77,23 @@ public:
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::ClipWrap, {engine::ClipWrap::Once, "Once"}, {engine::ClipWrap::Loop, "Loop"},
-                  {engine::ClipWrap::PingPong, "PingPong"});
-ENGINE_ENUM_NAMES(engine::AnimatedProperty, {engine::AnimatedProperty::LocalPosition, "localPosition"},
+ENGINE_ENUM_NAMES(engine::ClipWrap, {engine::ClipWrap::Once, "Once"},
+                  {engine::ClipWrap::Loop, "Loop"}, {engine::ClipWrap::PingPong, "PingPong"});
+ENGINE_ENUM_NAMES(engine::AnimatedProperty,
+                  {engine::AnimatedProperty::LocalPosition, "localPosition"},
                   {engine::AnimatedProperty::LocalScale, "localScale"},
                   {engine::AnimatedProperty::LocalEulerAngles, "localEulerAngles"},
                   {engine::AnimatedProperty::AnchoredPosition, "anchoredPosition"},
-                  {engine::AnimatedProperty::SizeDelta, "sizeDelta"}, {engine::AnimatedProperty::Color, "color"},
-                  {engine::AnimatedProperty::Alpha, "alpha"}, {engine::AnimatedProperty::Active, "active"});
-ENGINE_ENUM_NAMES(engine::KeyEase, {engine::KeyEase::Linear, "Linear"}, {engine::KeyEase::Step, "Step"},
-                  {engine::KeyEase::InQuad, "InQuad"}, {engine::KeyEase::OutQuad, "OutQuad"},
-                  {engine::KeyEase::InOutQuad, "InOutQuad"}, {engine::KeyEase::InCubic, "InCubic"},
-                  {engine::KeyEase::OutCubic, "OutCubic"}, {engine::KeyEase::InOutSine, "InOutSine"},
-                  {engine::KeyEase::InBack, "InBack"}, {engine::KeyEase::OutBack, "OutBack"});
+                  {engine::AnimatedProperty::SizeDelta, "sizeDelta"},
+                  {engine::AnimatedProperty::Color, "color"},
+                  {engine::AnimatedProperty::Alpha, "alpha"},
+                  {engine::AnimatedProperty::Active, "active"});
+ENGINE_ENUM_NAMES(engine::KeyEase, {engine::KeyEase::Linear, "Linear"},
+                  {engine::KeyEase::Step, "Step"}, {engine::KeyEase::InQuad, "InQuad"},
+                  {engine::KeyEase::OutQuad, "OutQuad"}, {engine::KeyEase::InOutQuad, "InOutQuad"},
+                  {engine::KeyEase::InCubic, "InCubic"}, {engine::KeyEase::OutCubic, "OutCubic"},
+                  {engine::KeyEase::InOutSine, "InOutSine"}, {engine::KeyEase::InBack, "InBack"},
+                  {engine::KeyEase::OutBack, "OutBack"});
 
 #include "platform/render/StandInAssetCodec.h"
 ENGINE_ASSET_STAND_IN(engine::AnimationClip);

@@ -48,7 +48,9 @@ void AnimationPlayer::Play(const std::shared_ptr<AnimationClip>& clip) {
     Apply(0);
 }
 
-void AnimationPlayer::Stop() { playing_ = false; }
+void AnimationPlayer::Stop() {
+    playing_ = false;
+}
 
 void AnimationPlayer::Sample(float t) {
     if (!clip_) {
@@ -65,11 +67,13 @@ void AnimationPlayer::Bind() {
     for (const AnimationTrack& track : clip_->tracks) {
         Transform* t = track.path.empty() ? transform() : transform()->Find(track.path);
         if (!t) {
-            Log::Warning("animation \"{}\" on \"{}\" animates \"{}\", which is not there", clip_->name, name(), track.path);
+            Log::Warning("animation \"{}\" on \"{}\" animates \"{}\", which is not there",
+                         clip_->name, name(), track.path);
             continue;
         }
         GameObject* o = t->gameObject();
-        bindings_.push_back({&track, o, o->GetComponent<RectTransform>(), o->GetComponent<Graphic>()});
+        bindings_.push_back(
+            {&track, o, o->GetComponent<RectTransform>(), o->GetComponent<Graphic>()});
     }
 }
 
@@ -80,9 +84,15 @@ void AnimationPlayer::Apply(float clipTime) {
         std::array<float, 4> v = b.track->Sample(clipTime);
         Transform* t = o->transform();
         switch (b.track->property) {
-            case AnimatedProperty::LocalPosition: t->SetLocalPosition({v[0], v[1], v[2]}); break;
-            case AnimatedProperty::LocalScale: t->SetLocalScale({v[0], v[1], v[2]}); break;
-            case AnimatedProperty::LocalEulerAngles: t->SetLocalEulerAngles({v[0], v[1], v[2]}); break;
+            case AnimatedProperty::LocalPosition:
+                t->SetLocalPosition({v[0], v[1], v[2]});
+                break;
+            case AnimatedProperty::LocalScale:
+                t->SetLocalScale({v[0], v[1], v[2]});
+                break;
+            case AnimatedProperty::LocalEulerAngles:
+                t->SetLocalEulerAngles({v[0], v[1], v[2]});
+                break;
             case AnimatedProperty::AnchoredPosition:
                 if (RectTransform* rt = b.rect.get()) rt->SetAnchoredPosition({v[0], v[1]});
                 break;
@@ -96,7 +106,8 @@ void AnimationPlayer::Apply(float clipTime) {
                 if (Graphic* g = b.graphic.get()) g->color.a = v[0];
                 break;
             case AnimatedProperty::Active:
-                if (o != gameObject()) o->SetActive(v[0] > 0.5f);  // the player cannot switch itself off
+                if (o != gameObject())
+                    o->SetActive(v[0] > 0.5f);  // the player cannot switch itself off
                 break;
         }
     }

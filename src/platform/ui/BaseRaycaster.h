@@ -15,7 +15,8 @@ class Camera;
 class BaseRaycaster : public Component {
 public:
     /// Appends the hits of `eventData`'s position to `results`.
-    virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) = 0;
+    virtual void Raycast(const PointerEventData& eventData,
+                         std::vector<RaycastResult>& results) = 0;
     /// The camera the hits are seen through, or null for screen-space user interface.
     virtual Camera* eventCamera() const { return nullptr; }
     /// Raycasters with a higher priority rank all their hits first.

@@ -13,7 +13,8 @@
 namespace engine {
 
 void Canvas::Reflect(Reflector<Canvas>& r) {
-    r.Field("sortingOrder", &Canvas::sortingOrder).Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
+    r.Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("referencePixelsPerUnit", &Canvas::referencePixelsPerUnit);
 }
 
 RectTransform* Canvas::rectTransform() const {
@@ -21,7 +22,9 @@ RectTransform* Canvas::rectTransform() const {
     return rt ? rt : gameObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::Awake() { FitToScreen(); }
+void Canvas::Awake() {
+    FitToScreen();
+}
 
 void Canvas::OnEnable() {
     if (Engine* engine = Engine::Current()) engine->System<UiSystem>().AddCanvas(this);
@@ -50,12 +53,14 @@ void Canvas::FitToScreen() {
     Vec3 wantedScale{scaleFactor_, scaleFactor_, scaleFactor_};
     if (!(t->position() == wantedPosition)) t->SetPosition(wantedPosition);
     if (!(t->localScale() == wantedScale)) t->SetLocalScale(wantedScale);
-    if (!(t->localRotation() == math::Quat::Identity())) t->SetLocalRotation(math::Quat::Identity());
+    if (!(t->localRotation() == math::Quat::Identity()))
+        t->SetLocalRotation(math::Quat::Identity());
 }
 
 float CanvasScaler::ScaleFor(int width, int height) const {
     if (uiScaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor;
-    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || width <= 0 || height <= 0) return 1;
+    if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || width <= 0 || height <= 0)
+        return 1;
     // Blending in the logarithm makes halfway between a wide and a tall screen come out fair.
     float logW = std::log2(static_cast<float>(width) / referenceResolution.x);
     float logH = std::log2(static_cast<float>(height) / referenceResolution.y);
@@ -71,8 +76,10 @@ void CanvasScaler::Apply() {
 }
 
 void CanvasScaler::Reflect(Reflector<CanvasScaler>& r) {
-    r.Field("uiScaleMode", &CanvasScaler::uiScaleMode).Field("referenceResolution", &CanvasScaler::referenceResolution);
-    r.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight).Field("scaleFactor", &CanvasScaler::scaleFactor);
+    r.Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution);
+    r.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor);
     r.Field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
 }
 

@@ -31,5 +31,6 @@ public:
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::CanvasScaleMode, {engine::CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+ENGINE_ENUM_NAMES(engine::CanvasScaleMode,
+                  {engine::CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
                   {engine::CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"});

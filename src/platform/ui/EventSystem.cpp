@@ -19,7 +19,9 @@ EventSystem::PointerSource& Source() {
 }
 }  // namespace
 
-void EventSystem::SetPointerSource(PointerSource source) { Source() = std::move(source); }
+void EventSystem::SetPointerSource(PointerSource source) {
+    Source() = std::move(source);
+}
 
 EventSystem* EventSystem::current() {
     Engine* engine = Engine::Current();
@@ -27,7 +29,9 @@ EventSystem* EventSystem::current() {
     return ui ? ui->eventSystem() : nullptr;
 }
 
-void EventSystem::Reflect(Reflector<EventSystem>& r) { r.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold); }
+void EventSystem::Reflect(Reflector<EventSystem>& r) {
+    r.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold);
+}
 
 void EventSystem::OnEnable() {
     if (Engine* engine = Engine::Current()) engine->System<UiSystem>().SetEventSystem(this);
@@ -35,7 +39,8 @@ void EventSystem::OnEnable() {
 
 void EventSystem::OnDisable() {
     Engine* engine = Engine::Current();
-    if (UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr) ui->ClearEventSystem(this);
+    if (UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr)
+        ui->ClearEventSystem(this);
 }
 
 bool EventSystem::Ranks(const RaycastResult& a, const RaycastResult& b) {
@@ -55,7 +60,8 @@ bool EventSystem::Ranks(const RaycastResult& a, const RaycastResult& b) {
     return a.index < b.index;
 }
 
-void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
+void EventSystem::RaycastAll(const PointerEventData& eventData,
+                             std::vector<RaycastResult>& results) {
     results.clear();
     Engine* engine = Engine::Current();
     UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr;
@@ -112,12 +118,15 @@ void EventSystem::Press(GameObject* hit) {
 
 void EventSystem::Release(GameObject* hit) {
     GameObject* pressed = data_.pointerPress.get();
-    events::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+    events::Execute<IPointerUpHandler>(pressed,
+                                       [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
     GameObject* clickHandler = events::FindHandler<IPointerClickHandler>(hit);
     if (pressed && pressed == clickHandler && data_.eligibleForClick)
-        events::Execute<IPointerClickHandler>(pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
+        events::Execute<IPointerClickHandler>(
+            pressed, [&](IPointerClickHandler& h) { h.OnPointerClick(data_); });
     if (data_.dragging)
-        events::Execute<IEndDragHandler>(data_.pointerDrag.get(), [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
+        events::Execute<IEndDragHandler>(data_.pointerDrag.get(),
+                                         [&](IEndDragHandler& h) { h.OnEndDrag(data_); });
     data_.eligibleForClick = false;
     data_.pointerPress = nullptr;
     data_.rawPointerPress = nullptr;
@@ -128,9 +137,11 @@ void EventSystem::Release(GameObject* hit) {
 void EventSystem::Move(GameObject* hit) {
     GameObject* entered = data_.pointerEnter.get();
     if (entered == hit) return;
-    events::Execute<IPointerExitHandler>(entered, [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
+    events::Execute<IPointerExitHandler>(entered,
+                                         [&](IPointerExitHandler& h) { h.OnPointerExit(data_); });
     data_.pointerEnter = hit;
-    events::Execute<IPointerEnterHandler>(hit, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
+    events::Execute<IPointerEnterHandler>(
+        hit, [&](IPointerEnterHandler& h) { h.OnPointerEnter(data_); });
 }
 
 void EventSystem::Drag() {
@@ -138,12 +149,16 @@ void EventSystem::Drag() {
     if (!drag || data_.delta.SqrLength() == 0) return;
     if (!data_.dragging) {
         float threshold = static_cast<float>(pixelDragThreshold);
-        if (data_.useDragThreshold && (data_.position - data_.pressPosition).SqrLength() < threshold * threshold) return;
-        events::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
+        if (data_.useDragThreshold &&
+            (data_.position - data_.pressPosition).SqrLength() < threshold * threshold)
+            return;
+        events::Execute<IBeginDragHandler>(drag,
+                                           [&](IBeginDragHandler& h) { h.OnBeginDrag(data_); });
         data_.dragging = true;
         // A drag on another object than the pressed one ends the press without a click.
         if (GameObject* pressed = data_.pointerPress.get(); pressed && pressed != drag) {
-            events::Execute<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
+            events::Execute<IPointerUpHandler>(pressed,
+                                               [&](IPointerUpHandler& h) { h.OnPointerUp(data_); });
             data_.eligibleForClick = false;
             data_.pointerPress = nullptr;
             data_.rawPointerPress = nullptr;

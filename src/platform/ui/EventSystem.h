@@ -73,7 +73,8 @@ bool Execute(GameObject* target, F&& call) {
     if (!target || !target->activeInHierarchy()) return false;
     std::vector<H*> handlers;
     for (const auto& c : target->components())
-        if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled()) handlers.push_back(h);
+        if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled())
+            handlers.push_back(h);
     // Handlers may change the object; the list was taken first.
     for (H* h : handlers) call(*h);
     return !handlers.empty();

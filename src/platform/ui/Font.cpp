@@ -26,13 +26,15 @@ namespace {
 const char* const kFontFolders[] = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype",
                                     "/usr/share/fonts/opentype", "/usr/share/fonts"};
 // Broad coverage for characters (Japanese above all) that DejaVu does not have.
-const char* const kFallbackNames[] = {"DroidSansFallbackFull", "DroidSansFallback", "NotoSansCJK-Regular",
-                                      "NotoSansJP-Regular", "NotoSans-Regular"};
+const char* const kFallbackNames[] = {"DroidSansFallbackFull", "DroidSansFallback",
+                                      "NotoSansCJK-Regular", "NotoSansJP-Regular",
+                                      "NotoSans-Regular"};
 
 bool SafeName(std::string_view name) {
     if (name.empty() || name.size() > 100) return false;
     for (char c : name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ' ')) return false;
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ' '))
+            return false;
     return true;
 }
 
@@ -46,11 +48,13 @@ std::string FindFontFile(std::string_view name) {
             fs::path direct = fs::path(folder) / (std::string(name) + ext);
             if (fs::is_regular_file(direct, ec)) return direct.string();
         }
-        for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+        for (auto it = fs::recursive_directory_iterator(
+                 folder, fs::directory_options::skip_permission_denied, ec);
              it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (ec) break;
             const fs::path& p = it->path();
-            if (p.stem() == name && (p.extension() == ".ttf" || p.extension() == ".otf" || p.extension() == ".ttc"))
+            if (p.stem() == name &&
+                (p.extension() == ".ttf" || p.extension() == ".otf" || p.extension() == ".ttc"))
                 return p.string();
         }
     }
@@ -175,8 +179,8 @@ const Glyph& Font::GetGlyph(char32_t cp) {
     stbtt_GetGlyphHMetrics(&face->info, index, &advance, &bearing);
     g.advance = static_cast<float>(advance) * face->scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kSpread, 128, 128.f / kSpread, &w, &h,
-                                           &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&face->info, face->scale, index, kSpread, 128,
+                                           128.f / kSpread, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
         int x = 0, y = 0;
         if (Place(w, h, x, y)) {
@@ -184,8 +188,10 @@ const Glyph& Font::GetGlyph(char32_t cp) {
             int aw = atlas_->width();
             // The bitmap comes top row first; the atlas keeps its bottom row first.
             for (int row = 0; row < h; ++row)
-                std::memcpy(&pixels[static_cast<size_t>(y + h - 1 - row) * static_cast<size_t>(aw) + static_cast<size_t>(x)],
-                            sdf + static_cast<size_t>(row) * static_cast<size_t>(w), static_cast<size_t>(w));
+                std::memcpy(&pixels[static_cast<size_t>(y + h - 1 - row) * static_cast<size_t>(aw) +
+                                    static_cast<size_t>(x)],
+                            sdf + static_cast<size_t>(row) * static_cast<size_t>(w),
+                            static_cast<size_t>(w));
             atlas_->Apply();
             g.atlasX = x;
             g.atlasY = y;
@@ -223,8 +229,8 @@ std::u32string DecodeUtf8(std::string_view s) {
             cp = (cp << 6) | (cc & 0x3f);
         }
         // Overlong forms and surrogates are not characters.
-        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) ||
-                   (cp >= 0xd800 && cp <= 0xdfff)))
+        if (ok && ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) ||
+                   (len == 4 && (cp < 0x10000 || cp > 0x10ffff)) || (cp >= 0xd800 && cp <= 0xdfff)))
             ok = false;
         if (!ok) {
             out.push_back(0xfffd);

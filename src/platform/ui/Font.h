@@ -16,8 +16,8 @@ struct Glyph {
     int atlasX = 0, atlasY = 0, atlasWidth = 0, atlasHeight = 0;
     float left = 0, bottom = 0, width = 0, height = 0;  // quad relative to the pen position
     float advance = 0;
-    int face = 0;  // which font of the chain drew it (0 = this one)
-    int index = 0; // glyph index in that font, for kerning
+    int face = 0;   // which font of the chain drew it (0 = this one)
+    int index = 0;  // glyph index in that font, for kerning
 };
 
 /// A TrueType font found among the system's fonts by name, drawn on demand into a distance-field

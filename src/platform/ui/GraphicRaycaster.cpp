@@ -8,7 +8,9 @@
 
 namespace engine {
 
-Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+Canvas* GraphicRaycaster::canvas() const {
+    return GetComponent<Canvas>();
+}
 
 int GraphicRaycaster::sortOrderPriority() const {
     Canvas* c = canvas();
@@ -22,7 +24,8 @@ int GraphicRaycaster::renderOrderPriority() const {
     return ui && c ? ui->RenderOrderOf(c) : INT_MIN;
 }
 
-void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
+void GraphicRaycaster::Raycast(const PointerEventData& eventData,
+                               std::vector<RaycastResult>& results) {
     Engine* engine = Engine::Current();
     UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr;
     Canvas* c = canvas();
@@ -31,7 +34,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     // Topmost first: later graphics draw over earlier ones.
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
         Graphic* g = *it;
-        if (!g->raycastTarget || !g->isActiveAndEnabled() || !g->Raycast(eventData.position)) continue;
+        if (!g->raycastTarget || !g->isActiveAndEnabled() || !g->Raycast(eventData.position))
+            continue;
         RaycastResult r;
         r.gameObject = g->gameObject();
         r.module = this;

@@ -8,7 +8,9 @@
 namespace engine {
 
 void Image::Reflect(Reflector<Image>& r) {
-    r.Field("sprite", &Image::sprite_).Field("type", &Image::type).Field("fillMethod", &Image::fillMethod);
+    r.Field("sprite", &Image::sprite_)
+        .Field("imageType", &Image::type)
+        .Field("fillMethod", &Image::fillMethod);
     r.Field("fillAmount", &Image::fillAmount).Field("preserveAspect", &Image::preserveAspect);
 }
 
@@ -49,18 +51,22 @@ void Image::Populate(UiDrawContext& ctx, const Rect& rect) const {
         float sy = std::min(1.f, rect.height / std::max(bMin.y + bMax.y, 1e-6f));
         float xs[4] = {min.x, min.x + bMin.x * sx, max.x - bMax.x * sx, max.x};
         float ys[4] = {min.y, min.y + bMin.y * sy, max.y - bMax.y * sy, max.y};
-        float us[4] = {uvMin.x, uvMin.x + sprite_->borderMin().x / tw, uvMax.x - sprite_->borderMax().x / tw, uvMax.x};
-        float vs[4] = {uvMin.y, uvMin.y + sprite_->borderMin().y / th, uvMax.y - sprite_->borderMax().y / th, uvMax.y};
+        float us[4] = {uvMin.x, uvMin.x + sprite_->borderMin().x / tw,
+                       uvMax.x - sprite_->borderMax().x / tw, uvMax.x};
+        float vs[4] = {uvMin.y, uvMin.y + sprite_->borderMin().y / th,
+                       uvMax.y - sprite_->borderMax().y / th, uvMax.y};
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x)
-                ctx.Quad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]}, {us[x + 1], vs[y + 1]}, color, tex);
+                ctx.Quad({xs[x], ys[y]}, {xs[x + 1], ys[y + 1]}, {us[x], vs[y]},
+                         {us[x + 1], vs[y + 1]}, color, tex);
         return;
     }
     if (preserveAspect && sprite_ && sprite_->rect().height > 0 && rect.height > 0) {
         float want = sprite_->rect().width / sprite_->rect().height;
         float have = rect.width / rect.height;
         Vec2 c = rect.center();
-        Vec2 half = want > have ? Vec2{rect.width, rect.width / want} * 0.5f : Vec2{rect.height * want, rect.height} * 0.5f;
+        Vec2 half = want > have ? Vec2{rect.width, rect.width / want} * 0.5f
+                                : Vec2{rect.height * want, rect.height} * 0.5f;
         min = c - half;
         max = c + half;
     }

@@ -37,7 +37,7 @@ private:
 
 }  // namespace engine
 
-ENGINE_ENUM_NAMES(engine::ImageType, {engine::ImageType::Simple, "Simple"}, {engine::ImageType::Sliced, "Sliced"},
-                  {engine::ImageType::Filled, "Filled"});
+ENGINE_ENUM_NAMES(engine::ImageType, {engine::ImageType::Simple, "Simple"},
+                  {engine::ImageType::Sliced, "Sliced"}, {engine::ImageType::Filled, "Filled"});
 ENGINE_ENUM_NAMES(engine::FillMethod, {engine::FillMethod::Horizontal, "Horizontal"},
                   {engine::FillMethod::Vertical, "Vertical"});

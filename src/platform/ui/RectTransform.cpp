@@ -26,7 +26,8 @@ Rect RectTransform::rect() const {
     Vec2 size = sizeDelta_;
     if (RectTransform* parent = parentRect()) {
         Vec2 ps = parent->rect().size();
-        size = {(anchorMax_.x - anchorMin_.x) * ps.x + sizeDelta_.x, (anchorMax_.y - anchorMin_.y) * ps.y + sizeDelta_.y};
+        size = {(anchorMax_.x - anchorMin_.x) * ps.x + sizeDelta_.x,
+                (anchorMax_.y - anchorMin_.y) * ps.y + sizeDelta_.y};
     }
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
@@ -35,7 +36,8 @@ Vec2 RectTransform::AnchorReference() const {
     RectTransform* parent = parentRect();
     if (!parent) return {};
     Rect pr = parent->rect();
-    Vec2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x, anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
+    Vec2 a{anchorMin_.x + (anchorMax_.x - anchorMin_.x) * pivot_.x,
+           anchorMin_.y + (anchorMax_.y - anchorMin_.y) * pivot_.y};
     return {pr.x + a.x * pr.width, pr.y + a.y * pr.height};
 }
 
@@ -114,14 +116,17 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
     Rect r = rect();
     const math::Mat4& m = transform()->localToWorldMatrix();
     return {m.MultiplyPoint3x4({r.x, r.y, 0}), m.MultiplyPoint3x4({r.x, r.y + r.height, 0}),
-            m.MultiplyPoint3x4({r.x + r.width, r.y + r.height, 0}), m.MultiplyPoint3x4({r.x + r.width, r.y, 0})};
+            m.MultiplyPoint3x4({r.x + r.width, r.y + r.height, 0}),
+            m.MultiplyPoint3x4({r.x + r.width, r.y, 0})};
 }
 
 Vec2 RectTransform::ScreenPointToLocal(Vec2 screen) const {
     return transform()->InverseTransformPoint({screen.x, screen.y, transform()->position().z}).xy();
 }
 
-bool RectTransform::ContainsScreenPoint(Vec2 screen) const { return rect().Contains(ScreenPointToLocal(screen)); }
+bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
+    return rect().Contains(ScreenPointToLocal(screen));
+}
 
 }  // namespace engine
 

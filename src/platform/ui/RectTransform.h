@@ -19,7 +19,9 @@ struct Rect {
     Vec2 max() const { return {x + width, y + height}; }
     Vec2 size() const { return {width, height}; }
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+    bool Contains(Vec2 p) const {
+        return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
+    }
 };
 
 /// The rectangle of a user-interface object, placed relative to its parent's rectangle: anchors

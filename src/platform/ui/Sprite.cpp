@@ -8,14 +8,20 @@
 namespace engine {
 
 Sprite::Sprite(std::shared_ptr<Texture> texture, Rect rect, float pixelsPerUnit)
-    : texture_(std::move(texture)), rect_(rect), pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100) {}
+    : texture_(std::move(texture)),
+      rect_(rect),
+      pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100) {}
 
 void Sprite::SetBorder(math::Vec2 leftBottom, math::Vec2 rightTop) {
-    borderMin_ = {std::clamp(leftBottom.x, 0.f, rect_.width), std::clamp(leftBottom.y, 0.f, rect_.height)};
-    borderMax_ = {std::clamp(rightTop.x, 0.f, rect_.width - borderMin_.x), std::clamp(rightTop.y, 0.f, rect_.height - borderMin_.y)};
+    borderMin_ = {std::clamp(leftBottom.x, 0.f, rect_.width),
+                  std::clamp(leftBottom.y, 0.f, rect_.height)};
+    borderMax_ = {std::clamp(rightTop.x, 0.f, rect_.width - borderMin_.x),
+                  std::clamp(rightTop.y, 0.f, rect_.height - borderMin_.y)};
 }
 
-bool Sprite::hasBorder() const { return borderMin_.x > 0 || borderMin_.y > 0 || borderMax_.x > 0 || borderMax_.y > 0; }
+bool Sprite::hasBorder() const {
+    return borderMin_.x > 0 || borderMin_.y > 0 || borderMax_.x > 0 || borderMax_.y > 0;
+}
 
 namespace {
 
@@ -45,10 +51,12 @@ std::shared_ptr<Sprite> ShapeSprite(const Json& j, const std::string& assetPath,
         Log::Warning("picture \"{}\" asks for the unknown shape \"{}\"", assetPath, s.kind);
         return nullptr;
     }
-    auto sprite = std::make_shared<Sprite>(tex, Rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())});
+    auto sprite = std::make_shared<Sprite>(
+        tex, Rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())});
     // Rounded rectangles stretch well when their corners stay put.
     if (s.kind == "roundedRect") {
-        float b = std::min({s.radius + 2, static_cast<float>(tex->width()) * 0.5f, static_cast<float>(tex->height()) * 0.5f});
+        float b = std::min({s.radius + 2, static_cast<float>(tex->width()) * 0.5f,
+                            static_cast<float>(tex->height()) * 0.5f});
         sprite->SetBorder({b, b}, {b, b});
     }
     return sprite;
@@ -95,7 +103,8 @@ std::shared_ptr<Sprite> Sprite::FromJson(const Json& j, const std::string& asset
     return sprite;
 }
 
-std::shared_ptr<Sprite> Sprite::LoadFromFile(const std::filesystem::path& file, const std::string& assetPath) {
+std::shared_ptr<Sprite> Sprite::LoadFromFile(const std::filesystem::path& file,
+                                             const std::string& assetPath) {
     if (file.extension() == ".json") {
         std::optional<std::string> text = ReadTextFile(file);
         Json j = text ? Json::parse(*text, nullptr, false) : Json();
@@ -107,7 +116,8 @@ std::shared_ptr<Sprite> Sprite::LoadFromFile(const std::filesystem::path& file, 
     }
     std::shared_ptr<Texture> tex = Texture::LoadFromFile(file, assetPath);
     if (!tex) return nullptr;
-    return std::make_shared<Sprite>(tex, Rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())});
+    return std::make_shared<Sprite>(
+        tex, Rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())});
 }
 
 std::shared_ptr<Sprite> Sprite::StandIn(const std::string& missingPath) {

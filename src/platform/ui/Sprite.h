@@ -35,7 +35,8 @@ public:
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     bool isStandIn() const { return standIn_; }
 
-    static std::shared_ptr<Sprite> LoadFromFile(const std::filesystem::path& file, const std::string& assetPath);
+    static std::shared_ptr<Sprite> LoadFromFile(const std::filesystem::path& file,
+                                                const std::string& assetPath);
     static std::shared_ptr<Sprite> FromJson(const Json& json, const std::string& assetPath);
     /// A magenta square: what shows where a picture is missing.
     static std::shared_ptr<Sprite> StandIn(const std::string& missingPath);

@@ -24,8 +24,9 @@ float RoundedRect(float x, float y, float hw, float hh, float r) {
 float Star(float x, float y, float outer, float inner, int points) {
     float a = std::atan2(y, x);
     float sector = 2 * kPi / static_cast<float>(points);
-    float local = std::fmod(a + 2 * kPi + sector * 0.25f, sector) / sector;  // 0..1 across one point
-    float t = std::abs(local - 0.5f) * 2;                                     // 0 at the tip, 1 between
+    float local =
+        std::fmod(a + 2 * kPi + sector * 0.25f, sector) / sector;  // 0..1 across one point
+    float t = std::abs(local - 0.5f) * 2;                          // 0 at the tip, 1 between
     float edge = outer + (inner - outer) * t;
     return std::hypot(x, y) - edge;
 }
@@ -43,7 +44,9 @@ std::shared_ptr<Texture> DrawSpriteShape(const SpriteShape& s) {
     } else if (s.kind == "circle") {
         shape = [&](float x, float y) { return std::hypot(x, y) - (r - 1); };
     } else if (s.kind == "ring") {
-        shape = [&](float x, float y) { return std::abs(std::hypot(x, y) - (r - 1 - s.thickness * 0.5f)) - s.thickness * 0.5f; };
+        shape = [&](float x, float y) {
+            return std::abs(std::hypot(x, y) - (r - 1 - s.thickness * 0.5f)) - s.thickness * 0.5f;
+        };
     } else if (s.kind == "glow") {
         glow = true;
         shape = [&](float x, float y) { return std::hypot(x, y) - r; };
@@ -55,7 +58,9 @@ std::shared_ptr<Texture> DrawSpriteShape(const SpriteShape& s) {
             return std::hypot(x, y) - reach;
         };
     } else if (s.kind == "star") {
-        shape = [&](float x, float y) { return Star(x, y, r - 1, (r - 1) * 0.45f, std::max(s.points, 3)); };
+        shape = [&](float x, float y) {
+            return Star(x, y, r - 1, (r - 1) * 0.45f, std::max(s.points, 3));
+        };
     } else {
         return nullptr;
     }
@@ -72,8 +77,11 @@ std::shared_ptr<Texture> DrawSpriteShape(const SpriteShape& s) {
                 float d = shape(x, y);
                 float inside = std::clamp(0.5f - d, 0.f, 1.f);
                 float fillCover = std::clamp(0.5f - (d + s.outlineWidth), 0.f, 1.f);
-                c = s.outlineWidth > 0 ? math::ColorRGBA::Lerp(s.outline, s.fill, fillCover) : s.fill;
-                c.a = (s.outlineWidth > 0 ? (s.outline.a + (s.fill.a - s.outline.a) * fillCover) : s.fill.a) * inside;
+                c = s.outlineWidth > 0 ? math::ColorRGBA::Lerp(s.outline, s.fill, fillCover)
+                                       : s.fill;
+                c.a = (s.outlineWidth > 0 ? (s.outline.a + (s.fill.a - s.outline.a) * fillCover)
+                                          : s.fill.a) *
+                      inside;
             }
             tex->SetPixel(px, py, c);
         }

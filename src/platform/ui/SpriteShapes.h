@@ -12,9 +12,9 @@ namespace engine {
 struct SpriteShape {
     std::string kind = "roundedRect";  // roundedRect, circle, ring, glow, burst, star
     int width = 128, height = 128;
-    float radius = 24;        // corner radius of roundedRect
-    float thickness = 12;     // ring width
-    int points = 12;          // rays of a burst, points of a star
+    float radius = 24;     // corner radius of roundedRect
+    float thickness = 12;  // ring width
+    int points = 12;       // rays of a burst, points of a star
     math::ColorRGBA fill = math::ColorRGBA::White();
     math::ColorRGBA outline = math::ColorRGBA::Clear();
     float outlineWidth = 0;

@@ -8,12 +8,15 @@
 
 namespace engine {
 
-Text::Text() { color = math::ColorRGBA::Bytes(44, 52, 72); }
+Text::Text() {
+    color = math::ColorRGBA::Bytes(44, 52, 72);
+}
 
 void Text::Reflect(Reflector<Text>& r) {
     r.Field("text", &Text::text).Field("font", &Text::font).Field("fontSize", &Text::fontSize);
     r.Field("lineSpacing", &Text::lineSpacing).Field("alignment", &Text::alignment);
-    r.Field("horizontalOverflow", &Text::horizontalOverflow).Field("outlineColor", &Text::outlineColor);
+    r.Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("outlineColor", &Text::outlineColor);
     r.Field("outlineWidth", &Text::outlineWidth);
 }
 
@@ -24,7 +27,8 @@ Font* Text::ResolveFont() const {
     if (!font_) {
         font_ = Font::Default();
         if (!font.empty() && font_)
-            Log::Warning("text \"{}\" asks for font \"{}\": using \"{}\" instead", name(), font, font_->name());
+            Log::Warning("text \"{}\" asks for font \"{}\": using \"{}\" instead", name(), font,
+                         font_->name());
     }
     return font_.get();
 }
@@ -38,8 +42,9 @@ Vec2 Text::preferredSize() {
 void Text::Populate(UiDrawContext& ctx, const Rect& rect) const {
     Font* f = ResolveFont();
     if (!f || text.empty() || fontSize <= 0) return;
-    TextLayoutResult layout = LayOutText(*f, DecodeUtf8(text), fontSize, lineSpacing, rect, static_cast<int>(alignment),
-                                         horizontalOverflow == HorizontalWrap::Wrap);
+    TextLayoutResult layout =
+        LayOutText(*f, DecodeUtf8(text), fontSize, lineSpacing, rect, static_cast<int>(alignment),
+                   horizontalOverflow == HorizontalWrap::Wrap);
     // The atlas may have grown while the glyphs were placed: take it afterwards.
     const Texture* atlas = f->atlas().get();
     float aw = static_cast<float>(atlas->width()), ah = static_cast<float>(atlas->height());
@@ -49,8 +54,10 @@ void Text::Populate(UiDrawContext& ctx, const Rect& rect) const {
     for (const PlacedGlyph& p : layout.glyphs) {
         const Glyph& g = *p.glyph;
         Vec2 uvMin{static_cast<float>(g.atlasX) / aw, static_cast<float>(g.atlasY) / ah};
-        Vec2 uvMax{static_cast<float>(g.atlasX + g.atlasWidth) / aw, static_cast<float>(g.atlasY + g.atlasHeight) / ah};
-        ctx.Quad(p.min, p.max, uvMin, uvMax, color, atlas, OverlayShading::Text, outlineColor, outline);
+        Vec2 uvMax{static_cast<float>(g.atlasX + g.atlasWidth) / aw,
+                   static_cast<float>(g.atlasY + g.atlasHeight) / ah};
+        ctx.Quad(p.min, p.max, uvMin, uvMax, color, atlas, OverlayShading::Text, outlineColor,
+                 outline);
     }
 }
 

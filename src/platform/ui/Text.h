@@ -10,7 +10,15 @@
 namespace engine {
 
 enum class TextAnchor : uint8_t {
-    UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 enum class HorizontalWrap : uint8_t { Wrap, Overflow };
 
@@ -45,9 +53,13 @@ private:
 }  // namespace engine
 
 ENGINE_ENUM_NAMES(engine::TextAnchor, {engine::TextAnchor::UpperLeft, "UpperLeft"},
-                  {engine::TextAnchor::UpperCenter, "UpperCenter"}, {engine::TextAnchor::UpperRight, "UpperRight"},
-                  {engine::TextAnchor::MiddleLeft, "MiddleLeft"}, {engine::TextAnchor::MiddleCenter, "MiddleCenter"},
-                  {engine::TextAnchor::MiddleRight, "MiddleRight"}, {engine::TextAnchor::LowerLeft, "LowerLeft"},
-                  {engine::TextAnchor::LowerCenter, "LowerCenter"}, {engine::TextAnchor::LowerRight, "LowerRight"});
+                  {engine::TextAnchor::UpperCenter, "UpperCenter"},
+                  {engine::TextAnchor::UpperRight, "UpperRight"},
+                  {engine::TextAnchor::MiddleLeft, "MiddleLeft"},
+                  {engine::TextAnchor::MiddleCenter, "MiddleCenter"},
+                  {engine::TextAnchor::MiddleRight, "MiddleRight"},
+                  {engine::TextAnchor::LowerLeft, "LowerLeft"},
+                  {engine::TextAnchor::LowerCenter, "LowerCenter"},
+                  {engine::TextAnchor::LowerRight, "LowerRight"});
 ENGINE_ENUM_NAMES(engine::HorizontalWrap, {engine::HorizontalWrap::Wrap, "Wrap"},
                   {engine::HorizontalWrap::Overflow, "Overflow"});

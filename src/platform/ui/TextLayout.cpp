@@ -14,7 +14,8 @@ struct Line {
 float Advance(Font& font, std::u32string_view text, size_t i, float k) {
     const Glyph& g = font.GetGlyph(text[i]);
     float a = g.advance;
-    if (i + 1 < text.size() && text[i + 1] != U'\n') a += font.Kerning(g, font.GetGlyph(text[i + 1]));
+    if (i + 1 < text.size() && text[i + 1] != U'\n')
+        a += font.Kerning(g, font.GetGlyph(text[i + 1]));
     return a * k;
 }
 
@@ -57,8 +58,8 @@ std::vector<Line> BreakLines(Font& font, std::u32string_view text, float k, floa
 
 }  // namespace
 
-TextLayoutResult LayOutText(Font& font, std::u32string_view text, float size, float lineSpacing, const Rect& rect,
-                            int alignment, bool wrap) {
+TextLayoutResult LayOutText(Font& font, std::u32string_view text, float size, float lineSpacing,
+                            const Rect& rect, int alignment, bool wrap) {
     TextLayoutResult out;
     float k = size / Font::kBaseSize;
     std::vector<Line> lines = BreakLines(font, text, k, wrap ? rect.width : 0);
@@ -68,10 +69,14 @@ TextLayoutResult LayOutText(Font& font, std::u32string_view text, float size, fl
     for (const Line& l : lines) blockWidth = std::max(blockWidth, l.width);
     out.size = {blockWidth, blockHeight};
     int row = alignment / 3, column = alignment % 3;
-    float top = row == 0 ? rect.y + rect.height : row == 1 ? rect.y + (rect.height + blockHeight) * 0.5f : rect.y + blockHeight;
+    float top = row == 0   ? rect.y + rect.height
+                : row == 1 ? rect.y + (rect.height + blockHeight) * 0.5f
+                           : rect.y + blockHeight;
     for (size_t n = 0; n < lines.size(); ++n) {
         const Line& l = lines[n];
-        float x = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - l.width) * 0.5f : rect.x + rect.width - l.width;
+        float x = column == 0   ? rect.x
+                  : column == 1 ? rect.x + (rect.width - l.width) * 0.5f
+                                : rect.x + rect.width - l.width;
         float baseline = top - static_cast<float>(n) * lineHeight - font.ascent() * k;
         for (size_t i = l.begin; i < l.end; ++i) {
             const Glyph& g = font.GetGlyph(text[i]);

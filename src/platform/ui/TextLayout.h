@@ -22,7 +22,7 @@ struct TextLayoutResult {
 /// Breaks `text` into lines (at '\n', and at spaces where `wrapWidth` > 0 would be passed) and
 /// places its glyphs in `rect` by `alignment` (0..8: upper, middle, lower rows; left, centre,
 /// right columns).
-TextLayoutResult LayOutText(Font& font, std::u32string_view text, float size, float lineSpacing, const Rect& rect,
-                            int alignment, bool wrap);
+TextLayoutResult LayOutText(Font& font, std::u32string_view text, float size, float lineSpacing,
+                            const Rect& rect, int alignment, bool wrap);
 
 }  // namespace engine

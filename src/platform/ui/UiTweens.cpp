@@ -10,17 +10,20 @@ namespace engine::tween {
 
 Tween Color(Graphic& graphic, math::ColorRGBA end, float duration) {
     Graphic* g = &graphic;
-    return To([g] { return g->color; }, [g](math::ColorRGBA c) { g->color = c; }, end, duration).SetTarget(g);
+    return To([g] { return g->color; }, [g](math::ColorRGBA c) { g->color = c; }, end, duration)
+        .SetTarget(g);
 }
 
 Tween Fade(Graphic& graphic, float endAlpha, float duration) {
     Graphic* g = &graphic;
-    return To([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, endAlpha, duration).SetTarget(g);
+    return To([g] { return g->color.a; }, [g](float a) { g->color.a = a; }, endAlpha, duration)
+        .SetTarget(g);
 }
 
 Tween AnchorPos(RectTransform& rect, math::Vec2 end, float duration, bool snapping) {
     RectTransform* r = &rect;
-    return To([r] { return r->anchoredPosition(); }, [r](math::Vec2 p) { r->SetAnchoredPosition(p); }, end, duration)
+    return To([r] { return r->anchoredPosition(); },
+              [r](math::Vec2 p) { r->SetAnchoredPosition(p); }, end, duration)
         .SetSnapping(snapping)
         .SetTarget(r);
 }
@@ -28,7 +31,10 @@ Tween AnchorPos(RectTransform& rect, math::Vec2 end, float duration, bool snappi
 Tween AnchorPosX(RectTransform& rect, float end, float duration, bool snapping) {
     RectTransform* r = &rect;
     return To([r] { return r->anchoredPosition().x; },
-              [r](float x) { r->SetAnchoredPosition({x, r->anchoredPosition().y}); }, end, duration)
+              [r](float x) {
+                  r->SetAnchoredPosition({x, r->anchoredPosition().y});
+              },
+              end, duration)
         .SetSnapping(snapping)
         .SetTarget(r);
 }
@@ -36,14 +42,18 @@ Tween AnchorPosX(RectTransform& rect, float end, float duration, bool snapping) 
 Tween AnchorPosY(RectTransform& rect, float end, float duration, bool snapping) {
     RectTransform* r = &rect;
     return To([r] { return r->anchoredPosition().y; },
-              [r](float y) { r->SetAnchoredPosition({r->anchoredPosition().x, y}); }, end, duration)
+              [r](float y) {
+                  r->SetAnchoredPosition({r->anchoredPosition().x, y});
+              },
+              end, duration)
         .SetSnapping(snapping)
         .SetTarget(r);
 }
 
 Tween SizeDelta(RectTransform& rect, math::Vec2 end, float duration, bool snapping) {
     RectTransform* r = &rect;
-    return To([r] { return r->sizeDelta(); }, [r](math::Vec2 s) { r->SetSizeDelta(s); }, end, duration)
+    return To([r] { return r->sizeDelta(); }, [r](math::Vec2 s) { r->SetSizeDelta(s); }, end,
+              duration)
         .SetSnapping(snapping)
         .SetTarget(r);
 }

@@ -11,7 +11,7 @@ class GlBackend;
 
 struct WindowOptions {
     std::string title = "Ball Break";
-    int width = 720;   // window points; portrait by default
+    int width = 720;  // window points; portrait by default
     int height = 1280;
     bool resizable = true;
     bool vsync = true;

@@ -11,7 +11,9 @@ class PauseTracker {
 public:
     std::optional<bool> SetFocused(bool focused) { return Update(focused_ = focused); }
     std::optional<bool> SetMinimised(bool minimised) { return Update(minimised_ = minimised); }
-    std::optional<bool> SetInBackground(bool background) { return Update(background_ = background); }
+    std::optional<bool> SetInBackground(bool background) {
+        return Update(background_ = background);
+    }
     bool paused() const { return paused_; }
     bool minimised() const { return minimised_; }
 

@@ -6,8 +6,10 @@
 
 namespace engine {
 
-bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height) {
-    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+bool WritePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width,
+              int height) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         Log::Error("no picture to write to \"{}\"", file.string());
         return false;
     }

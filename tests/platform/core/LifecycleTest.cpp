@@ -44,12 +44,14 @@ TEST_F(Lifecycle, HooksRunInTheDocumentedOrder) {
     EXPECT_TRUE(g_calls.empty()) << "inactive objects get no hooks";
 
     parent->SetActive(true);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
     g_calls.clear();
 
     Frames(1, 0.02f);  // exactly one fixed step
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Start", "c.Start", "p.FixedUpdate", "c.FixedUpdate",
-                                                 "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"p.Start", "c.Start", "p.FixedUpdate", "c.FixedUpdate",
+                                        "p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate"}));
     g_calls.clear();
 
     Object::Destroy(parent);
@@ -57,8 +59,9 @@ TEST_F(Lifecycle, HooksRunInTheDocumentedOrder) {
     Ref<GameObject> ref(parent);
     Frames(1, 0.001f);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate",
-                                                 "p.OnDisable", "c.OnDisable", "p.OnDestroy", "c.OnDestroy"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Update", "c.Update", "p.LateUpdate",
+                                                 "c.LateUpdate", "p.OnDisable", "c.OnDisable",
+                                                 "p.OnDestroy", "c.OnDestroy"}));
 }
 
 TEST_F(Lifecycle, DestroyedFromAnotherUpdateGetsNoFurtherCallbacksAndTwiceIsHarmless) {
@@ -116,7 +119,7 @@ TEST_F(Lifecycle, FrameHitchRunsNoMoreFixedStepsThanTheMaximumDeltaAllows) {
         void FixedUpdate() override { ++steps; }
     };
     auto* c = GameObject::Create("c")->AddComponent<Counter>();
-    Frames(1, 1.0f);  // a one-second hitch
+    Frames(1, 1.0f);          // a one-second hitch
     EXPECT_EQ(c->steps, 16);  // (1/3 s) / 0.02 s
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 1.0f);
     EXPECT_NEAR(Time::deltaTime(), 1.f / 3.f, 1e-6);

@@ -44,14 +44,27 @@ TEST_P(PrimitiveTest, FrontFacesPointAlongNormalsAndSizeIsRight) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PrimitiveTest,
-    ::testing::Values(PrimitiveCase{"sphere", [] { return primitives::Sphere(); }, {1, 1, 1}},
-                      PrimitiveCase{"box", [] { return primitives::Box({1, 2, 3}); }, {1, 2, 3}},
-                      PrimitiveCase{"roundedBox", [] { return primitives::RoundedBox({2, 1, 1}, 0.2f, 3); }, {2, 1, 1}},
-                      PrimitiveCase{"roundedBoxFullyRound", [] { return primitives::RoundedBox({1, 1, 1}, 0.5f, 4); }, {1, 1, 1}},
-                      PrimitiveCase{"capsule", [] { return primitives::Capsule(0.5f, 2); }, {1, 2, 1}},
-                      PrimitiveCase{"cylinder", [] { return primitives::Cylinder(0.5f, 2); }, {1, 2, 1}},
-                      PrimitiveCase{"plane", [] { return primitives::Plane(10, 4, 3); }, {10, 0, 4}},
-                      PrimitiveCase{"quad", [] { return primitives::Quad(2, 1); }, {2, 1, 0}}),
+    ::testing::Values(
+        PrimitiveCase{"sphere", [] { return primitives::Sphere(); }, {1, 1, 1}},
+        PrimitiveCase{"box",
+                      [] {
+                          return primitives::Box({1, 2, 3});
+                      },
+                      {1, 2, 3}},
+        PrimitiveCase{"roundedBox",
+                      [] {
+                          return primitives::RoundedBox({2, 1, 1}, 0.2f, 3);
+                      },
+                      {2, 1, 1}},
+        PrimitiveCase{"roundedBoxFullyRound",
+                      [] {
+                          return primitives::RoundedBox({1, 1, 1}, 0.5f, 4);
+                      },
+                      {1, 1, 1}},
+        PrimitiveCase{"capsule", [] { return primitives::Capsule(0.5f, 2); }, {1, 2, 1}},
+        PrimitiveCase{"cylinder", [] { return primitives::Cylinder(0.5f, 2); }, {1, 2, 1}},
+        PrimitiveCase{"plane", [] { return primitives::Plane(10, 4, 3); }, {10, 0, 4}},
+        PrimitiveCase{"quad", [] { return primitives::Quad(2, 1); }, {2, 1, 0}}),
     [](const auto& p) { return p.param.name; });
 
 TEST(MeshTest, QuadFacesACameraLookingAlongZ) {
@@ -95,8 +108,8 @@ TEST_F(MeshFileTest, ReadsExplicitDataAndBlendShapes) {
 }
 
 TEST_F(MeshFileTest, ReadsPrimitivesWithParameters) {
-    std::shared_ptr<Mesh> mesh =
-        Mesh::FromJson(Json::parse(R"({"primitive": "roundedBox", "size": [2, 1, 1], "radius": 0.25})"), "m.json");
+    std::shared_ptr<Mesh> mesh = Mesh::FromJson(
+        Json::parse(R"({"primitive": "roundedBox", "size": [2, 1, 1], "radius": 0.25})"), "m.json");
     ASSERT_TRUE(mesh);
     EXPECT_NEAR(mesh->bounds().size().x, 2.f, 1e-4f);
 }

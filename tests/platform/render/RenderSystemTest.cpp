@@ -73,8 +73,8 @@ TEST_F(RenderSystemTest, OpaqueDrawsGroupByMaterialAndBlendedOnesGoFarToNear) {
     Make({0, 0, 0}, red);
     Make({1, 0, 0}, blue);
     Make({2, 0, 0}, red);
-    Make({0, 1, 0}, glass);   // near
-    Make({0, 2, 8}, glass);   // far
+    Make({0, 1, 0}, glass);  // near
+    Make({0, 2, 8}, glass);  // far
     Make({3, 0, 0}, blue);
     Frames(2);
     const auto& d = Drawn().draws;
@@ -158,7 +158,8 @@ TEST_F(RenderSystemTest, SubmeshesTakeTheirOwnMaterialSlots) {
     const auto& d = Drawn().draws;
     ASSERT_EQ(d.size(), 2u);
     EXPECT_NE(d[0].submesh, d[1].submesh);
-    for (const DrawItem& item : d) EXPECT_EQ(item.material, r->sharedMaterials()[static_cast<size_t>(item.submesh)].get());
+    for (const DrawItem& item : d)
+        EXPECT_EQ(item.material, r->sharedMaterials()[static_cast<size_t>(item.submesh)].get());
 }
 
 }  // namespace

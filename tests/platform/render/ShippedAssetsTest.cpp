@@ -40,7 +40,8 @@ TEST_F(ShippedAssetsTest, MeshesMaterialsPicturesAndAnimationsAllLoadCleanly) {
     LoadsEvery<Sprite>("ui");
     LoadsEvery<AnimationClip>("ui/anims");
     EXPECT_EQ(Resources::Load<Material>("materials/glass.json")->blend(), BlendMode::Alpha);
-    EXPECT_EQ(Resources::Load<Material>("materials/red.json")->color(), ColorRGBA::Bytes(255, 94, 98));
+    EXPECT_EQ(Resources::Load<Material>("materials/red.json")->color(),
+              ColorRGBA::Bytes(255, 94, 98));
 }
 
 }  // namespace

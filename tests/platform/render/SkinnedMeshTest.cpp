@@ -30,8 +30,10 @@ TEST_F(SkinnedMeshTest, WeightsActLinearlyAndAreNeverClamped) {
         float smile, wide;
         Vec3 v0, v1;
     };
-    const Case cases[] = {{100, 0, {0, 1, 0}, {1, 0, 0}},   {50, 0, {0, 0.5f, 0}, {1, 0, 0}},
-                          {-180, 0, {0, -1.8f, 0}, {1, 0, 0}}, {250, 100, {0, 2.5f, 0}, {3, 0, 0}},
+    const Case cases[] = {{100, 0, {0, 1, 0}, {1, 0, 0}},
+                          {50, 0, {0, 0.5f, 0}, {1, 0, 0}},
+                          {-180, 0, {0, -1.8f, 0}, {1, 0, 0}},
+                          {250, 100, {0, 2.5f, 0}, {3, 0, 0}},
                           {0, 0, {0, 0, 0}, {1, 0, 0}}};
     for (const Case& c : cases) {
         r->SetBlendShapeWeight(0, c.smile);
@@ -61,7 +63,8 @@ TEST_F(SkinnedMeshTest, BonesCarryTheirVertices) {
     tip.boneIndex = {1, 0, 0, 0};
     tip.weight = {1, 0, 0, 0};
     mesh->SetBoneWeights({root, tip, root});
-    mesh->SetBindposes({math::Mat4::Identity(), math::Mat4::Translation({0, -1, 0})});  // bone 1 rests at y = 1
+    mesh->SetBindposes(
+        {math::Mat4::Identity(), math::Mat4::Translation({0, -1, 0})});  // bone 1 rests at y = 1
     GameObject* body = GameObject::Create("Body");
     GameObject* b0 = GameObject::Create("Root", body->transform());
     GameObject* b1 = GameObject::Create("Tip", b0->transform());
@@ -75,7 +78,8 @@ TEST_F(SkinnedMeshTest, BonesCarryTheirVertices) {
     EXPECT_NEAR(r->deformedMesh()->vertices()[1].x, 2, 1e-5f);
     EXPECT_NEAR(r->deformedMesh()->vertices()[0].x, 0, 1e-5f);
     body->transform()->SetPosition({0, 0, 5});
-    EXPECT_NEAR(r->deformedMesh()->vertices()[2].z, 5, 1e-5f);  // bone-skinned meshes are in world space
+    EXPECT_NEAR(r->deformedMesh()->vertices()[2].z, 5,
+                1e-5f);  // bone-skinned meshes are in world space
     EXPECT_NEAR(r->bounds().center.z, 5, 1e-4f);
 }
 

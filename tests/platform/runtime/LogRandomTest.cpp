@@ -31,7 +31,8 @@ TEST(Random, RangesExcludeTheUpperBoundAndSeedsReplay) {
     for (int i = 0; i < 2000; ++i) {
         int32_t v = Random::Range(0, 3);
         EXPECT_TRUE(v >= 0 && v < 3);
-        int32_t wide = Random::Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        int32_t wide =
+            Random::Range(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
         EXPECT_LT(wide, std::numeric_limits<int32_t>::max());
         sawNegative |= wide < -1000000000;
         sawHigh |= wide > 1000000000;

@@ -69,7 +69,8 @@ TEST_F(Routines, WaitingForAnotherRoutineResumesWhenItEnds) {
     owner_->StartRoutine(owner_->Parent());
     EXPECT_EQ(owner_->trace, (std::vector<std::string>{"parent start", "child start"}));
     Frames(10);
-    EXPECT_EQ(owner_->trace, (std::vector<std::string>{"parent start", "child start", "child end", "parent resumed"}));
+    EXPECT_EQ(owner_->trace, (std::vector<std::string>{"parent start", "child start", "child end",
+                                                       "parent resumed"}));
 }
 
 TEST_F(Routines, AWaitObjectCanBeReused) {

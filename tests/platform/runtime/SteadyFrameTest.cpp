@@ -22,7 +22,9 @@ public:
             co_await WaitForEndOfFrame{};
         }
     }
-    void GetComponentsInChildren(std::vector<Transform*>& out) { gameObject()->GetComponentsInChildren(out); }
+    void GetComponentsInChildren(std::vector<Transform*>& out) {
+        gameObject()->GetComponentsInChildren(out);
+    }
 };
 
 class SteadyFrame : public testing_support::EngineTest {};

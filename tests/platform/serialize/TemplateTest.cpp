@@ -17,7 +17,9 @@ struct Pose {
     Vec3 offset;
     std::vector<float> weights;
     static void Reflect(Reflector<Pose>& r) {
-        r.Field("bone", &Pose::bone).Field("offset", &Pose::offset).Field("weights", &Pose::weights);
+        r.Field("bone", &Pose::bone)
+            .Field("offset", &Pose::offset)
+            .Field("weights", &Pose::weights);
     }
 };
 
@@ -118,7 +120,9 @@ TEST_F(Templates, BadEntriesAreReportedWithFileObjectAndFieldAndLoadingGoesOn) {
     auto tpl = ObjectTemplate::FromJson(Json::parse(broken), "levels/broken.json");
     ASSERT_NE(tpl, nullptr);
     EXPECT_EQ(log_.Count(LogLevel::Error), 6) << log_.Dump();
-    EXPECT_EQ(log_.Count(LogLevel::Error, "levels/broken.json: object \"/\" field \"Rig.speed\""), 1) << log_.Dump();
+    EXPECT_EQ(log_.Count(LogLevel::Error, "levels/broken.json: object \"/\" field \"Rig.speed\""),
+              1)
+        << log_.Dump();
     EXPECT_EQ(log_.Count(LogLevel::Error, "field \"Rig.nonsense\": unknown field"), 1);
     EXPECT_EQ(log_.Count(LogLevel::Error, "unknown component type \"NoSuchComponent\""), 1);
     EXPECT_EQ(log_.Count(LogLevel::Error, "object \"Kid\" field \"Rig.mood\""), 1);

@@ -16,9 +16,12 @@ std::shared_ptr<AnimationClip> Clip(const char* json) {
 }
 
 TEST_F(AnimationPlayerTest, PlaysFromTheStartEachTimeAndHoldsTheLastFrame) {
-    RectTransform* banner = Child(canvasObject_->transform(), "Banner", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 100});
-    Image* glow = Child(banner->transform(), "Glow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 100})
-                      ->gameObject()->AddComponent<Image>();
+    RectTransform* banner = Child(canvasObject_->transform(), "Banner", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.5f, 0.5f}, {}, {100, 100});
+    Image* glow =
+        Child(banner->transform(), "Glow", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {100, 100})
+            ->gameObject()
+            ->AddComponent<Image>();
     auto* player = banner->gameObject()->AddComponent<AnimationPlayer>();
     player->clips.push_back(Clip(R"({"name": "Show", "length": 1, "tracks": [
         {"path": "", "property": "localScale", "keys": [[0, [0, 0, 1]], [0.5, [2, 2, 1]], [1, [1, 1, 1]]]},

@@ -17,19 +17,23 @@ void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
 }
 
 TEST_F(RectTransformTest, WorldPositionsAreScreenPixelsFromTheBottomLeft) {
-    RectTransform* corner = Child(canvasObject_->transform(), "Corner", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 50});
+    RectTransform* corner =
+        Child(canvasObject_->transform(), "Corner", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 50});
     ExpectNear(corner->transform()->position(), {0, 0, 0});
-    RectTransform* topRight = Child(canvasObject_->transform(), "TopRight", {1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50});
+    RectTransform* topRight = Child(canvasObject_->transform(), "TopRight", {1, 1}, {1, 1}, {1, 1},
+                                    {-10, -20}, {100, 50});
     auto c = topRight->GetWorldCorners();
     ExpectNear(c[2], {1070, 1900, 0});
     ExpectNear(c[0], {970, 1850, 0});
 }
 
 TEST_F(RectTransformTest, StretchedAnchorsFollowTheParentSize) {
-    RectTransform* panel = Child(canvasObject_->transform(), "Panel", {0, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-40, -40});
+    RectTransform* panel = Child(canvasObject_->transform(), "Panel", {0, 0}, {1, 0.5f},
+                                 {0.5f, 0.5f}, {0, 0}, {-40, -40});
     EXPECT_NEAR(panel->rect().width, 1040, 1e-3f);
     EXPECT_NEAR(panel->rect().height, 920, 1e-3f);
-    RectTransform* child = Child(panel->transform(), "Child", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {200, 100});
+    RectTransform* child =
+        Child(panel->transform(), "Child", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {200, 100});
     ExpectNear(child->transform()->position(), {540, 960 - 20 - 10, 0});
     // The screen widens (the canvas keeps its height): the parent stretches, the child keeps its
     // anchored place.
@@ -42,7 +46,8 @@ TEST_F(RectTransformTest, StretchedAnchorsFollowTheParentSize) {
 }
 
 TEST_F(RectTransformTest, MovingTheTransformMovesTheAnchoredPositionAndBack) {
-    RectTransform* hand = Child(canvasObject_->transform(), "Hand", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    RectTransform* hand = Child(canvasObject_->transform(), "Hand", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                {0.5f, 0.5f}, {0, 0}, {100, 100});
     hand->SetPivot({0.1f, 0.5f});
     hand->transform()->SetPosition({300, 400, 0});
     EXPECT_NEAR(hand->anchoredPosition().x, 300 - 540, 1e-3f);
@@ -61,14 +66,19 @@ TEST_F(RectTransformTest, ScalerChangesSizesButNotScreenPositions) {
         float match;
         float scale;
     };
-    const Case cases[] = {{1080, 1920, 0, 1}, {540, 960, 0, 0.5f}, {1080, 960, 0, 1}, {1080, 960, 1, 0.5f},
+    const Case cases[] = {{1080, 1920, 0, 1},
+                          {540, 960, 0, 0.5f},
+                          {1080, 960, 0, 1},
+                          {1080, 960, 1, 0.5f},
                           {2160, 960, 0.5f, 1}};
     for (const Case& c : cases) {
         scaler_->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(scaler_->ScaleFor(c.w, c.h), c.scale, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
+        EXPECT_NEAR(scaler_->ScaleFor(c.w, c.h), c.scale, 1e-4f)
+            << c.w << "x" << c.h << " match " << c.match;
     }
     scaler_->matchWidthOrHeight = 0;
-    RectTransform* box = Child(canvasObject_->transform(), "Box", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
+    RectTransform* box =
+        Child(canvasObject_->transform(), "Box", {0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 200});
     Screen::SetSize(540, 960);
     engine_->RunFrames(1);
     EXPECT_NEAR(canvas_->scaleFactor(), 0.5f, 1e-5f);
@@ -80,8 +90,10 @@ TEST_F(RectTransformTest, ScalerChangesSizesButNotScreenPositions) {
 
 TEST_F(RectTransformTest, NativeSizeUsesThePicturesPixels) {
     auto tex = std::make_shared<Texture>(64, 32);
-    auto* image = Child(canvasObject_->transform(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {}, {10, 10})
-                      ->gameObject()->AddComponent<Image>();
+    auto* image = Child(canvasObject_->transform(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f},
+                        {0.5f, 0.5f}, {}, {10, 10})
+                      ->gameObject()
+                      ->AddComponent<Image>();
     image->SetSprite(std::make_shared<Sprite>(tex, Rect{0, 0, 48, 20}));
     image->SetNativeSize();
     EXPECT_EQ(image->rectTransform()->sizeDelta(), Vec2(48, 20));

@@ -23,7 +23,8 @@ TEST_F(TextTest, FindsTheSystemFontAndWrapsAtSpaces) {
     if (!font) GTEST_SKIP() << "fonts-dejavu-core is not installed";
     Rect box{0, 0, 300, 400};
     TextLayoutResult one = LayOutText(*font, U"Tap to fire", 40, 1, box, 0, true);
-    TextLayoutResult two = LayOutText(*font, U"Tap and drag to aim the cannon", 40, 1, box, 0, true);
+    TextLayoutResult two =
+        LayOutText(*font, U"Tap and drag to aim the cannon", 40, 1, box, 0, true);
     EXPECT_LE(one.size.x, 300);
     EXPECT_GT(two.size.y, one.size.y * 1.5f);  // wrapped onto more lines
     for (const PlacedGlyph& g : two.glyphs) EXPECT_LE(g.max.x, 300 + 8);
@@ -39,7 +40,8 @@ TEST_F(TextTest, JapaneseFallsBackGracefullyAndUnknownFontsWarn) {
     text->text = "レベル 3";
     text->font = "NoSuchFont";
     Frames(1);
-    EXPECT_EQ(log_.Count(LogLevel::Warning, "NoSuchFont"), 2);  // not installed; the default stands in
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "NoSuchFont"),
+              2);  // not installed; the default stands in
     const NullBackend& drawn = engine_->System<RenderSystem>().nullBackend();
     // Every character but the space gets a quad: from the fallback font, or the font's box.
     EXPECT_EQ(drawn.overlayQuads, 4u);

@@ -22,8 +22,9 @@ protected:
     }
     void TearDown() override { engine::Screen::SetSize(720, 1280); }
 
-    engine::RectTransform* Child(engine::Transform* parent, const char* name, engine::Vec2 anchorMin,
-                                 engine::Vec2 anchorMax, engine::Vec2 pivot, engine::Vec2 pos, engine::Vec2 size) {
+    engine::RectTransform* Child(engine::Transform* parent, const char* name,
+                                 engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,
+                                 engine::Vec2 pos, engine::Vec2 size) {
         engine::GameObject* o = engine::GameObject::Create(name, parent);
         auto* rt = o->AddComponent<engine::RectTransform>();
         rt->SetAnchorMin(anchorMin);

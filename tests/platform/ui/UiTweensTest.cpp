@@ -28,7 +28,8 @@ TEST_F(UiTweensTest, MaterialColoursByNameAndTheyDieWithTheMaterial) {
 }
 
 TEST_F(UiTweensTest, ImageColourAlphaAndAnchoredPosition) {
-    RectTransform* rt = Child(canvasObject_->transform(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50});
+    RectTransform* rt = Child(canvasObject_->transform(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f},
+                              {0.5f, 0.5f}, {0, 0}, {50, 50});
     auto* image = rt->gameObject()->AddComponent<Image>();
     tween::AnchorPos(*rt, {100, -200}, 1).SetEase(math::Ease::Linear);
     tween::Fade(*image, 0.2f, 1).SetEase(math::Ease::Linear);
