@@ -209,3 +209,24 @@ TEST_F(LevelLoop, WaitingForTheLevelAllocatesNothing) {
     Frames(60);
     EXPECT_EQ(scope.Count(), 0u) << "the loop, the managers and the camera step allocate nothing";
 }
+
+TEST_F(LevelLoop, AnEmptyTableUsesThePlacedLevelAndMakesItAgainForEveryReload) {
+    ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game_empty_table.json")) << log_.Dump();
+    Frames(1);
+    manager_ = Main::GameManager();
+    ASSERT_NE(manager_, nullptr);
+    EXPECT_EQ(log_.Count(LogLevel::Info, "シーンに配置されているレベルを使います"), 1);
+    Level* placed = level();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->gameObject()->name(), "Placed");
+    // "Free" has no restraints, so it completes and the loop reloads it from the kept copy.
+    FramesUntilNewLevel(placed);
+    ASSERT_NE(level(), nullptr);
+    EXPECT_NE(level(), placed);
+    EXPECT_EQ(level()->gameObject()->name(), "Placed");
+    EXPECT_EQ(log_.Count(LogLevel::Info, "シーンに配置されているレベルを使います"), 2);
+    Frames(1);
+    EXPECT_EQ(level()->CurrentState(), Level::State::Completed)
+        << "a fresh copy that completes again";
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
+}
