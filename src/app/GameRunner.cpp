@@ -55,9 +55,12 @@ void FinishRecording(engine::Engine& engine, const Options& options) {
         engine::Log::Error("cannot write the input recording: {}", error);
 }
 
-bool HasDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
 }
+
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
 
 int RunHeadless(engine::Engine& engine, const Options& options) {
     // Offscreen GL only when a picture is wanted; the frames themselves only keep the books.
