@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Engine.h"
 #include "platform/runtime/Log.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BuildPaths.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
@@ -60,7 +61,9 @@ bool IsSet(const char* name) {
     return value && *value;
 }
 
-bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY"); }
+bool HasDisplay() {
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
 
 int RunHeadless(engine::Engine& engine, const Options& options) {
     // Offscreen GL only when a picture is wanted; the frames themselves only keep the books.

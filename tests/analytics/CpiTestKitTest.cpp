@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "BuildPaths.h"
 #include "analytics/AnalyticsFixture.h"
 #include "analytics/CpiTestKit.h"
 #include "analytics/CpiTestKitLauncher.h"

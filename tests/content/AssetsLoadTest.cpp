@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "analytics/AdKeySettings.h"
 #include "game/GameSettings.h"
 #include "game/LevelTable.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "analytics/CpiTestKit.h"
 #include "balls/BallBase.h"
 #include "camera/CameraManager.h"

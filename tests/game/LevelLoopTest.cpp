@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include <fstream>
+#include "BuildPaths.h"
 #include "analytics/CpiTestKit.h"
 #include "camera/CameraManager.h"
 #include "game/EffectManager.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/ScreenUtility.h"

@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "game/TutorialHand.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/Instantiate.h"

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "BuildPaths.h"
 #include "platform/runtime/Log.h"
 
 namespace fs = std::filesystem;

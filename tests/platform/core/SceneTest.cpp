@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "platform/core/FindObjects.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/SceneLoader.h"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshGltf.h"
 #include "platform/resources/Resources.h"

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/resources/Resources.h"

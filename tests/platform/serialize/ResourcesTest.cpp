@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "BuildPaths.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/EngineFixture.h"

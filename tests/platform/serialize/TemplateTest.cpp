@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "BuildPaths.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
