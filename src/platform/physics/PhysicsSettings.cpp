@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/physics/JsonRecordFile.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Log.h"
+#include "platform/serialize/DataAsset.h"
 
 namespace engine {
 
 std::shared_ptr<PhysicsSettings> PhysicsSettings::LoadFromFile(const std::filesystem::path& file,
                                                                const std::string& assetPath) {
-    auto settings = LoadJsonRecordFile<PhysicsSettings>(file, assetPath);
+    auto settings = LoadFieldsAsset<PhysicsSettings>(file, assetPath);
     if (!settings) return nullptr;
     // A solver needs at least one pass of each kind.
     auto atLeastOne = [&](int& value, const char* name) {
