@@ -9,15 +9,6 @@ namespace {
 using Type = ScriptedAction::Type;
 using Kind = InputEvent::Kind;
 
-InputEvent PointerEvent(int pointer, Kind mouseKind, Kind fingerKind, math::Vec2 at) {
-    InputEvent e;
-    bool mouse = pointer == kMousePointer;
-    e.kind = mouse ? mouseKind : fingerKind;
-    e.id = mouse ? 0 : pointer;
-    e.position = at;
-    return e;
-}
-
 }  // namespace
 
 InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(script)) {
@@ -54,7 +45,8 @@ void InputScriptPlayer::Run(const ScriptedAction& a, double elapsedSeconds,
     switch (a.type) {
         case Type::Press:
             PositionOf(a.pointer) = *a.position;
-            out.push_back(PointerEvent(a.pointer, Kind::MouseDown, Kind::FingerDown, *a.position));
+            out.push_back(
+                InputEvent::Pointer(a.pointer, Kind::MouseDown, Kind::FingerDown, *a.position));
             break;
         case Type::Drag: {
             std::erase_if(glides_, [&](const Glide& g) { return g.pointer == a.pointer; });
@@ -78,7 +70,7 @@ void InputScriptPlayer::Run(const ScriptedAction& a, double elapsedSeconds,
             std::erase_if(glides_, [&](const Glide& g) { return g.pointer == a.pointer; });
             math::Vec2 at = a.position.value_or(PositionOf(a.pointer));
             PositionOf(a.pointer) = at;
-            out.push_back(PointerEvent(a.pointer, Kind::MouseUp, Kind::FingerUp, at));
+            out.push_back(InputEvent::Pointer(a.pointer, Kind::MouseUp, Kind::FingerUp, at));
             break;
         }
         case Type::KeyDown:
@@ -93,7 +85,7 @@ void InputScriptPlayer::Run(const ScriptedAction& a, double elapsedSeconds,
 }
 
 void InputScriptPlayer::Move(int pointer, math::Vec2 to, std::vector<InputEvent>& out) {
-    InputEvent e = PointerEvent(pointer, Kind::MouseMove, Kind::FingerMove, to);
+    InputEvent e = InputEvent::Pointer(pointer, Kind::MouseMove, Kind::FingerMove, to);
     e.delta = to - PositionOf(pointer);
     PositionOf(pointer) = to;
     out.push_back(e);

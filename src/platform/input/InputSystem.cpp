@@ -12,15 +12,6 @@ namespace {
 
 using Kind = InputEvent::Kind;
 
-InputEvent PointerEvent(int pointer, Kind mouseKind, Kind fingerKind, math::Vec2 at) {
-    InputEvent e;
-    bool mouse = pointer == kMousePointer;
-    e.kind = mouse ? mouseKind : fingerKind;
-    e.id = mouse ? 0 : pointer;
-    e.position = at;
-    return e;
-}
-
 }  // namespace
 
 InputSystem::InputSystem() {
@@ -51,11 +42,11 @@ math::Vec2 InputSystem::LastPosition(int pointer) const {
 
 void InputSystem::PointerDown(math::Vec2 position, int pointer) {
     PointerMove(position, pointer);
-    Queue(PointerEvent(pointer, Kind::MouseDown, Kind::FingerDown, position));
+    Queue(InputEvent::Pointer(pointer, Kind::MouseDown, Kind::FingerDown, position));
 }
 
 void InputSystem::PointerMove(math::Vec2 position, int pointer) {
-    InputEvent e = PointerEvent(pointer, Kind::MouseMove, Kind::FingerMove, position);
+    InputEvent e = InputEvent::Pointer(pointer, Kind::MouseMove, Kind::FingerMove, position);
     e.delta = position - LastPosition(pointer);
     auto it = std::find_if(injectedPositions_.begin(), injectedPositions_.end(),
                            [pointer](const auto& p) { return p.first == pointer; });
@@ -73,7 +64,7 @@ void InputSystem::PointerUp(int pointer) {
 
 void InputSystem::PointerUp(math::Vec2 position, int pointer) {
     PointerMove(position, pointer);
-    Queue(PointerEvent(pointer, Kind::MouseUp, Kind::FingerUp, position));
+    Queue(InputEvent::Pointer(pointer, Kind::MouseUp, Kind::FingerUp, position));
 }
 
 void InputSystem::KeyDown(Key key) {

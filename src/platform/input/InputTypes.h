@@ -60,6 +60,16 @@ struct InputEvent {
     math::Vec2 position;
     math::Vec2 delta;
     Key key = Key::None;
+
+    /// A press, move or release of `pointer` (kMousePointer or a finger number) at `at`.
+    static InputEvent Pointer(int pointer, Kind mouseKind, Kind fingerKind, math::Vec2 at) {
+        InputEvent e;
+        bool mouse = pointer == kMousePointer;
+        e.kind = mouse ? mouseKind : fingerKind;
+        e.id = mouse ? 0 : pointer;
+        e.position = at;
+        return e;
+    }
 };
 
 /// "Space", "Left", "W", ...: the names scripts use for keys.
