@@ -1,10 +1,74 @@
 #include "gimmicks/RagdollRestraint.h"
 
+#include <string>
+
+#include "balls/BallBase.h"
+#include "platform/core/Object.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Random.h"
+#include "platform/serialize/Instantiate.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(RagdollRestraint, GimmickBase)
 
 void RagdollRestraint::Reflect(engine::Reflector<RagdollRestraint>& r) {
     r.Field("targetFixedJoint", &RagdollRestraint::targetFixedJoint)
+        .Field("gimmickMeshRenderer", &RagdollRestraint::gimmickMeshRenderer)
+        .Field("gimmickCollider", &RagdollRestraint::gimmickCollider)
+        .Field("destroyEffect", &RagdollRestraint::destroyEffect)
+        .Field("effectScale", &RagdollRestraint::effectScale)
+        .Field("audioSource", &RagdollRestraint::audioSource)
         .Field("isDestroyed", &RagdollRestraint::isDestroyed);
+}
+
+void RagdollRestraint::ManualStart() {
+    GimmickBase::ManualStart();
+    fetchMissingReferences();
+    warnAboutMissingReferences();
+}
+
+void RagdollRestraint::fetchMissingReferences() {
+    if (!gimmickMeshRenderer) gimmickMeshRenderer = GetComponentInChildren<engine::MeshRenderer>();
+    if (!gimmickCollider) gimmickCollider = GetComponentInChildren<engine::Collider2D>();
+    if (!audioSource) audioSource = GetComponentInChildren<engine::AudioSource>();
+}
+
+void RagdollRestraint::warnAboutMissingReferences() const {
+    if (!targetFixedJoint)
+        engine::Log::Warning(
+            "RagdollRestraint \"{}\": no targetFixedJoint; breaking it frees nothing",
+            gameObject()->name());
+    std::string missing;
+    auto note = [&missing](bool present, const char* field) {
+        if (present) return;
+        if (!missing.empty()) missing += ", ";
+        missing += field;
+    };
+    note(static_cast<bool>(gimmickMeshRenderer), "gimmickMeshRenderer");
+    note(static_cast<bool>(gimmickCollider), "gimmickCollider");
+    note(destroyEffect != nullptr, "destroyEffect");
+    note(static_cast<bool>(audioSource), "audioSource");
+    if (!missing.empty())
+        engine::Log::Warning("RagdollRestraint \"{}\": no {}; it breaks without them",
+                             gameObject()->name(), missing);
+}
+
+void RagdollRestraint::HandleContactBegin(const engine::Collision2D& other) {
+    // Several balls can touch in one step; only the first contact breaks the restraint.
+    if (isDestroyed || !BallOf(other)) return;
+    isDestroyed = true;
+    if (engine::AudioSource* sound = audioSource.get()) sound->Play();
+    if (engine::FixedJoint* joint = targetFixedJoint.get()) engine::Object::Destroy(joint);
+    if (engine::MeshRenderer* block = gimmickMeshRenderer.get()) block->SetEnabled(false);
+    if (engine::Collider2D* collider = gimmickCollider.get()) collider->SetEnabled(false);
+    spawnEffect();
+}
+
+void RagdollRestraint::spawnEffect() {
+    if (!destroyEffect) return;
+    engine::GameObject* effect =
+        engine::Instantiate(*destroyEffect, transform()->position(), engine::Quat::Identity());
+    if (!effect) return;
+    effect->transform()->SetLocalScale({effectScale, effectScale, effectScale});
+    effect->transform()->SetEulerAngles(engine::Random::Spin());
 }

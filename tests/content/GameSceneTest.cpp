@@ -25,6 +25,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
+#include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
@@ -189,7 +190,14 @@ TEST_F(GameScene, TheRetryButtonAndTheRestOfTheScreenEachGetTheirOwnPresses) {
     ASSERT_NE(first, nullptr);
     GameObject* gimmicks = FindBelow(first->mutableRoot(), "Gimmicks");
     ASSERT_NE(gimmicks, nullptr);
-    gimmicks->AddComponent<RagdollRestraint>();
+    // Out of the balls' reach, and wired up in full so that it starts without a warning.
+    auto holder = ObjectTemplate::FromJson(Json::parse(R"({"name": "Held", "children": [
+        {"template": "templates/RagdollRestraint.json", "name": "Cuff", "position": [40, 40, 0],
+         "components": [{"type": "RagdollRestraint", "targetFixedJoint": "Part"}]},
+        {"name": "Part", "position": [40, 40, 1],
+         "components": [{"type": "Rigidbody"}, {"type": "FixedJoint"}]}]})"),
+                                           "levels/held.json");
+    gimmicks->AttachChild(CloneTree(holder->root()));
     StartGame();
     Frames(5);
     Ref<Level> held(level());
