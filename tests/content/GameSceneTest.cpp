@@ -10,6 +10,7 @@
 #include "BuildPaths.h"
 #include "analytics/CpiTestKit.h"
 #include "balls/BallBase.h"
+#include "balls/PipeCannon.h"
 #include "camera/CameraManager.h"
 #include "game/EffectManager.h"
 #include "game/GameManager.h"
@@ -21,6 +22,7 @@
 #include "game/UIManager.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/core/FindObjects.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/resources/Resources.h"
@@ -103,6 +105,30 @@ protected:
         pointer_ = {true, false, false, false, p};
         Frames(1);
     }
+    // Aims the cannon at the first restraint that still holds and fires. The cannon aims at the
+    // pointer's world point halfway between the clip planes, so the press goes where that point
+    // lies on the line from the cannon through the restraint. Shots fall under their aim, so
+    // each try aims a little higher than the one before, as a player would.
+    void ShootAtARestraint() {
+        if (!level()) return;
+        auto* cannon = level()->GetComponentInChildren<PipeCannon>();
+        std::vector<RagdollRestraint*> restraints;
+        level()->gameObject()->GetComponentsInChildren(restraints);
+        auto holding = std::find_if(restraints.begin(), restraints.end(),
+                                    [](RagdollRestraint* r) { return !r->IsDestroyed(); });
+        if (!cannon || holding == restraints.end()) return;
+        Camera* camera = manager_->GetCameraManager()->MainCamera();
+        Vec3 target = (*holding)->transform()->position();
+        target.y += 0.4f * static_cast<float>(shots_++ % 4);
+        Vec3 aim = target;
+        aim.z =
+            camera->transform()->position().z + (camera->nearClipPlane + camera->farClipPlane) / 2;
+        math::Vec2 at = camera->WorldToScreenPoint(aim).xy();
+        auto& input = engine_->System<InputSystem>();
+        input.PointerDown(at);
+        Frames(2);
+        input.PointerUp(at);
+    }
     void FramesUntilNewLevel(Level* old, int limit) {
         Ref<Level> before(old);  // reads as none once the old level is gone
         for (int i = 0; i < limit && level() == before.get(); ++i) Frames(1);
@@ -111,6 +137,7 @@ protected:
     testing_support::TempFolder data_;
     GameManager* manager_ = nullptr;
     PointerSample pointer_;
+    int shots_ = 0;
 };
 
 }  // namespace
@@ -135,6 +162,7 @@ TEST_F(GameScene, PlaysThroughTheLevelTableAndStartsItAgain) {
             played.push_back(level()->gameObject()->name());
         }
         completionFrames += CompletionShown();
+        if (frame % 45 == 0) ShootAtARestraint();
         Frames(1);
     }
     ASSERT_GT(played.size(), static_cast<size_t>(table->Count()));

@@ -1,0 +1,100 @@
+// The shackles level: the cannon's shots break both cuffs that hold the ragdoll, and the level
+// completes when the second one goes.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BuildPaths.h"
+#include "balls/BallBase.h"
+#include "balls/PipeCannon.h"
+#include "game/Level.h"
+#include "gimmicks/GimmickManager.h"
+#include "gimmicks/RagdollRestraint.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics3d/FixedJoint.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/resources/Resources.h"
+#include "platform/runtime/Screen.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/ObjectTemplate.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class ShacklesLevel : public testing_support::EngineTest {
+protected:
+    ShacklesLevel() {
+        Resources::SetRoot(GAME_SOURCE_ASSETS);
+        Screen::SetSize(720, 1280);
+        GameObject* eye = GameObject::Create("Camera");
+        eye->transform()->SetPosition({0, 0, -20});
+        camera_ = eye->AddComponent<Camera>();
+        camera_->nearClipPlane = 0.5f;  // the aim plane, halfway between the clip planes, is z = 0
+        camera_->farClipPlane = 39.5f;
+        auto tpl = Resources::Load<ObjectTemplate>("levels/Level03.json");
+        level_ = Instantiate(*tpl, {0, 0, 0}, Quat::Identity())->GetComponent<NewGame::Level>();
+    }
+    ~ShacklesLevel() override {
+        engine_.reset();
+        Resources::UnloadAll();
+    }
+    RagdollRestraint* Cuff(const char* name) const {
+        return level_->transform()
+            ->Find(std::string("Gimmicks/") + name)
+            ->GetComponent<RagdollRestraint>();
+    }
+    void ShootAt(Vec3 world) {
+        Vec2 at = camera_->WorldToScreenPoint(world).xy();
+        auto& input = engine_->System<InputSystem>();
+        input.PointerDown(at);
+        Frames(2, kStep);
+        input.PointerUp(at);
+    }
+    bool StepUntil(const std::function<bool()>& done, int maxSteps) {
+        for (int i = 0; i < maxSteps && !done(); ++i) Frames(1, kStep);
+        return done();
+    }
+    static constexpr float kStep = 0.02f;
+    Camera* camera_ = nullptr;
+    NewGame::Level* level_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
+    RagdollRestraint* left = Cuff("LeftCuff");
+    RagdollRestraint* right = Cuff("RightCuff");
+    auto* cannon = level_->GetComponentInChildren<PipeCannon>();
+    ASSERT_TRUE(StepUntil([&] { return cannon->MagazineQueue().size() == 3; }, 150))
+        << "every ball drops into the cannon";
+    EXPECT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 0) << log_.Dump();
+    Ref<FixedJoint> leftJoint(left->TargetFixedJoint());
+    Ref<FixedJoint> rightJoint(right->TargetFixedJoint());
+    ASSERT_TRUE(leftJoint && rightJoint);
+    EXPECT_TRUE(leftJoint->isHolding() && rightJoint->isHolding());
+    Frames(30, kStep);
+    Transform* arm = level_->transform()->Find("Ragdoll/LeftArm");
+    float armHeight = arm->position().y;
+    EXPECT_NEAR(arm->position().y, -0.9f, 0.1f) << "the pinned ragdoll hangs in place";
+
+    ShootAt(left->transform()->position());
+    ASSERT_TRUE(StepUntil([&] { return left->IsDestroyed(); }, 100))
+        << "the volley breaks the left cuff";
+    Frames(1, kStep);
+    EXPECT_FALSE(leftJoint) << "its joint is gone";
+    if (!right->IsDestroyed()) {
+        EXPECT_FLOAT_EQ(rightJoint->massScale(), 10) << "the cuff left holds twice as firmly";
+        EXPECT_EQ(level_->CurrentState(), NewGame::Level::State::Playing);
+        ASSERT_TRUE(StepUntil([&] { return !cannon->MagazineQueue().empty(); }, 600))
+            << "a ball comes back to the cannon";
+        ShootAt(right->transform()->position());
+        ASSERT_TRUE(StepUntil([&] { return right->IsDestroyed(); }, 100));
+        Frames(1, kStep);
+    }
+    EXPECT_EQ(level_->CurrentState(), NewGame::Level::State::Completed);
+    Frames(30, kStep);
+    EXPECT_LT(arm->position().y, armHeight - 0.5f) << "the freed ragdoll drops";
+}
