@@ -13,6 +13,7 @@ ENGINE_REGISTER_COMPONENT(RagdollRestraint, GimmickBase)
 
 void RagdollRestraint::Reflect(engine::Reflector<RagdollRestraint>& r) {
     r.Field("targetFixedJoint", &RagdollRestraint::targetFixedJoint)
+        .Field("human", &RagdollRestraint::human)
         .Field("gimmickMeshRenderer", &RagdollRestraint::gimmickMeshRenderer)
         .Field("gimmickCollider", &RagdollRestraint::gimmickCollider)
         .Field("destroyEffect", &RagdollRestraint::destroyEffect)
@@ -58,6 +59,7 @@ void RagdollRestraint::HandleContactBegin(const engine::Collision2D& other) {
     if (isDestroyed || !BallOf(other)) return;
     isDestroyed = true;
     if (engine::AudioSource* sound = audioSource.get()) sound->Play();
+    if (HumanBase* character = human.get()) character->CelebrateReaction();
     if (engine::FixedJoint* joint = targetFixedJoint.get()) engine::Object::Destroy(joint);
     if (engine::MeshRenderer* block = gimmickMeshRenderer.get()) block->SetEnabled(false);
     if (engine::Collider2D* collider = gimmickCollider.get()) collider->SetEnabled(false);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "gimmicks/GimmickBase.h"
+#include "humans/HumanBase.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics3d/FixedJoint.h"
@@ -11,7 +12,7 @@
 
 /// A shackle that holds one part of the ragdoll through a fixed joint until a ball breaks it.
 /// The first ball to touch it breaks it: the joint goes, the block vanishes in an effect and a
-/// sound plays. Its object stays active so the sound plays out.
+/// sound plays and the character celebrates. Its object stays active so the sound plays out.
 class RagdollRestraint : public GimmickBase {
 public:
     engine::FixedJoint* TargetFixedJoint() const { return targetFixedJoint.get(); }
@@ -24,6 +25,7 @@ public:
 
 protected:
     engine::Ref<engine::FixedJoint> targetFixedJoint;
+    engine::Ref<HumanBase> human;
     engine::Ref<engine::MeshRenderer> gimmickMeshRenderer;
     engine::Ref<engine::Collider2D> gimmickCollider;
     std::shared_ptr<engine::ObjectTemplate> destroyEffect;

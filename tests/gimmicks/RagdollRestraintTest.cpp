@@ -13,8 +13,25 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
+#include "platform/serialize/TypeRegistry.h"
 
 using namespace engine;
+
+namespace {
+
+// A character that counts how often it is told to celebrate.
+class CountingHuman : public HumanBase {
+public:
+    int celebrations = 0;
+    void CelebrateReaction() override {
+        HumanBase::CelebrateReaction();
+        ++celebrations;
+    }
+};
+
+}  // namespace
+
+ENGINE_REGISTER_COMPONENT(CountingHuman, HumanBase)
 
 namespace {
 
@@ -25,11 +42,11 @@ std::string LevelJson(bool secondHasJoint, float effectScale = 1) {
     return fmt::format(R"({{"name": "Playfield", "components": [{{"type": "Level"}}], "children": [
         {{"name": "Gimmicks", "components": [{{"type": "GimmickManager"}}], "children": [
             {{"template": "templates/RagdollRestraint.json", "name": "LeftCuff", "position": [-2, 0, 0],
-             "components": [{{"type": "RagdollRestraint", "targetFixedJoint": "Ragdoll/Left",
+             "components": [{{"type": "RagdollRestraint", "targetFixedJoint": "Ragdoll/Left", "human": "Ragdoll",
                              "effectScale": {}}}]}},
             {{"template": "templates/RagdollRestraint.json", "name": "RightCuff", "position": [2, 0, 0],
-             "components": [{{"type": "RagdollRestraint"{}}}]}}]}},
-        {{"name": "Ragdoll", "children": [
+             "components": [{{"type": "RagdollRestraint", "human": "Ragdoll"{}}}]}}]}},
+        {{"name": "Ragdoll", "components": [{{"type": "CountingHuman"}}], "children": [
             {{"name": "Left", "position": [-2, 0, 1], "components": [{{"type": "Rigidbody"}},
                 {{"type": "BoxCollider", "size": [0.4, 0.4, 0.4]}}, {{"type": "FixedJoint"}}]}},
             {{"name": "Right", "position": [2, 0, 1], "components": [{{"type": "Rigidbody"}},
@@ -112,6 +129,9 @@ TEST_F(Restraints, TwoBallsTouchingInOneStepBreakItOnce) {
     Steps(5);
     EXPECT_EQ(sounds_.size(), 1u);
     EXPECT_EQ(Effects().size(), 1u);
+    auto* human = level_->transform()->Find("Ragdoll")->GetComponent<CountingHuman>();
+    EXPECT_EQ(human->celebrations, 1) << "one celebration per break";
+    EXPECT_EQ(human->CurrentReactionType(), HumanReactionType::Celebrate);
     EXPECT_FALSE(left_->IsDestroyed());
 }
 

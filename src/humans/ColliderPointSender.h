@@ -1,0 +1,18 @@
+#pragma once
+
+#include "humans/ColliderPointType.h"
+#include "platform/core/Component.h"
+#include "platform/serialize/Reflector.h"
+
+/// A named point on the 3D ragdoll that the 2D outline copies every physics step.
+class ColliderPointSender : public engine::Component {
+public:
+    ColliderPointType RagdollPointType() const { return ragdollPointType; }
+
+    static void Reflect(engine::Reflector<ColliderPointSender>& r) {
+        r.Field("ragdollPointType", &ColliderPointSender::ragdollPointType);
+    }
+
+private:
+    ColliderPointType ragdollPointType = ColliderPointType::Head_Ear_Left;
+};
