@@ -28,9 +28,10 @@ void HumanBase::ManualStart() {
     gameObject()->GetComponentsInChildren(found);
     colliderPointSenders.assign(found.begin(), found.end());
     if (HumanReactions.size() < kReactionCount)
-        engine::Log::Warning("HumanBase \"{}\": {} reaction poses, one per reaction type (4) are needed; "
-                             "the missing ones are not shown",
-                             name(), HumanReactions.size());
+        engine::Log::Warning(
+            "HumanBase \"{}\": {} reaction poses, one per reaction type (4) are needed; "
+            "the missing ones are not shown",
+            name(), HumanReactions.size());
 }
 
 void HumanBase::setReaction(HumanReactionType reactionType) {
@@ -55,7 +56,8 @@ void HumanBase::Dev_SaveReaction(HumanReactionType reactionType) {
         if (reaction.Type == reactionType) reaction.Fetch();
 }
 
-void HumanBase::Dev_SaveReaction(HumanReactionType reactionType, const HumanReaction& externalReaction) {
+void HumanBase::Dev_SaveReaction(HumanReactionType reactionType,
+                                 const HumanReaction& externalReaction) {
     for (HumanReaction& reaction : HumanReactions) {
         if (reaction.Type != reactionType) continue;
         reaction = externalReaction;
@@ -74,6 +76,7 @@ void HumanBase::Dev_LoadReaction(HumanReactionType reactionType) {
 void HumanBase::Dev_FetchTargetFromPath(HumanReactionType reactionType) {
     for (HumanReaction& reaction : HumanReactions) {
         if (reaction.Type != reactionType) continue;
-        for (HumanReaction::TransformInfo& info : reaction.TransformInfos) info.Target = transform()->Find(info.Path);
+        for (HumanReaction::TransformInfo& info : reaction.TransformInfos)
+            info.Target = transform()->Find(info.Path);
     }
 }

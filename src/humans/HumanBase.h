@@ -17,7 +17,8 @@ struct HumanPartRigidbody {
     std::string Name;
     engine::Ref<engine::Rigidbody> Rigidbody;
     static void Reflect(engine::Reflector<HumanPartRigidbody>& r) {
-        r.Field("Name", &HumanPartRigidbody::Name).Field("Rigidbody", &HumanPartRigidbody::Rigidbody);
+        r.Field("Name", &HumanPartRigidbody::Name)
+            .Field("Rigidbody", &HumanPartRigidbody::Rigidbody);
     }
 };
 
@@ -35,12 +36,16 @@ public:
     virtual void ManualStart();
     virtual void ManualUpdate() { isDead_ = hp_ <= 0; }
     virtual void ManualFixedUpdate() {}
-    virtual void HeadLookAt(math::Vec3 /*target*/) { currentReactionType = HumanReactionType::Shocked; }
+    virtual void HeadLookAt(math::Vec3 /*target*/) {
+        currentReactionType = HumanReactionType::Shocked;
+    }
     virtual void DamagedReaction() { currentReactionType = HumanReactionType::Damaged; }
     virtual void CelebrateReaction() { currentReactionType = HumanReactionType::Celebrate; }
     virtual void ResetReaction() { currentReactionType = HumanReactionType::Idle; }
 
-    const std::vector<engine::Ref<ColliderPointSender>>& ColliderPointSenders() const { return colliderPointSenders; }
+    const std::vector<engine::Ref<ColliderPointSender>>& ColliderPointSenders() const {
+        return colliderPointSenders;
+    }
     bool IsDead() const { return isDead_; }
     float HP() const { return hp_; }
     HumanReactionType CurrentReactionType() const { return currentReactionType; }

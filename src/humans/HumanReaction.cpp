@@ -11,7 +11,9 @@ void HumanReaction::TransformInfo::Reflect(engine::Reflector<TransformInfo>& r) 
 }
 
 void HumanReaction::BlendShapeValue::Reflect(engine::Reflector<BlendShapeValue>& r) {
-    r.Field("Name", &BlendShapeValue::Name).Field("Index", &BlendShapeValue::Index).Field("Value", &BlendShapeValue::Value);
+    r.Field("Name", &BlendShapeValue::Name)
+        .Field("Index", &BlendShapeValue::Index)
+        .Field("Value", &BlendShapeValue::Value);
 }
 
 void HumanReaction::BlendShapeInfo::Reflect(engine::Reflector<BlendShapeInfo>& r) {

@@ -12,8 +12,9 @@
 #include "platform/serialize/Reflector.h"
 
 enum class HumanReactionType : int32_t { Idle = 0, Shocked = 1, Damaged = 2, Celebrate = 3 };
-ENGINE_ENUM_NAMES(HumanReactionType, {HumanReactionType::Idle, "Idle"}, {HumanReactionType::Shocked, "Shocked"},
-                  {HumanReactionType::Damaged, "Damaged"}, {HumanReactionType::Celebrate, "Celebrate"});
+ENGINE_ENUM_NAMES(HumanReactionType, {HumanReactionType::Idle, "Idle"},
+                  {HumanReactionType::Shocked, "Shocked"}, {HumanReactionType::Damaged, "Damaged"},
+                  {HumanReactionType::Celebrate, "Celebrate"});
 
 /// One recorded pose of part of a character: local placements of chosen transforms and the
 /// weights of chosen blend shapes.

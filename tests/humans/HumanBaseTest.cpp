@@ -18,7 +18,8 @@ public:
 std::shared_ptr<Mesh> MeshWithShapes(int count) {
     auto mesh = std::make_shared<Mesh>();
     mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    for (int i = 0; i < count; ++i) mesh->AddBlendShape("shape" + std::to_string(i), {{0, 0, 1}, {}, {}});
+    for (int i = 0; i < count; ++i)
+        mesh->AddBlendShape("shape" + std::to_string(i), {{0, 0, 1}, {}, {}});
     return mesh;
 }
 
@@ -27,7 +28,8 @@ protected:
     Humans() {
         GameObject* root = GameObject::Create("Human");
         human_ = root->AddComponent<TestHuman>();
-        arm_ = GameObject::Create("Arm", GameObject::Create("Body", root->transform())->transform())->transform();
+        arm_ = GameObject::Create("Arm", GameObject::Create("Body", root->transform())->transform())
+                   ->transform();
         face_ = GameObject::Create("Face", root->transform())->AddComponent<SkinnedMeshRenderer>();
         face_->SetSharedMesh(MeshWithShapes(5));
     }
@@ -48,8 +50,8 @@ protected:
 
 TEST_F(Humans, SetReactionIndexesByPositionAndLoadSearchesByType) {
     // The pose at index 2 says Celebrate; the Damaged pose stands at index 3.
-    human_->HumanReactions = {Pose(Type::Idle, 0, 0), Pose(Type::Shocked, 1, 10), Pose(Type::Celebrate, 2, 20),
-                              Pose(Type::Damaged, 3, 30)};
+    human_->HumanReactions = {Pose(Type::Idle, 0, 0), Pose(Type::Shocked, 1, 10),
+                              Pose(Type::Celebrate, 2, 20), Pose(Type::Damaged, 3, 30)};
     human_->setReaction(Type::Damaged);
     EXPECT_EQ(arm_->localPosition().x, 2);
     EXPECT_EQ(face_->GetBlendShapeWeight(1), 20) << "applied by index even though the name differs";
@@ -68,7 +70,8 @@ TEST_F(Humans, DuplicateTypesLoadTheFirstAndSaveIntoAll) {
     human_->Dev_SaveReaction(Type::Shocked);
     for (const HumanReaction& r : human_->HumanReactions) {
         EXPECT_EQ(r.TransformInfos[0].Position.x, 7);
-        ASSERT_EQ(r.BlendShapeInfos[0].BlendShapeValues.size(), 5u) << "one value per shape of the mesh";
+        ASSERT_EQ(r.BlendShapeInfos[0].BlendShapeValues.size(), 5u)
+            << "one value per shape of the mesh";
         EXPECT_EQ(r.BlendShapeInfos[0].BlendShapeValues[4].Index, 4);
         EXPECT_EQ(r.BlendShapeInfos[0].BlendShapeValues[4].Name, "shape4");
         EXPECT_EQ(r.BlendShapeInfos[0].BlendShapeValues[4].Value, 55);
