@@ -8,8 +8,28 @@
 
 namespace Brisquel {
 
-/// A key set whose values come from its section of the ad key settings file.
+/// A key set whose values come from its section of the ad key settings file. Both shipped sets
+/// read the ad units, the app token and the level-end, loop and engagement tokens alike.
 class ConfiguredAdKeys : public AdKeys {
+public:
+    NullableString MaxInterstitialAdUnitId() const override {
+        return Configured("MaxInterstitialAdUnitId");
+    }
+    NullableString MaxRewardedAdUnitId() const override {
+        return Configured("MaxRewardedAdUnitId");
+    }
+    NullableString MaxBannerAdUnitId() const override { return Configured("MaxBannerAdUnitId"); }
+    NullableString AdjustAppToken() const override { return Configured("AdjustAppToken"); }
+    NullableString AdjustEngagementEventToken() const override {
+        return Configured("AdjustEngagementEventToken");
+    }
+    NullableString AdjustLevelEndEventToken() const override {
+        return Configured("AdjustLevelEndEventToken");
+    }
+    NullableString AdjustLevelLoopEventToken() const override {
+        return Configured("AdjustLevelLoopEventToken");
+    }
+
 protected:
     explicit ConfiguredAdKeys(std::string_view keySetName)
         : keySetName_(keySetName), settings_(AdKeySettings::Shared()) {}
@@ -28,27 +48,6 @@ private:
 class AdKeysNewGame : public Brisquel::ConfiguredAdKeys {
 public:
     AdKeysNewGame() : ConfiguredAdKeys("AdKeysNewGame") {}
-    Brisquel::NullableString MaxInterstitialAdUnitId() const override {
-        return Configured("MaxInterstitialAdUnitId");
-    }
-    Brisquel::NullableString MaxRewardedAdUnitId() const override {
-        return Configured("MaxRewardedAdUnitId");
-    }
-    Brisquel::NullableString MaxBannerAdUnitId() const override {
-        return Configured("MaxBannerAdUnitId");
-    }
-    Brisquel::NullableString AdjustAppToken() const override {
-        return Configured("AdjustAppToken");
-    }
-    Brisquel::NullableString AdjustEngagementEventToken() const override {
-        return Configured("AdjustEngagementEventToken");
-    }
-    Brisquel::NullableString AdjustLevelEndEventToken() const override {
-        return Configured("AdjustLevelEndEventToken");
-    }
-    Brisquel::NullableString AdjustLevelLoopEventToken() const override {
-        return Configured("AdjustLevelLoopEventToken");
-    }
     Brisquel::NullableString AdjustSessionStartEventToken() const override {
         return Configured("AdjustSessionStartEventToken");
     }
@@ -58,27 +57,6 @@ public:
 class AdKeysCpiTest : public Brisquel::ConfiguredAdKeys {
 public:
     AdKeysCpiTest() : ConfiguredAdKeys("AdKeysCpiTest") {}
-    Brisquel::NullableString MaxInterstitialAdUnitId() const override {
-        return Configured("MaxInterstitialAdUnitId");
-    }
-    Brisquel::NullableString MaxRewardedAdUnitId() const override {
-        return Configured("MaxRewardedAdUnitId");
-    }
-    Brisquel::NullableString MaxBannerAdUnitId() const override {
-        return Configured("MaxBannerAdUnitId");
-    }
-    Brisquel::NullableString AdjustAppToken() const override {
-        return Configured("AdjustAppToken");
-    }
-    Brisquel::NullableString AdjustEngagementEventToken() const override {
-        return Configured("AdjustEngagementEventToken");
-    }
-    Brisquel::NullableString AdjustLevelEndEventToken() const override {
-        return Configured("AdjustLevelEndEventToken");
-    }
-    Brisquel::NullableString AdjustLevelLoopEventToken() const override {
-        return Configured("AdjustLevelLoopEventToken");
-    }
     Brisquel::NullableString AdjustLevelStartEventToken() const override {
         return Configured("AdjustLevelStartEventToken");
     }
