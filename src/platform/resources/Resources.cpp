@@ -82,11 +82,6 @@ void Resources::Store(std::type_index type, const std::string& path, std::shared
     State().assets[{type, path}] = std::move(asset);
 }
 
-void Resources::Add(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset) {
-    asset->SetAssetPath(path);
-    Store(type, path, std::move(asset));
-}
-
 int Resources::UnloadUnusedAssets() {
     // Releasing one asset (a template) can free others it held: repeat until nothing changes.
     int released = 0;

@@ -43,8 +43,6 @@ public:
         Store(typeid(A), key, loaded);
         return loaded;
     }
-    /// Adds an asset made in code (a synthesised clip, a generated mesh) under a path.
-    static void Add(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset);
 
     /// Releases every cached asset that nothing else holds any more; returns how many.
     static int UnloadUnusedAssets();

@@ -76,7 +76,6 @@ public:
     void RequestAtEndOfFrame(std::function<void()> action);
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
-    bool InFrame() const { return inFrame_; }
 
 private:
     struct PhaseList {

@@ -50,7 +50,6 @@ public:
         auto it = map_.find(original);
         return it == map_.end() ? const_cast<Object*>(original) : it->second;
     }
-    void Reserve(size_t n) { map_.reserve(n); }
 
 private:
     std::unordered_map<const Object*, Object*> map_;
