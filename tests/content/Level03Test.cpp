@@ -76,9 +76,9 @@ TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     ASSERT_TRUE(leftJoint && rightJoint);
     EXPECT_TRUE(leftJoint->isHolding() && rightJoint->isHolding());
     Frames(30, kStep);
-    Transform* arm = level_->transform()->Find("Ragdoll/LeftArm");
+    Transform* arm = level_->transform()->Find("Bob/LeftLowerArm");
     float armHeight = arm->position().y;
-    EXPECT_NEAR(arm->position().y, -0.9f, 0.1f) << "the pinned ragdoll hangs in place";
+    EXPECT_NEAR(arm->position().y, -0.17f, 0.1f) << "the pinned ragdoll hangs in place";
 
     ShootAt(left->transform()->position());
     ASSERT_TRUE(StepUntil([&] { return left->IsDestroyed(); }, 100))

@@ -105,6 +105,7 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const Json& entry,
                     continue;
                 }
                 ApplyProperties(*target, o.value(), true);
+                BuildChildren(*target, o.value(), targetPath);
             }
         }
     }

@@ -17,7 +17,8 @@ namespace engine {
 /// "components": [{"type": "Name", "enabled": bool, <field>: value...}], "children": [...]}.
 /// An entry may instead be {"template": "path.json", ...}: a copy of that template whose own
 /// properties, "components" (fields of existing components, or new ones), "overrides"
-/// ({"Child/Path": {same properties}}) and "children" (added) replace or extend it.
+/// ({"Child/Path": {same properties, "children" added there}}) and "children" (added) replace
+/// or extend it.
 /// References are slash paths below the template's root ("" is the root itself).
 class ObjectTemplate : public Asset {
 public:

@@ -138,7 +138,7 @@ TEST_F(Templates, NestedTemplateInstancesTakeOverrides) {
     const char* outer = R"({"name": "Level", "children": [
         {"template": "templates/character.json", "name": "Hero", "position": [5, 0, 0],
          "components": [{"type": "FancyRig", "label": "hero"}],
-         "overrides": {"Body/Head": {"active": true, "scale": 2}},
+         "overrides": {"Body/Head": {"active": true, "scale": 2, "children": [{"name": "Cap"}]}},
          "children": [{"name": "Hat"}]}]})";
     auto tpl = ObjectTemplate::FromJson(Json::parse(outer), "levels/outer.json");
     EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
@@ -152,5 +152,6 @@ TEST_F(Templates, NestedTemplateInstancesTakeOverrides) {
     EXPECT_TRUE(hero->Find("Body/Head")->gameObject()->activeSelf());
     EXPECT_EQ(hero->Find("Body/Head")->localScale().y, 2);
     EXPECT_NE(hero->Find("Hat"), nullptr);
+    EXPECT_NE(hero->Find("Body/Head/Cap"), nullptr) << "an override adds children where it points";
     Resources::SetRoot(GAME_SOURCE_ASSETS);
 }

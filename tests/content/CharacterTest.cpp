@@ -1,0 +1,180 @@
+// The shipped characters, pinned the way levels pin them: they load without a word, hang still
+// from two to four pins, swing from one without flying apart, shake visibly when their chest is
+// pushed as a hit pushes it, and their outline points always make a polygon that does not cross
+// itself.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BuildPaths.h"
+#include "humans/ColliderPointSender.h"
+#include "humans/HumanBase.h"
+#include "platform/physics2d/PolygonPieces.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/ObjectTemplate.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct PinCase {
+    const char* character;
+    std::vector<std::string> pins;  // bones held by a fixed joint to the world
+};
+
+// Where each pinnable bone is held: the hand, the foot, the neck.
+std::string AnchorOf(const std::string& bone) {
+    if (bone.find("Arm") != std::string::npos) return "[0, 0.45, 0]";
+    if (bone.find("Leg") != std::string::npos) return "[0, -0.408, 0]";
+    return "[0, -0.645, 0]";
+}
+
+std::string PinnedCharacter(const PinCase& c) {
+    std::string overrides;
+    for (const std::string& bone : c.pins) {
+        if (!overrides.empty()) overrides += ",";
+        overrides += "\"" + bone + R"(": {"components": [{"type": "FixedJoint", "anchor": )" +
+                     AnchorOf(bone) + "}]}";
+    }
+    return std::string(R"({"name": "Stage", "children": [{"template": "characters/)") +
+           c.character + R"(.json", "name": "Who", "overrides": {)" + overrides + "}}]}";
+}
+
+class Characters : public testing_support::EngineTest, public testing::WithParamInterface<PinCase> {
+protected:
+    Characters() { Resources::SetRoot(GAME_SOURCE_ASSETS); }
+    ~Characters() override {
+        engine_.reset();
+        Resources::UnloadAll();
+    }
+    void Place(const PinCase& c) {
+        auto tpl = ObjectTemplate::FromJson(Json::parse(PinnedCharacter(c)), "test/stage.json");
+        ASSERT_NE(tpl, nullptr);
+        stage_ = Instantiate(*tpl, {0, 0, 0}, Quat::Identity());
+        who_ = stage_->transform()->Find("Who")->gameObject();
+        who_->GetComponentsInChildren(bodies_);
+    }
+    float FastestBody() const {
+        float fastest = 0;
+        for (Rigidbody* b : bodies_) fastest = std::max(fastest, b->velocity().Length());
+        return fastest;
+    }
+    float FarthestFrom(math::Vec3 centre) const {
+        float farthest = 0;
+        for (Rigidbody* b : bodies_)
+            farthest = std::max(farthest, (b->transform()->position() - centre).Length());
+        return farthest;
+    }
+    // The outline as the 2D collider would get it: every outline point where its bone's point is.
+    std::vector<math::Vec2> OutlineNow() const {
+        std::vector<ColliderPointSender*> senders;
+        who_->GetComponentsInChildren(senders);
+        Transform* outline = who_->transform()->Find("Outline");
+        std::vector<math::Vec2> path;
+        for (int i = 0; i < outline->childCount(); ++i) {
+            const std::string& point = outline->GetChild(i)->gameObject()->name();
+            for (ColliderPointSender* s : senders)
+                if (s->gameObject()->name() == "Point_" + point)
+                    path.push_back(s->transform()->position().xy());
+        }
+        return path;
+    }
+    // Which outline edges cross, by the names of the points they start at.
+    std::string Crossings() const {
+        std::vector<math::Vec2> path = OutlineNow();
+        Transform* outline = who_->transform()->Find("Outline");
+        auto side = [](math::Vec2 a, math::Vec2 b, math::Vec2 c) {
+            return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) > 0;
+        };
+        std::string out;
+        size_t n = path.size();
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 2; j < n; ++j) {
+                if (i == 0 && j == n - 1) continue;
+                math::Vec2 a = path[i], b = path[(i + 1) % n], c = path[j], d = path[(j + 1) % n];
+                if (side(a, b, c) != side(a, b, d) && side(c, d, a) != side(c, d, b))
+                    out += outline->GetChild(static_cast<int>(i))->gameObject()->name() + " x " +
+                           outline->GetChild(static_cast<int>(j))->gameObject()->name() + "; ";
+            }
+        return out;
+    }
+    static constexpr float kStep = 1.f / 60.f;
+    GameObject* stage_ = nullptr;
+    GameObject* who_ = nullptr;
+    std::vector<Rigidbody*> bodies_;
+};
+
+TEST_P(Characters, HangStillFromTheirPinsAndKeepASimpleOutline) {
+    Place(GetParam());
+    ASSERT_EQ(bodies_.size(), 11u) << "head, chest, hips and two bones per limb";
+    EXPECT_EQ(OutlineNow().size(), 27u) << "one bone point for every outline point";
+    EXPECT_EQ(CheckPolygonPath(OutlineNow()), PathProblem::None) << "at rest";
+    math::Vec3 centre = who_->transform()->Find("Chest")->position();
+    bool steady = GetParam().pins.size() >= 2;
+    for (int second = 0; second < 6; ++second) {
+        Frames(60, kStep);
+        EXPECT_LT(FarthestFrom(centre), 5.f) << "nothing flies off, second " << second;
+        EXPECT_EQ(CheckPolygonPath(OutlineNow()), PathProblem::None)
+            << "second " << second << ": " << Crossings();
+    }
+    if (steady) {
+        EXPECT_LT(FastestBody(), 0.05f) << "it has settled";
+        EXPECT_LT(FarthestFrom(centre), 3.f);
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 0) << log_.Dump();
+}
+
+TEST_P(Characters, AHitShakesTheChestVisiblyAndItSettlesAgain) {
+    if (GetParam().pins.size() < 2) GTEST_SKIP() << "a swinging character never rests";
+    Place(GetParam());
+    Frames(180, kStep);
+    auto* human = who_->GetComponent<HumanBase>();
+    ASSERT_NE(human, nullptr);
+    Transform* chest = who_->transform()->Find("Chest");
+    auto* chestBody = chest->GetComponent<Rigidbody>();
+    math::Vec3 rest = chest->position();
+    // The character's own chest shake: impulses in the chest's axes, falling frame by frame.
+    float force = human->chestShakeForce;
+    int frames = human->chestShakeFrameTime;
+    float moved = 0;
+    for (int j = 0; j < frames; ++j) {
+        float k = static_cast<float>(frames - j) * 0.5f;
+        float sign = j % 2 ? -1.f : 1.f;
+        chestBody->AddRelativeForce(math::Vec3{sign, 0.5f * sign, 0.3f} * (k * force),
+                                    ForceMode::Impulse);
+        Frames(1, kStep);
+        moved = std::max(moved, (chest->position() - rest).Length());
+        EXPECT_EQ(CheckPolygonPath(OutlineNow()), PathProblem::None) << j << ": " << Crossings();
+    }
+    for (int i = 0; i < 30; ++i) {
+        Frames(1, kStep);
+        moved = std::max(moved, (chest->position() - rest).Length());
+    }
+    EXPECT_GT(moved, 0.08f) << "the shake shows";
+    EXPECT_LT(moved, 1.0f) << "without tearing the body about";
+    Frames(240, kStep);
+    EXPECT_LT(FastestBody(), 0.05f);
+    EXPECT_LT((chest->position() - rest).Length(), 0.2f) << "back about where it hung";
+    EXPECT_EQ(CheckPolygonPath(OutlineNow()), PathProblem::None) << Crossings();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pinned, Characters,
+    testing::Values(PinCase{"Bob", {"LeftLowerArm", "RightLowerArm"}},
+                    PinCase{"Carl", {"LeftLowerArm", "RightLowerArm"}},
+                    PinCase{"Doug", {"LeftLowerArm", "RightLowerArm"}},
+                    PinCase{"Bob",
+                            {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg", "RightLowerLeg"}},
+                    PinCase{"Doug", {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg"}},
+                    PinCase{"Carl", {"LeftLowerArm"}}, PinCase{"Doug", {"Head"}}),
+    [](const testing::TestParamInfo<PinCase>& param) {
+        std::string name = param.param.character;
+        for (const std::string& pin : param.param.pins) name += "_" + pin;
+        return name;
+    });
+
+}  // namespace
