@@ -128,8 +128,10 @@ TEST_P(Characters, HangStillFromTheirPinsAndKeepASimpleOutline) {
     EXPECT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 0) << log_.Dump();
 }
 
-TEST_P(Characters, AHitShakesTheChestVisiblyAndItSettlesAgain) {
-    if (GetParam().pins.size() < 2) GTEST_SKIP() << "a swinging character never rests";
+// Held at two or more points, so that it comes to rest.
+class SteadyCharacters : public Characters {};
+
+TEST_P(SteadyCharacters, AHitShakesTheChestVisiblyAndItSettlesAgain) {
     Place(GetParam());
     Frames(180, kStep);
     auto* human = who_->GetComponent<HumanBase>();
@@ -162,19 +164,24 @@ TEST_P(Characters, AHitShakesTheChestVisiblyAndItSettlesAgain) {
     EXPECT_EQ(CheckPolygonPath(OutlineNow()), PathProblem::None) << Crossings();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pinned, Characters,
-    testing::Values(PinCase{"Bob", {"LeftLowerArm", "RightLowerArm"}},
-                    PinCase{"Carl", {"LeftLowerArm", "RightLowerArm"}},
-                    PinCase{"Doug", {"LeftLowerArm", "RightLowerArm"}},
-                    PinCase{"Bob",
-                            {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg", "RightLowerLeg"}},
-                    PinCase{"Doug", {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg"}},
-                    PinCase{"Carl", {"LeftLowerArm"}}, PinCase{"Doug", {"Head"}}),
-    [](const testing::TestParamInfo<PinCase>& param) {
-        std::string name = param.param.character;
-        for (const std::string& pin : param.param.pins) name += "_" + pin;
-        return name;
-    });
+std::string CaseName(const testing::TestParamInfo<PinCase>& param) {
+    std::string name = param.param.character;
+    for (const std::string& pin : param.param.pins) name += "_" + pin;
+    return name;
+}
+
+const PinCase kTwoHands[] = {{"Bob", {"LeftLowerArm", "RightLowerArm"}},
+                             {"Carl", {"LeftLowerArm", "RightLowerArm"}},
+                             {"Doug", {"LeftLowerArm", "RightLowerArm"}}};
+const PinCase kMorePins[] = {
+    {"Bob", {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg", "RightLowerLeg"}},
+    {"Doug", {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg"}}};
+const PinCase kOnePin[] = {{"Carl", {"LeftLowerArm"}}, {"Doug", {"Head"}}};
+
+INSTANTIATE_TEST_SUITE_P(TwoHands, Characters, testing::ValuesIn(kTwoHands), CaseName);
+INSTANTIATE_TEST_SUITE_P(MorePins, Characters, testing::ValuesIn(kMorePins), CaseName);
+INSTANTIATE_TEST_SUITE_P(OnePin, Characters, testing::ValuesIn(kOnePin), CaseName);
+INSTANTIATE_TEST_SUITE_P(TwoHands, SteadyCharacters, testing::ValuesIn(kTwoHands), CaseName);
+INSTANTIATE_TEST_SUITE_P(MorePins, SteadyCharacters, testing::ValuesIn(kMorePins), CaseName);
 
 }  // namespace

@@ -201,8 +201,34 @@ SynthPatch Shot() {
     return {"shot", {whoomp, air}, 0.75f};
 }
 
+SynthPatch Bonk() {
+    // A hollow knock, then a short falling "oof" with a wobble, as in a cartoon.
+    SynthLayer knock{.startHz = 620,
+                     .endHz = 300,
+                     .glide = 0.04f,
+                     .duration = 0.05f,
+                     .envelope = {.attack = 0.001f, .decay = 0.05f, .release = 0.02f}};
+    SynthLayer oof{.wave = Waveform::Triangle,
+                   .startHz = 330,
+                   .endHz = 190,
+                   .delay = 0.03f,
+                   .duration = 0.22f,
+                   .gain = 0.7f,
+                   .envelope = {.attack = 0.01f, .decay = 0.2f, .sustain = 0.3f, .release = 0.08f},
+                   .vibratoHz = 9,
+                   .vibratoSemitones = 0.6f,
+                   .lowpassHz = 1400};
+    SynthLayer thump{.wave = Waveform::Noise,
+                     .duration = 0.03f,
+                     .gain = 0.35f,
+                     .envelope = {.attack = 0.001f, .decay = 0.025f, .release = 0.01f},
+                     .lowpassHz = 900,
+                     .noiseSeed = 5};
+    return {"bonk", {knock, oof, thump}, 0.8f};
+}
+
 std::vector<SynthPatch> All() {
-    return {Pop(), Boing(), Click(), Chime(), Break(), Shot()};
+    return {Pop(), Boing(), Click(), Chime(), Break(), Shot(), Bonk()};
 }
 
 }  // namespace sounds

@@ -52,6 +52,7 @@ SynthPatch Click();  // a button
 SynthPatch Chime();  // success
 SynthPatch Break();  // something shatters
 SynthPatch Shot();   // the cannon fires
+SynthPatch Bonk();   // a character is hit
 std::vector<SynthPatch> All();
 }  // namespace sounds
 
