@@ -11,6 +11,7 @@
 #include "humans/HumanBase.h"
 #include "platform/physics2d/PolygonPieces.h"
 #include "platform/physics3d/Rigidbody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/Instantiate.h"
@@ -46,7 +47,12 @@ std::string PinnedCharacter(const PinCase& c) {
 
 class Characters : public testing_support::EngineTest, public testing::WithParamInterface<PinCase> {
 protected:
-    Characters() { Resources::SetRoot(GAME_SOURCE_ASSETS); }
+    Characters() {
+        Resources::SetRoot(GAME_SOURCE_ASSETS);
+        GameObject* eye = GameObject::Create("Camera");
+        eye->transform()->SetPosition({0, 0.4f, -20});
+        eye->AddComponent<Camera>();
+    }
     ~Characters() override {
         engine_.reset();
         Resources::UnloadAll();
@@ -62,6 +68,12 @@ protected:
         float fastest = 0;
         for (Rigidbody* b : bodies_) fastest = std::max(fastest, b->velocity().Length());
         return fastest;
+    }
+    std::string Speeds() const {
+        std::string out;
+        for (Rigidbody* b : bodies_)
+            out += b->gameObject()->name() + " " + std::to_string(b->velocity().Length()) + "; ";
+        return out;
     }
     float FarthestFrom(math::Vec3 centre) const {
         float farthest = 0;
@@ -177,6 +189,49 @@ const PinCase kMorePins[] = {
     {"Bob", {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg", "RightLowerLeg"}},
     {"Doug", {"LeftLowerArm", "RightLowerArm", "LeftLowerLeg"}}};
 const PinCase kOnePin[] = {{"Carl", {"LeftLowerArm"}}, {"Doug", {"Head"}}};
+
+// What the face shows now: the weight of each blend shape.
+std::vector<float> FaceWeights(GameObject* who) {
+    auto* face = who->transform()->Find("Head/Visual/Face")->GetComponent<SkinnedMeshRenderer>();
+    std::vector<float> weights;
+    for (int i = 0; i < face->blendShapeCount(); ++i)
+        weights.push_back(face->GetBlendShapeWeight(i));
+    return weights;
+}
+
+TEST_P(SteadyCharacters, ReactWithTheirFacesAndKeepTogetherThroughHitsAndCelebrations) {
+    Place(GetParam());
+    auto* human = who_->GetComponent<HumanBase>();
+    ASSERT_NE(human, nullptr);
+    Frames(120, kStep);
+    human->ManualStart();
+    EXPECT_EQ(human->ColliderPointSenders().size(), 27u);
+    math::Vec3 centre = who_->transform()->Find("Chest")->position();
+    struct Reaction {
+        const char* name;
+        void (HumanBase::*start)();
+        int shape;  // the blend shape the pose turns fully on
+    };
+    const Reaction reactions[] = {{"damaged", &HumanBase::DamagedReaction, 1},
+                                  {"celebrate", &HumanBase::CelebrateReaction, 2}};
+    for (const Reaction& r : reactions) {
+        SCOPED_TRACE(r.name);
+        (human->*r.start)();
+        Frames(1, kStep);
+        EXPECT_EQ(FaceWeights(who_)[static_cast<size_t>(r.shape)], 100.f);
+        for (int i = 0; i < 150; ++i) {
+            Frames(1, kStep);
+            ASSERT_LT(FarthestFrom(centre), 5.f) << "frame " << i;
+            EXPECT_EQ(CheckPolygonPath(OutlineNow()), PathProblem::None)
+                << "frame " << i << ": " << Crossings();
+        }
+        Frames(300, kStep);
+        EXPECT_EQ(FaceWeights(who_), std::vector<float>(8, 0.f)) << "back to its idle face";
+        EXPECT_LT(FastestBody(), 0.05f) << Speeds();
+        EXPECT_LT(FarthestFrom(centre), 3.f);
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 0) << log_.Dump();
+}
 
 INSTANTIATE_TEST_SUITE_P(TwoHands, Characters, testing::ValuesIn(kTwoHands), CaseName);
 INSTANTIATE_TEST_SUITE_P(MorePins, Characters, testing::ValuesIn(kMorePins), CaseName);
