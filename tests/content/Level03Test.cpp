@@ -1,5 +1,5 @@
 // The shackles level: the cannon's shots break both cuffs that hold the ragdoll, and the level
-// completes when the second one goes.
+// completes when the second one goes; balls that miss come back to the cannon from the floor.
 #include <functional>
 #include <string>
 #include <vector>
@@ -75,7 +75,10 @@ TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     Ref<FixedJoint> rightJoint(right->TargetFixedJoint());
     ASSERT_TRUE(leftJoint && rightJoint);
     EXPECT_TRUE(leftJoint->isHolding() && rightJoint->isHolding());
-    Frames(30, kStep);
+    Frames(75, kStep);
+    EXPECT_EQ(cannon->MagazineQueue().size(), 3u);
+    EXPECT_EQ(log_.Count(LogLevel::Info, "ResetPosition"), 0)
+        << "held balls wait as long as needed";
     Transform* arm = level_->transform()->Find("Bob/LeftLowerArm");
     float armHeight = arm->position().y;
     EXPECT_NEAR(arm->position().y, -0.17f, 0.1f) << "the pinned ragdoll hangs in place";
@@ -97,4 +100,15 @@ TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     EXPECT_EQ(level_->CurrentState(), NewGame::Level::State::Completed);
     Frames(30, kStep);
     EXPECT_LT(arm->position().y, armHeight - 0.5f) << "the freed ragdoll drops";
+}
+
+TEST_F(ShacklesLevel, BallsThatMissComeBackToTheCannonFromTheFloor) {
+    auto* cannon = level_->GetComponentInChildren<PipeCannon>();
+    ASSERT_TRUE(StepUntil([&] { return cannon->MagazineQueue().size() == 3; }, 150));
+    ShootAt({3, -3, 0});  // wide of both cuffs
+    Frames(30, kStep);
+    ASSERT_TRUE(cannon->MagazineQueue().empty());
+    EXPECT_TRUE(StepUntil([&] { return cannon->MagazineQueue().size() == 3; }, 600))
+        << "a ball resting on the floor goes back to its start above the cannon";
+    EXPECT_GT(log_.Count(LogLevel::Info, "ResetPosition"), 0);
 }

@@ -32,7 +32,8 @@ void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
         .Field("angularDrag", &Rigidbody::angularDrag_)
         .Field("useGravity", &Rigidbody::useGravity_)
         .Field("isKinematic", &Rigidbody::isKinematic_)
-        .Field("constraints", &Rigidbody::constraints_);
+        .Field("constraints", &Rigidbody::constraints_)
+        .Field("collidesWith", &Rigidbody::collidesWith_);
 }
 
 Rigidbody::~Rigidbody() {
@@ -123,6 +124,13 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
 void Rigidbody::SetFreezeRotation(bool freeze) {
     RigidbodyConstraints position = constraints_ & RigidbodyConstraints::FreezePosition;
     SetConstraints(freeze ? position | RigidbodyConstraints::FreezeRotation : position);
+}
+
+void Rigidbody::SetCollidesWith(BodyKinds kinds) {
+    kinds = kinds & BodyKinds::Everything;
+    if (collidesWith_ == kinds) return;
+    collidesWith_ = kinds;
+    if (proxy_) proxy_->world->ApplyCollisionFilter(*proxy_);
 }
 
 Vec3 Rigidbody::velocity() const {

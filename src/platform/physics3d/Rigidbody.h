@@ -3,6 +3,7 @@
 #include "math/Quat.h"
 #include "math/Vec3.h"
 #include "platform/core/Component.h"
+#include "platform/physics3d/BodyKinds.h"
 #include "platform/physics3d/ForceMode.h"
 #include "platform/serialize/Reflector.h"
 
@@ -42,6 +43,11 @@ public:
     }
     /// Sets or clears the rotation flags only, leaving the position flags as they are.
     void SetFreezeRotation(bool freeze);
+    /// The kinds of body this one collides with (Everything by default). Two bodies meet only
+    /// when each admits the other's kind; fixed scenery admits every rigid body. A body that
+    /// admits no dynamic bodies neither pushes them nor reports them.
+    BodyKinds collidesWith() const { return collidesWith_; }
+    void SetCollidesWith(BodyKinds kinds);
 
     math::Vec3 velocity() const;
     void SetVelocity(math::Vec3 velocity);
@@ -97,6 +103,7 @@ private:
     bool useGravity_ = true;
     bool isKinematic_ = false;
     RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
+    BodyKinds collidesWith_ = BodyKinds::Everything;
 
     // Held while the body is not simulated, and handed to it when it is made.
     math::Vec3 velocity_;

@@ -54,6 +54,16 @@ float DampingFor(float drag, float dt) {
     return 1 - std::pow(1 + drag * dt, -1 / dt);
 }
 
+// Bullet's broadphase groups of our body kinds: fixed, kinematic and dynamic bodies.
+int CollisionMaskFor(BodyKinds kinds) {
+    if (kinds == BodyKinds::Everything) return btBroadphaseProxy::AllFilter;
+    int mask = 0;
+    if (HasAny(kinds, BodyKinds::Fixed)) mask |= btBroadphaseProxy::StaticFilter;
+    if (HasAny(kinds, BodyKinds::Kinematic)) mask |= btBroadphaseProxy::KinematicFilter;
+    if (HasAny(kinds, BodyKinds::Dynamic)) mask |= btBroadphaseProxy::DefaultFilter;
+    return mask;
+}
+
 }  // namespace
 
 bool BodyProxy::dynamic() const {
@@ -149,15 +159,24 @@ void World3D::AddToWorld(BodyProxy& p) {
     if (!p.component) {
         world_->addRigidBody(&body, btBroadphaseProxy::StaticFilter,
                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    } else if (p.kinematic()) {
+        return;
+    }
+    int mask = CollisionMaskFor(p.component->collidesWith_);
+    if (p.kinematic()) {
         // Bullet leaves kinematic and fixed bodies unpaired; scenery must feel kinematic bodies.
-        world_->addRigidBody(&body, btBroadphaseProxy::KinematicFilter,
-                             btBroadphaseProxy::AllFilter);
+        world_->addRigidBody(&body, btBroadphaseProxy::KinematicFilter, mask);
         body.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        world_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world_->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, mask);
         body.forceActivationState(ACTIVE_TAG);
     }
+}
+
+void World3D::ApplyCollisionFilter(BodyProxy& p) {
+    // Bullet reads the filter when a body is added; its joints are remade with the next step.
+    TakeOut(p);
+    AddToWorld(p);
+    jointsWaiting_ = true;
 }
 
 void World3D::ApplyBodySettings(BodyProxy& p) {

@@ -128,6 +128,8 @@ public:
     void RemoveBody(BodyProxy* proxy, bool reattachColliders);
     /// Type, damping, gravity and frozen axes from the component.
     void ApplyBodySettings(BodyProxy& proxy);
+    /// Puts the body back into the world with the kinds of body it collides with now.
+    void ApplyCollisionFilter(BodyProxy& proxy);
     /// Rebuilds the compound, centre of mass and inertia after colliders or the mass changed.
     void RebuildBody(BodyProxy& proxy);
     void WriteBack(BodyProxy& proxy);

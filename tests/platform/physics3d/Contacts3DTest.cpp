@@ -124,3 +124,34 @@ TEST_F(Contacts3DTest, FixedSceneryFollowsScriptMovesAndScale) {
     Steps(1);
     EXPECT_EQ(stageLog->Count("enter"), 2);
 }
+
+TEST_F(Contacts3DTest, ABodyMeetsOnlyTheKindsOfBodyItCollidesWith) {
+    World().SetGravity({0, 0, 0});
+    GameObject* stage = Floor("stage");
+    GameObject* probe = Object("probe", {0, 0.25f, 0});
+    probe->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+    auto* probeBody = probe->AddComponent<Rigidbody>();
+    probeBody->SetIsKinematic(true);
+    probeBody->SetCollidesWith(engine::BodyKinds::Fixed);
+    auto* probeLog = probe->AddComponent<ContactLog>();
+    GameObject* crate = Crate("crate", {0.3f, 0.4f, 0}, Vec3::One() * 0.5f);  // overlapping
+    auto* crateLog = crate->AddComponent<ContactLog>();
+    GameObject* other = Object("otherProbe", {-0.3f, 0.25f, 0});
+    other->AddComponent<engine::SphereCollider>()->SetRadius(0.3f);
+    other->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    Steps(5);
+    EXPECT_EQ(probeLog->Count("enter"), 1);
+    EXPECT_EQ(probeLog->entries[0].other, "stage");
+    EXPECT_EQ(probeLog->entries.size(), 5u) << "the crate and the other kinematic body pass";
+    EXPECT_EQ(crate->transform()->position(), (Vec3{0.3f, 0.4f, 0})) << "not pushed";
+    EXPECT_TRUE(crateLog->entries.empty());
+    EXPECT_EQ(stage->GetComponent<engine::BoxCollider>()->attachedRigidbody(), nullptr);
+
+    // Widened while simulated: the dynamic crate is met and pushed from the next step.
+    probeBody->SetCollidesWith(engine::BodyKinds::Fixed | engine::BodyKinds::Dynamic);
+    Steps(2);
+    EXPECT_GT(crateLog->Count("enter"), 0);
+    EXPECT_GT(crate->transform()->position().x, 0.3f);
+    for (const ContactLog::Entry& e : probeLog->entries) EXPECT_NE(e.other, "otherProbe");
+    EXPECT_EQ(probeLog->Count("exit"), 0) << "being put back keeps the scenery contact";
+}

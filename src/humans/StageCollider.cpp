@@ -1,0 +1,33 @@
+#include "humans/StageCollider.h"
+
+#include "balls/BallBase.h"
+#include "platform/core/GameObject.h"
+#include "platform/runtime/Time.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(StageCollider, engine::Component)
+
+namespace {
+BallBase* BallOf(const engine::Collision& collision) {
+    engine::GameObject* other = collision.gameObject();
+    return other ? other->GetComponent<BallBase>() : nullptr;
+}
+}  // namespace
+
+void StageCollider::Reflect(engine::Reflector<StageCollider>& r) {
+    r.Field("resetTime", &StageCollider::resetTime).Field("timer", &StageCollider::timer);
+}
+
+void StageCollider::OnCollisionStay(const engine::Collision& collision) {
+    BallBase* ball = BallOf(collision);
+    if (!ball) return;
+    timer += engine::Time::deltaTime();
+    if (timer > resetTime) {
+        ball->ResetPosition();
+        timer = 0;
+    }
+}
+
+void StageCollider::OnCollisionExit(const engine::Collision& collision) {
+    if (BallOf(collision)) timer = 0;
+}
