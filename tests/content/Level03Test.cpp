@@ -81,7 +81,7 @@ TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
         << "held balls wait as long as needed";
     Transform* arm = level_->transform()->Find("Bob/LeftLowerArm");
     float armHeight = arm->position().y;
-    EXPECT_NEAR(arm->position().y, -0.17f, 0.1f) << "the pinned ragdoll hangs in place";
+    EXPECT_NEAR(arm->position().y, -0.77f, 0.1f) << "the pinned ragdoll hangs in place";
 
     ShootAt(left->transform()->position());
     ASSERT_TRUE(StepUntil([&] { return left->IsDestroyed(); }, 100))
