@@ -1,7 +1,7 @@
 #include "app/GameRunner.h"
 
 #include <fmt/format.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -128,7 +128,10 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
     int frames = options.frames, run = 0;
     bool picturesWritten = true;
     while ((frames < 0 || run < frames) && !engine.QuitRequested()) {
-        if (player && (player->BeforeFrame(), player->finished())) break;
+        if (player) {
+            player->BeforeFrame();
+            if (player->finished()) break;
+        }
         engine.Frame(options.frameTime);
         picturesWritten = screenshots.AfterFrame(++run) && picturesWritten;
     }
@@ -136,9 +139,12 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
                       engine::Time::frameCount(), engine::Time::time());
     if (!screenshots.AtEnd(run) || !picturesWritten) return 3;
     if (player) {
+        const char* outcome = player->succeeded()  ? "all completed"
+                              : player->finished() ? "STOPPED at a level it could not complete"
+                                                   : "STOPPED by --frames";
         fmt::print("autoplay: {} levels, {} shots, {} frames, {:.1f} s of game time: {}\n",
-                   player->reports().size(), player->totalShots(), run, engine::Time::time(),
-                   player->succeeded() ? "all completed" : "STOPPED");
+                   player->levelsPlayed(), player->totalShots(), run, engine::Time::time(),
+                   outcome);
         if (!player->succeeded()) return 4;
     }
     return 0;
@@ -149,15 +155,14 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
 class FreshDataFolder {
 public:
     FreshDataFolder() {
-        path_ = fs::temp_directory_path() / fmt::format("ballbreak-autoplay-{}", ::getpid());
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-        fs::create_directories(path_, ec);
-        engine::DataFolder::SetOverride(path_);
+        std::string pattern = (fs::temp_directory_path() / "ballbreak-autoplay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+        if (made()) engine::DataFolder::SetOverride(path_);
     }
+    bool made() const { return !path_.empty(); }
     ~FreshDataFolder() {
         std::error_code ec;
-        fs::remove_all(path_, ec);
+        if (!path_.empty()) fs::remove_all(path_, ec);
     }
     FreshDataFolder(const FreshDataFolder&) = delete;
     FreshDataFolder& operator=(const FreshDataFolder&) = delete;
@@ -172,8 +177,13 @@ int RunGame(const Options& options) {
     engine::Resources::SetRoot(FindAssets(options));
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
     std::unique_ptr<FreshDataFolder> freshData;
-    if (options.autoplay && options.dataDir.empty())
+    if (options.autoplay && options.dataDir.empty()) {
         freshData = std::make_unique<FreshDataFolder>();
+        if (!freshData->made()) {
+            engine::Log::Error("no temporary folder for the computer player's fresh save");
+            return 1;
+        }
+    }
     // The computer player's lines stay readable among the game's own messages.
     if (options.autoplay) engine::Log::SetConsoleMinimumLevel(engine::LogLevel::Warning);
     engine::Random::InitState(options.seed.value_or(static_cast<uint64_t>(std::random_device{}())));

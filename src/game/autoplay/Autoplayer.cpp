@@ -197,8 +197,8 @@ void Autoplayer::FinishLevel(bool completed, std::string reason) {
     current_.completed = completed;
     current_.reason = std::move(reason);
     current_.seconds = engine::Time::timeAsDouble() - levelStart_;
-    reports_.push_back(current_);
-    if (onLevelDone) onLevelDone(reports_.back());
+    ++levelsPlayed_;
+    Keep(current_);
     if (!completed) return Fail({});
     int wanted = limits_.levels;
     if (wanted <= 0) {
@@ -206,7 +206,7 @@ void Autoplayer::FinishLevel(bool completed, std::string reason) {
         const LevelTable* table = manager ? manager->CurrentLevelTable() : nullptr;
         wanted = table ? std::max(1, table->Count()) : 1;
     }
-    if (static_cast<int>(reports_.size()) >= wanted) {
+    if (levelsPlayed_ >= wanted) {
         phase_ = Phase::Done;
         finished_ = true;
         return;
@@ -220,12 +220,17 @@ void Autoplayer::Fail(std::string reason) {
         AutoplayLevelReport report;
         report.name = "(none)";
         report.reason = std::move(reason);
-        reports_.push_back(report);
-        if (onLevelDone) onLevelDone(reports_.back());
+        Keep(std::move(report));
     }
     ++failures_;
     phase_ = Phase::Done;
     finished_ = true;
+}
+
+void Autoplayer::Keep(AutoplayLevelReport report) {
+    reports_.push_back(std::move(report));
+    if (reports_.size() > kKeptReports) reports_.pop_front();
+    if (onLevelDone) onLevelDone(reports_.back());
 }
 
 void Autoplayer::WatchBalls() {

@@ -59,7 +59,10 @@ public:
     /// Every wanted level is completed, or one could not be.
     bool finished() const { return finished_; }
     bool succeeded() const { return finished_ && failures_ == 0; }
-    const std::vector<AutoplayLevelReport>& reports() const { return reports_; }
+    /// The reports of the latest levels, oldest first (at most kKeptReports of them).
+    const std::deque<AutoplayLevelReport>& reports() const { return reports_; }
+    static constexpr size_t kKeptReports = 256;
+    int levelsPlayed() const { return levelsPlayed_; }
     int totalShots() const { return totalShots_; }
     /// Called once per level as it is completed or given up.
     std::function<void(const AutoplayLevelReport&)> onLevelDone;
@@ -78,6 +81,7 @@ private:
     void StartLevel(Level& level);
     void FinishLevel(bool completed, std::string reason);
     void Fail(std::string reason);
+    void Keep(AutoplayLevelReport report);
     void WatchBalls();
     bool MagazineReady();
     void StartShot();
@@ -93,7 +97,7 @@ private:
     engine::Ref<Level> level_;
     engine::Ref<PipeCannon> cannon_;
     AutoplayLevelReport current_;
-    std::vector<AutoplayLevelReport> reports_;
+    std::deque<AutoplayLevelReport> reports_;  // bounded, so that long runs stay flat
     std::deque<PointerStep> steps_;
     std::optional<math::Vec2> lastAimPoint_;
     double levelStart_ = 0;
@@ -102,6 +106,7 @@ private:
     bool sawVolley_ = false;
     bool pointerHeld_ = false;
     int brokenBefore_ = 0;
+    int levelsPlayed_ = 0;
     int totalShots_ = 0;
     int failures_ = 0;
     bool finished_ = false;
