@@ -2,10 +2,12 @@
 // second, and the frame cost of the busiest level against an empty engine frame of the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "BuildPaths.h"
 #include "game/GameManager.h"
@@ -58,7 +60,7 @@ double EmptyFrameSeconds() {
 
 struct LevelCost {
     double seconds = 0;
-    int64_t frames = 0;
+    std::vector<double> frames;
 };
 
 }  // namespace
@@ -89,7 +91,7 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
             if (level) {
                 LevelCost& cost = costs[level->gameObject()->name()];
                 cost.seconds += spent;
-                ++cost.frames;
+                cost.frames.push_back(spent);
             }
         }
         if (!player.succeeded()) {
@@ -97,21 +99,28 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
             return;
         }
     }
+    // The busiest level has the dearest mean frame; its worst frame is reported beside it.
     std::string busiest;
     double busiestFrame = 0;
     for (const auto& [name, cost] : costs) {
-        double perFrame = cost.seconds / static_cast<double>(cost.frames);
+        double perFrame = cost.seconds / static_cast<double>(cost.frames.size());
         if (perFrame > busiestFrame) {
             busiestFrame = perFrame;
             busiest = name;
         }
     }
+    std::vector<double> sorted = costs[busiest].frames;
+    std::sort(sorted.begin(), sorted.end());
+    double median = sorted[sorted.size() / 2], worst = sorted.back();
     state.SetLabel("busiest level " + busiest);
     state.counters["sim_frames_per_s"] = static_cast<double>(frames) / wall;
     state.counters["empty_frame_us"] = emptyFrame * 1e6;
-    state.counters["busiest_frame_us"] = busiestFrame * 1e6;
-    state.counters["busiest_vs_empty"] = busiestFrame / emptyFrame;
-    state.counters["busiest_share_of_16.7ms"] = busiestFrame / kFrameBudgetSeconds;
+    state.counters["busiest_mean_frame_us"] = busiestFrame * 1e6;
+    state.counters["busiest_median_frame_us"] = median * 1e6;
+    state.counters["busiest_worst_frame_us"] = worst * 1e6;
+    state.counters["busiest_mean_vs_empty"] = busiestFrame / emptyFrame;
+    state.counters["busiest_mean_share_of_16.7ms"] = busiestFrame / kFrameBudgetSeconds;
+    state.counters["busiest_worst_share_of_16.7ms"] = worst / kFrameBudgetSeconds;
 }
 BENCHMARK(BM_AutoplayWholeTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
