@@ -48,6 +48,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                                   "Play back input recorded by --record-input")
                        ->check(CLI::ExistingFile);
     replay->excludes(cli.get_option("--input-script"));
+    // The computer player is the only one at the pointer.
+    cli.get_option("--autoplay")->excludes(replay)->excludes(cli.get_option("--input-script"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
