@@ -2,6 +2,8 @@
 // second, and the frame cost of the busiest level against an empty engine frame of the same run.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -35,6 +37,8 @@ constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 struct FreshGame {
     FreshGame() {
         Log::SetConsoleEnabled(false);
+        // No sound card probing: the frames measured are the game's.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         dir = std::filesystem::temp_directory_path() / "ballbreak-autoplay-bench";
         std::filesystem::remove_all(dir);
         DataFolder::SetOverride(dir);
@@ -78,6 +82,7 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
             return;
         }
         NewGame::Autoplayer player(engine.System<InputSystem>());
+        auto played = Clock::now();
         while (!player.finished()) {
             player.BeforeFrame();
             if (player.finished()) break;
@@ -86,7 +91,6 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
             auto start = Clock::now();
             engine.Frame(kFrame);
             double spent = std::chrono::duration<double>(Clock::now() - start).count();
-            wall += spent;
             ++frames;
             if (level) {
                 LevelCost& cost = costs[level->gameObject()->name()];
@@ -94,32 +98,34 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
                 cost.frames.push_back(spent);
             }
         }
+        // The player's own reading and aiming count towards the speed.
+        wall += std::chrono::duration<double>(Clock::now() - played).count();
         if (!player.succeeded()) {
             state.SkipWithError("a level was not completed");
             return;
         }
     }
-    // The busiest level has the dearest mean frame; its worst frame is reported beside it.
+    // The busiest level has the dearest typical (median) frame; loads show in its worst one.
     std::string busiest;
-    double busiestFrame = 0;
-    for (const auto& [name, cost] : costs) {
-        double perFrame = cost.seconds / static_cast<double>(cost.frames.size());
-        if (perFrame > busiestFrame) {
-            busiestFrame = perFrame;
-            busiest = name;
-        }
+    double median = 0, mean = 0, worst = 0;
+    for (auto& [name, cost] : costs) {
+        std::vector<double>& sorted = cost.frames;
+        std::sort(sorted.begin(), sorted.end());
+        double levelMedian = sorted[sorted.size() / 2];
+        if (levelMedian <= median) continue;
+        busiest = name;
+        median = levelMedian;
+        mean = cost.seconds / static_cast<double>(sorted.size());
+        worst = sorted.back();
     }
-    std::vector<double> sorted = costs[busiest].frames;
-    std::sort(sorted.begin(), sorted.end());
-    double median = sorted[sorted.size() / 2], worst = sorted.back();
     state.SetLabel("busiest level " + busiest);
     state.counters["sim_frames_per_s"] = static_cast<double>(frames) / wall;
     state.counters["empty_frame_us"] = emptyFrame * 1e6;
-    state.counters["busiest_mean_frame_us"] = busiestFrame * 1e6;
     state.counters["busiest_median_frame_us"] = median * 1e6;
+    state.counters["busiest_mean_frame_us"] = mean * 1e6;
     state.counters["busiest_worst_frame_us"] = worst * 1e6;
-    state.counters["busiest_mean_vs_empty"] = busiestFrame / emptyFrame;
-    state.counters["busiest_mean_share_of_16.7ms"] = busiestFrame / kFrameBudgetSeconds;
+    state.counters["busiest_median_vs_empty"] = median / emptyFrame;
+    state.counters["busiest_median_share_of_16.7ms"] = median / kFrameBudgetSeconds;
     state.counters["busiest_worst_share_of_16.7ms"] = worst / kFrameBudgetSeconds;
 }
 BENCHMARK(BM_AutoplayWholeTable)->Unit(benchmark::kMillisecond)->Iterations(3);
