@@ -124,50 +124,49 @@ void Autoplayer::BeforeFrame() {
     if (now - levelStart_ > limits_.maxSecondsPerLevel)
         return FinishLevel(false, fmt::format("not completed within {:.0f} s of game time",
                                               limits_.maxSecondsPerLevel));
+    if (phase_ == Phase::WaitForMagazine) AwaitMagazine(now);
+    if (phase_ == Phase::Aiming) SendPointerStep(now);
+    if (phase_ == Phase::Volley) AwaitVolley(now);
+}
+
+void Autoplayer::AwaitMagazine(double now) {
     PipeCannon* cannon = cannon_.get();
-    switch (phase_) {
-        case Phase::WaitForMagazine:
-            if (!cannon) {
-                if (now - phaseStart_ > kNoCannonTimeout)
-                    FinishLevel(false, "it has restraints to break and no cannon");
-            } else if (MagazineReady()) {
-                if (current_.shots >= limits_.maxShotsPerLevel)
-                    return FinishLevel(false, fmt::format("not completed within {} shots",
-                                                          limits_.maxShotsPerLevel));
-                StartShot();
-            } else if (cannon->MagazineQueue().empty() && !cannon->IsShooting() &&
-                       now - phaseStart_ > kNoReturnTimeout) {
-                FinishLevel(false, "no ball came back to the cannon");
-            }
-            break;
-        case Phase::Aiming: {
-            PointerStep step = steps_.front();
-            steps_.pop_front();
-            if (step.kind == PointerStep::Kind::Press) input_.PointerDown(step.at);
-            if (step.kind == PointerStep::Kind::Move) input_.PointerMove(step.at);
-            if (step.kind == PointerStep::Kind::Release) input_.PointerUp(step.at);
-            pointerHeld_ = step.kind != PointerStep::Kind::Release;
-            if (steps_.empty()) {
-                phase_ = Phase::Volley;
-                phaseStart_ = now;
-                sawVolley_ = false;
-            }
-            break;
-        }
-        case Phase::Volley:
-            if (cannon && cannon->IsShooting()) sawVolley_ = true;
-            // A volley starts in the frame after the release; one that never starts is over.
-            if ((sawVolley_ && !(cannon && cannon->IsShooting())) ||
-                (!sawVolley_ && now - phaseStart_ > 0.5)) {
-                phase_ = Phase::WaitForMagazine;
-                phaseStart_ = now;
-                calmSince_ = -1;
-            }
-            break;
-        case Phase::WaitForLevel:
-        case Phase::Done:
-            break;
+    if (!cannon) {
+        if (now - phaseStart_ > kNoCannonTimeout)
+            FinishLevel(false, "it has restraints to break and no cannon");
+    } else if (MagazineReady()) {
+        if (current_.shots >= limits_.maxShotsPerLevel)
+            return FinishLevel(
+                false, fmt::format("not completed within {} shots", limits_.maxShotsPerLevel));
+        StartShot();
+    } else if (cannon->MagazineQueue().empty() && !cannon->IsShooting() &&
+               now - phaseStart_ > kNoReturnTimeout) {
+        FinishLevel(false, "no ball came back to the cannon");
     }
+}
+
+void Autoplayer::SendPointerStep(double now) {
+    PointerStep step = steps_.front();
+    steps_.pop_front();
+    if (step.kind == PointerStep::Kind::Press) input_.PointerDown(step.at);
+    if (step.kind == PointerStep::Kind::Move) input_.PointerMove(step.at);
+    if (step.kind == PointerStep::Kind::Release) input_.PointerUp(step.at);
+    pointerHeld_ = step.kind != PointerStep::Kind::Release;
+    if (!steps_.empty()) return;
+    phase_ = Phase::Volley;
+    phaseStart_ = now;
+    sawVolley_ = false;
+}
+
+void Autoplayer::AwaitVolley(double now) {
+    const PipeCannon* cannon = cannon_.get();
+    bool shooting = cannon && cannon->IsShooting();
+    sawVolley_ = sawVolley_ || shooting;
+    // A volley starts in the frame after the release; one that never starts is over.
+    if (sawVolley_ ? shooting : now - phaseStart_ <= 0.5) return;
+    phase_ = Phase::WaitForMagazine;
+    phaseStart_ = now;
+    calmSince_ = -1;
 }
 
 void Autoplayer::StartLevel(Level& level) {

@@ -82,6 +82,9 @@ private:
     void FinishLevel(bool completed, std::string reason);
     void Fail(std::string reason);
     void Keep(AutoplayLevelReport report);
+    void AwaitMagazine(double now);
+    void SendPointerStep(double now);
+    void AwaitVolley(double now);
     void WatchBalls();
     bool MagazineReady();
     void StartShot();
