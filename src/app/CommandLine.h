@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -19,6 +20,9 @@ struct Options {
     std::string recordInput;  // writes the session's pointer input here at exit
     std::string replayInput;  // plays back a recorded session
     std::string screenshot;   // headless: draws the last frame offscreen and writes it here (PNG)
+    std::vector<int> screenshotFrames;  // instead of the last frame: these, as OUT-<frame>.png
+    bool autoplay = false;              // headless: a computer player plays the level table
+    int autoplayLevels = 0;             // levels it plays; 0: the whole table once
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once
