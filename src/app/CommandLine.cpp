@@ -36,6 +36,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                                   "Play back input recorded by --record-input")
                        ->check(CLI::ExistingFile);
     replay->excludes(cli.get_option("--input-script"));
+    AddPoseEditorOptions(cli, o.poseEditor);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/PoseEditor.h"
+
 namespace app {
 
 /// Everything the command line can ask of the game.
@@ -19,6 +21,7 @@ struct Options {
     std::string recordInput;  // writes the session's pointer input here at exit
     std::string replayInput;  // plays back a recorded session
     std::string screenshot;   // headless: draws the last frame offscreen and writes it here (PNG)
+    PoseEditorOptions poseEditor;
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once

@@ -1,0 +1,383 @@
+#include "humans/PoseAuthoring.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "humans/HumanBase.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/runtime/Log.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/JsonTextEdit.h"
+#include "platform/serialize/ObjectTemplate.h"
+#include "platform/serialize/TypeRegistry.h"
+#include "platform/storage/Files.h"
+
+namespace {
+
+using engine::Json;
+using engine::JsonPath;
+using Kind = PoseEdit::Kind;
+
+constexpr const char* kPosesField = "HumanReactions";
+constexpr double kStoredPrecision = 1e4;  // poses are stored to four decimals
+
+// Thrown inside this file only, turned into the outcome's message at the top.
+struct PoseError {
+    std::string message;
+};
+
+std::optional<float> ParseNumber(std::string_view text) {
+    float value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> SplitCommas(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (size_t start = 0;;) {
+        size_t comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma - start));
+        if (comma == std::string_view::npos) return parts;
+        start = comma + 1;
+    }
+}
+
+std::string Join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+std::string Shown(const std::string& objectPath) {
+    return objectPath.empty() ? "/" : objectPath;
+}
+
+// A component entry of the template file whose type is a character.
+struct CharacterEntry {
+    JsonPath jsonPath;
+    std::string objectPath;
+};
+
+void CollectCharacters(const Json& entry, const JsonPath& path, const std::string& objectPath,
+                       const engine::TypeInfo& humanType, std::vector<CharacterEntry>& out) {
+    if (!entry.is_object()) return;
+    if (auto it = entry.find("components"); it != entry.end() && it->is_array()) {
+        for (size_t i = 0; i < it->size(); ++i) {
+            const Json& c = (*it)[i];
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
+            const engine::TypeInfo* type = engine::TypeRegistry::Find(c["type"].get<std::string>());
+            if (!type || !type->IsA(humanType)) continue;
+            JsonPath at = path;
+            at.insert(at.end(), {std::string("components"), i});
+            out.push_back({at, objectPath});
+        }
+    }
+    if (auto it = entry.find("overrides"); it != entry.end() && it->is_object()) {
+        for (auto o = it->begin(); o != it->end(); ++o) {
+            JsonPath at = path;
+            at.insert(at.end(), {std::string("overrides"), o.key()});
+            CollectCharacters(o.value(), at, Join(objectPath, o.key()), humanType, out);
+        }
+    }
+    if (auto it = entry.find("children"); it != entry.end() && it->is_array()) {
+        for (size_t i = 0; i < it->size(); ++i) {
+            const Json& child = (*it)[i];
+            if (!child.is_object()) continue;
+            JsonPath at = path;
+            at.insert(at.end(), {std::string("children"), i});
+            CollectCharacters(child, at, Join(objectPath, child.value("name", "GameObject")),
+                              humanType, out);
+        }
+    }
+}
+
+CharacterEntry FindCharacter(const PoseEditRequest& request, const Json& document) {
+    const engine::TypeInfo* humanType = engine::TypeRegistry::Find(typeid(HumanBase));
+    std::vector<CharacterEntry> found;
+    CollectCharacters(document, {}, "", *humanType, found);
+    if (request.character) {
+        std::erase_if(found, [&](const CharacterEntry& e) {
+            return e.objectPath != *request.character &&
+                   !(e.objectPath.empty() && *request.character == "/");
+        });
+    }
+    if (found.empty())
+        throw PoseError{fmt::format(
+            "{}: no character component (a kind of HumanBase) {}; a character made from a nested "
+            "template is edited in that template's file",
+            request.templatePath,
+            request.character ? fmt::format("on object \"{}\"", *request.character)
+                              : std::string("in the file"))};
+    if (found.size() > 1) {
+        std::string list;
+        for (const CharacterEntry& e : found)
+            list += (list.empty() ? "" : ", ") + fmt::format("\"{}\"", Shown(e.objectPath));
+        throw PoseError{fmt::format("{}: several characters ({}); choose one by its object path",
+                                    request.templatePath, list)};
+    }
+    return found.front();
+}
+
+// Builds the template from the file's own JSON so that any error in it stops the edit.
+engine::GameObject* InstantiateTemplate(const std::string& assetPath, const Json& document) {
+    engine::ReadContext ctx;
+    ctx.file = assetPath;
+    engine::TemplateBuilder builder(ctx);
+    std::unique_ptr<engine::GameObject> tree = builder.Build(document, "");
+    engine::GameObject* raw = tree.get();
+    ctx.ResolveReferences([raw](std::string_view path) { return engine::FindBelow(*raw, path); });
+    if (ctx.errors > 0)
+        throw PoseError{fmt::format(
+            "{}: the template has {} error(s) (logged above); mend them first so that no "
+            "configured value is lost",
+            assetPath, ctx.errors)};
+    engine::GameObject* instance = engine::Instantiate(*tree);
+    if (!instance) throw PoseError{fmt::format("{}: the template could not be copied", assetPath)};
+    return instance;
+}
+
+HumanReaction* FirstPose(HumanBase& human, HumanReactionType type) {
+    for (HumanReaction& r : human.HumanReactions)
+        if (r.Type == type) return &r;
+    return nullptr;
+}
+
+// A character without the pose gets it, with any poses before it, at the index that shows it.
+HumanReaction& PoseFor(HumanBase& human, HumanReactionType type) {
+    if (!FirstPose(human, type)) {
+        auto index = static_cast<size_t>(type);
+        if (human.HumanReactions.size() > index) {
+            human.HumanReactions.push_back({});
+            human.HumanReactions.back().Type = type;
+        }
+        while (human.HumanReactions.size() <= index) {
+            human.HumanReactions.push_back({});
+            human.HumanReactions.back().Type =
+                static_cast<HumanReactionType>(human.HumanReactions.size() - 1);
+        }
+    }
+    return *FirstPose(human, type);
+}
+
+std::string TypeName(HumanReactionType type) {
+    auto name = engine::EnumNames<HumanReactionType>::ToName(type);
+    return name ? std::string(*name) : std::to_string(static_cast<int>(type));
+}
+
+void FetchTargets(HumanBase& human, HumanReactionType type, const std::string& where) {
+    human.Dev_FetchTargetFromPath(type);
+    for (const HumanReaction& r : human.HumanReactions) {
+        if (r.Type != type) continue;
+        for (const HumanReaction::TransformInfo& info : r.TransformInfos)
+            if (!info.Target)
+                throw PoseError{
+                    fmt::format("{}: pose {}: path \"{}\" names no object below the "
+                                "character",
+                                where, TypeName(type), info.Path)};
+    }
+}
+
+void WarnUntargeted(const HumanReaction& pose, const std::string& where) {
+    for (const HumanReaction::TransformInfo& info : pose.TransformInfos)
+        if (!info.Target)
+            engine::Log::Warning(
+                "{}: pose {}: transform \"{}\" has no target and keeps its "
+                "values (resolve targets from paths to record it)",
+                where, TypeName(pose.Type), info.Path);
+}
+
+HumanReaction::TransformInfo& TrackTransform(HumanReaction& pose, engine::Transform* target,
+                                             const std::string& path) {
+    for (HumanReaction::TransformInfo& info : pose.TransformInfos)
+        if (info.Target.get() == target) return info;
+    HumanReaction::TransformInfo info;
+    info.Path = path;
+    info.Target = target;
+    pose.TransformInfos.push_back(info);
+    return pose.TransformInfos.back();
+}
+
+HumanReaction::BlendShapeInfo& TrackMesh(HumanReaction& pose, engine::SkinnedMeshRenderer* target,
+                                         const std::string& path) {
+    for (HumanReaction::BlendShapeInfo& info : pose.BlendShapeInfos)
+        if (info.Target.get() == target) return info;
+    HumanReaction::BlendShapeInfo info;
+    info.Path = path;
+    info.Target = target;
+    pose.BlendShapeInfos.push_back(info);
+    return pose.BlendShapeInfos.back();
+}
+
+// The reaction records what the pose it starts from records.
+void TrackLike(HumanReaction& pose, const HumanReaction& from) {
+    for (const HumanReaction::TransformInfo& info : from.TransformInfos)
+        if (info.Target) TrackTransform(pose, info.Target.get(), info.Path);
+    for (const HumanReaction::BlendShapeInfo& info : from.BlendShapeInfos)
+        if (info.Target) TrackMesh(pose, info.Target.get(), info.Path);
+}
+
+int ShapeIndex(const engine::SkinnedMeshRenderer& mesh, const PoseEdit& edit,
+               const std::string& where) {
+    int count = mesh.blendShapeCount();
+    int index = -1;
+    auto [end, ec] =
+        std::from_chars(edit.shape.data(), edit.shape.data() + edit.shape.size(), index);
+    if (ec != std::errc() || end != edit.shape.data() + edit.shape.size()) {
+        index = -1;
+        for (int i = 0; i < count; ++i)
+            if (mesh.sharedMesh()->GetBlendShapeName(i) == edit.shape) index = i;
+    }
+    if (index < 0 || index >= count)
+        throw PoseError{fmt::format("{}: object \"{}\" has no blend shape \"{}\" ({} shapes)",
+                                    where, edit.path, edit.shape, count)};
+    return index;
+}
+
+void ApplyEdit(HumanBase& human, HumanReaction& pose, const PoseEdit& edit,
+               const std::string& where) {
+    bool root = edit.path.empty() || edit.path == ".";
+    engine::Transform* target = root ? human.transform() : human.transform()->Find(edit.path);
+    if (!target)
+        throw PoseError{
+            fmt::format("{}: path \"{}\" names no object below the character", where, edit.path)};
+    std::string path = root ? std::string() : edit.path;
+    if (edit.kind == Kind::BlendShape) {
+        auto* mesh = target->gameObject()->GetComponent<engine::SkinnedMeshRenderer>();
+        if (!mesh)
+            throw PoseError{
+                fmt::format("{}: object \"{}\" has no skinned mesh for blend shapes", where, path)};
+        int index = ShapeIndex(*mesh, edit, where);
+        TrackMesh(pose, mesh, path);
+        mesh->SetBlendShapeWeight(index, edit.weight);
+        return;
+    }
+    TrackTransform(pose, target, path);
+    if (edit.kind == Kind::Position) target->SetLocalPosition(edit.vector);
+    if (edit.kind == Kind::Rotation) target->SetLocalEulerAngles(edit.vector);
+    if (edit.kind == Kind::Scale) target->SetLocalScale(edit.vector);
+}
+
+// Float fields written back: four decimals, whole numbers without a fraction, no "-0".
+Json Tidy(const Json& value) {
+    if (value.is_structured()) {
+        Json out = value;
+        for (auto& item : out) item = Tidy(item);
+        return out;
+    }
+    if (!value.is_number_float()) return value;
+    double rounded = std::round(value.get<double>() * kStoredPrecision) / kStoredPrecision;
+    if (rounded == std::trunc(rounded) && std::abs(rounded) < 1e9)
+        return static_cast<int64_t>(rounded);
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, static_cast<float>(rounded)).ptr;
+    return std::strtod(std::string(text, end).c_str(), nullptr);
+}
+
+void WritePoses(const PoseEditRequest& request, const std::filesystem::path& file, std::string text,
+                const CharacterEntry& entry, const HumanBase& human,
+                const engine::GameObject& instance) {
+    const engine::TypeInfo* type = engine::TypeRegistry::Find(typeid(human));
+    const engine::FieldInfo* field = type ? type->FindField(kPosesField) : nullptr;
+    if (!field)
+        throw PoseError{fmt::format("{}: the character has no poses field", request.templatePath)};
+    engine::WriteContext ctx{&instance};
+    Json poses = Tidy(field->write(static_cast<const engine::Component*>(&human), ctx));
+    std::string error;
+    if (!engine::SetJsonMember(text, entry.jsonPath, kPosesField, poses, error))
+        throw PoseError{fmt::format("{}: {}", request.templatePath, error)};
+    engine::FileStatus status = engine::WriteFileAtomically(file, text);
+    if (!status) throw PoseError{status.message};
+}
+
+void Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
+    const std::string& where = request.templatePath;
+    auto file = engine::Resources::Resolve(where);
+    if (!file || !std::filesystem::is_regular_file(*file))
+        throw PoseError{fmt::format("{}: no such template in the assets folder", where)};
+    std::string text;
+    if (engine::FileStatus read = engine::ReadWholeFile(*file, text); !read)
+        throw PoseError{read.message};
+    Json document = Json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object())
+        throw PoseError{fmt::format("{}: the template is not a valid JSON object", where)};
+    CharacterEntry entry = FindCharacter(request, document);
+    outcome.instance = InstantiateTemplate(where, document);
+    HumanBase* human =
+        engine::FindBelow(*outcome.instance, entry.objectPath)->GetComponent<HumanBase>();
+    HumanReaction& pose = PoseFor(*human, request.reaction);
+    HumanReactionType start = request.from.value_or(request.reaction);
+    if (request.from && !FirstPose(*human, start))
+        throw PoseError{
+            fmt::format("{}: the character has no {} pose to start from", where, TypeName(start))};
+    if (request.fetchTargets) {
+        FetchTargets(*human, request.reaction, where);
+        FetchTargets(*human, start, where);
+    }
+    human->Dev_LoadReaction(start);
+    if (request.from) TrackLike(*FirstPose(*human, request.reaction), *FirstPose(*human, start));
+    for (const PoseEdit& edit : request.edits) ApplyEdit(*human, pose, edit, where);
+    WarnUntargeted(pose, where);
+    human->Dev_SaveReaction(request.reaction);
+    WritePoses(request, *file, std::move(text), entry, *human, *outcome.instance);
+}
+
+}  // namespace
+
+std::optional<PoseEdit> PoseEdit::Parse(std::string_view text, std::string& error) {
+    auto fail = [&](std::string_view why) -> std::optional<PoseEdit> {
+        error = fmt::format("\"{}\": {}", text, why);
+        return std::nullopt;
+    };
+    size_t equals = text.find('=');
+    size_t colon = equals == std::string_view::npos ? equals : text.rfind(':', equals);
+    if (colon == std::string_view::npos)
+        return fail("expected PATH:KIND=VALUES with KIND position, rotation, scale or blend");
+    PoseEdit edit;
+    edit.path = std::string(text.substr(0, colon));
+    std::string_view kind = text.substr(colon + 1, equals - colon - 1);
+    std::vector<std::string_view> values = SplitCommas(text.substr(equals + 1));
+    if (kind == "blend") {
+        edit.kind = Kind::BlendShape;
+        if (values.size() != 2 || values[0].empty())
+            return fail("blend takes a blend shape (index or name) and a weight: blend=2,100");
+        auto weight = ParseNumber(values[1]);
+        if (!weight) return fail(fmt::format("\"{}\" is not a number", values[1]));
+        edit.shape = std::string(values[0]);
+        edit.weight = *weight;
+        return edit;
+    }
+    if (kind == "position") {
+        edit.kind = Kind::Position;
+    } else if (kind == "rotation") {
+        edit.kind = Kind::Rotation;
+    } else if (kind == "scale") {
+        edit.kind = Kind::Scale;
+    } else {
+        return fail(fmt::format("unknown kind \"{}\" (position, rotation, scale or blend)", kind));
+    }
+    float f[3];
+    bool even = edit.kind == Kind::Scale && values.size() == 1;
+    if (values.size() != 3 && !even) return fail(fmt::format("{} takes three numbers x,y,z", kind));
+    for (size_t i = 0; i < values.size(); ++i) {
+        auto number = ParseNumber(values[i]);
+        if (!number) return fail(fmt::format("\"{}\" is not a number", values[i]));
+        f[i] = *number;
+    }
+    edit.vector = even ? math::Vec3{f[0], f[0], f[0]} : math::Vec3{f[0], f[1], f[2]};
+    return edit;
+}
+
+PoseEditOutcome EditPose(const PoseEditRequest& request) {
+    PoseEditOutcome outcome;
+    try {
+        Edit(request, outcome);
+        outcome.ok = true;
+    } catch (const PoseError& e) {
+        outcome.error = e.message;
+    }
+    return outcome;
+}
