@@ -22,27 +22,30 @@ namespace {
 constexpr float kPictureFieldOfView = 30;
 
 // A camera in front of the character (looking along +z) that has all of it in view.
-void FrameForPicture(const engine::GameObject& instance) {
+void FrameForPicture(const engine::GameObject& character) {
     std::vector<engine::Renderer*> renderers;
-    instance.GetComponentsInChildren(renderers);
-    engine::Bounds box{instance.transform()->position(), {0.5f, 0.5f, 0.5f}};
+    character.GetComponentsInChildren(renderers);
+    engine::Bounds box{character.transform()->position(), {0.5f, 0.5f, 0.5f}};
     for (size_t i = 0; i < renderers.size(); ++i) {
         if (i == 0) box = renderers[i]->bounds();
         box.Encapsulate(renderers[i]->bounds());
     }
     float radius = std::max(0.1f, box.extents.Length());
-    float distance = radius / std::tan(kPictureFieldOfView * 0.5f * 3.14159265f / 180) * 1.1f;
     engine::GameObject* cameraObject = engine::GameObject::Create("PoseEditorCamera");
-    cameraObject->transform()->SetPosition(box.center - math::Vec3{0, 0, distance});
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = kPictureFieldOfView;
+    // The narrower of the two view angles decides how far back the whole sphere fits.
+    float halfHeight = kPictureFieldOfView * 0.5f * 3.14159265f / 180;
+    float halfWidth = std::atan(std::tan(halfHeight) * camera->aspect());
+    float distance = radius / std::sin(std::min(halfHeight, halfWidth));
+    cameraObject->transform()->SetPosition(box.center - math::Vec3{0, 0, distance});
     camera->nearClipPlane = std::max(0.01f, distance - radius * 2);
     camera->farClipPlane = distance + radius * 2;
 }
 
-bool WritePicture(engine::Engine& engine, const engine::GameObject& instance,
+bool WritePicture(engine::Engine& engine, const engine::GameObject& character,
                   const std::string& file) {
-    FrameForPicture(instance);
+    FrameForPicture(character);
     auto pictures = engine::HeadlessRenderer::Create(engine);
     return pictures && pictures->WriteScreenshot(file);
 }
@@ -112,7 +115,8 @@ int RunPoseEditor(const Options& options) {
         return 1;
     }
     std::cout << "wrote the " << o.reaction << " pose into " << o.templatePath << "\n";
-    if (!options.screenshot.empty() && !WritePicture(engine, *outcome.instance, options.screenshot))
+    if (!options.screenshot.empty() &&
+        !WritePicture(engine, *outcome.character, options.screenshot))
         return 3;
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "humans/PoseAuthoring.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace {
 
 using engine::Json;
 using engine::JsonPath;
+using engine::OrderedJson;
 using Kind = PoseEdit::Kind;
 
 constexpr const char* kPosesField = "HumanReactions";
@@ -261,14 +263,46 @@ void ApplyEdit(HumanBase& human, HumanReaction& pose, const PoseEdit& edit,
     if (edit.kind == Kind::Scale) target->SetLocalScale(edit.vector);
 }
 
-// Float fields written back: four decimals, whole numbers without a fraction, no "-0".
-Json Tidy(const Json& value) {
-    if (value.is_structured()) {
-        Json out = value;
-        for (auto& item : out) item = Tidy(item);
+// Member names of the pose records in declaration order, the order they are written in.
+const std::vector<std::string>& FieldOrder() {
+    static const std::vector<std::string> order = [] {
+        std::vector<std::string> names;
+        for (const auto* fields : {&engine::RecordFields<HumanReaction>(),
+                                   &engine::RecordFields<HumanReaction::TransformInfo>(),
+                                   &engine::RecordFields<HumanReaction::BlendShapeInfo>(),
+                                   &engine::RecordFields<HumanReaction::BlendShapeValue>()})
+            for (const engine::FieldInfo& f : *fields)
+                if (std::find(names.begin(), names.end(), f.name) == names.end())
+                    names.push_back(f.name);
+        return names;
+    }();
+    return order;
+}
+
+size_t OrderOf(const std::string& name) {
+    const auto& order = FieldOrder();
+    return static_cast<size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+}
+
+// The poses as they are written: members in declaration order, float fields to four decimals,
+// whole numbers without a fraction and no "-0".
+OrderedJson Tidy(const Json& value) {
+    if (value.is_object()) {
+        std::vector<std::string> keys;
+        for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
+        std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+            return OrderOf(a) < OrderOf(b);
+        });
+        OrderedJson out = OrderedJson::object();
+        for (const std::string& key : keys) out[key] = Tidy(value[key]);
         return out;
     }
-    if (!value.is_number_float()) return value;
+    if (value.is_array()) {
+        OrderedJson out = OrderedJson::array();
+        for (const Json& item : value) out.push_back(Tidy(item));
+        return out;
+    }
+    if (!value.is_number_float()) return OrderedJson(value);
     double rounded = std::round(value.get<double>() * kStoredPrecision) / kStoredPrecision;
     if (rounded == std::trunc(rounded) && std::abs(rounded) < 1e9)
         return static_cast<int64_t>(rounded);
@@ -285,7 +319,7 @@ void WritePoses(const PoseEditRequest& request, const std::filesystem::path& fil
     if (!field)
         throw PoseError{fmt::format("{}: the character has no poses field", request.templatePath)};
     engine::WriteContext ctx{&instance};
-    Json poses = Tidy(field->write(static_cast<const engine::Component*>(&human), ctx));
+    OrderedJson poses = Tidy(field->write(static_cast<const engine::Component*>(&human), ctx));
     std::string error;
     if (!engine::SetJsonMember(text, entry.jsonPath, kPosesField, poses, error))
         throw PoseError{fmt::format("{}: {}", request.templatePath, error)};
@@ -305,9 +339,9 @@ void Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
     if (document.is_discarded() || !document.is_object())
         throw PoseError{fmt::format("{}: the template is not a valid JSON object", where)};
     CharacterEntry entry = FindCharacter(request, document);
-    outcome.instance = InstantiateTemplate(where, document);
-    HumanBase* human =
-        engine::FindBelow(*outcome.instance, entry.objectPath)->GetComponent<HumanBase>();
+    engine::GameObject* instance = InstantiateTemplate(where, document);
+    outcome.character = engine::FindBelow(*instance, entry.objectPath);
+    HumanBase* human = outcome.character->GetComponent<HumanBase>();
     HumanReaction& pose = PoseFor(*human, request.reaction);
     HumanReactionType start = request.from.value_or(request.reaction);
     if (request.from && !FirstPose(*human, start))
@@ -322,7 +356,7 @@ void Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
     for (const PoseEdit& edit : request.edits) ApplyEdit(*human, pose, edit, where);
     WarnUntargeted(pose, where);
     human->Dev_SaveReaction(request.reaction);
-    WritePoses(request, *file, std::move(text), entry, *human, *outcome.instance);
+    WritePoses(request, *file, std::move(text), entry, *human, *instance);
 }
 
 }  // namespace

@@ -41,8 +41,8 @@ struct PoseEditRequest {
 struct PoseEditOutcome {
     bool ok = false;
     std::string error;  // names the file and what was wrong; the file is then untouched
-    /// The posed copy of the template, left in the active scene (for a picture of it).
-    engine::GameObject* instance = nullptr;
+    /// The posed character, in a copy of the template left in the active scene (for a picture).
+    engine::GameObject* character = nullptr;
 };
 
 /// Copies the template into the active scene, poses its character (the pose to start from, then

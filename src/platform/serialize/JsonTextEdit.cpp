@@ -117,21 +117,21 @@ int IndentWidth(std::string_view text) {
     return width == 0 ? 2 : width;
 }
 
-int Depth(const Json& value) {
+int Depth(const OrderedJson& value) {
     int deepest = 0;
     if (value.is_structured())
-        for (const Json& item : value) deepest = std::max(deepest, Depth(item));
+        for (const OrderedJson& item : value) deepest = std::max(deepest, Depth(item));
     return value.is_structured() ? deepest + 1 : 0;
 }
 
-std::string Inline(const Json& value) {
+std::string Inline(const OrderedJson& value) {
     if (!value.is_structured()) return value.dump();
     std::string out = value.is_array() ? "[" : "{";
     bool first = true;
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (!first) out += ", ";
         first = false;
-        if (value.is_object()) out += Json(it.key()).dump() + ": ";
+        if (value.is_object()) out += OrderedJson(it.key()).dump() + ": ";
         out += Inline(it.value());
     }
     return out + (value.is_array() ? "]" : "}");
@@ -139,7 +139,7 @@ std::string Inline(const Json& value) {
 
 }  // namespace
 
-std::string FormatJson(const Json& value, int indentWidth, int baseIndent) {
+std::string FormatJson(const OrderedJson& value, int indentWidth, int baseIndent) {
     if (!value.is_structured() || value.empty()) return Inline(value);
     if (Depth(value) <= 2) {
         std::string line = Inline(value);
@@ -150,7 +150,7 @@ std::string FormatJson(const Json& value, int indentWidth, int baseIndent) {
     for (auto it = value.begin(); it != value.end(); ++it) {
         if (it != value.begin()) out += ",\n";
         out += pad;
-        if (value.is_object()) out += Json(it.key()).dump() + ": ";
+        if (value.is_object()) out += OrderedJson(it.key()).dump() + ": ";
         out += FormatJson(it.value(), indentWidth, baseIndent + indentWidth);
     }
     out += "\n" + std::string(static_cast<size_t>(baseIndent), ' ');
@@ -158,7 +158,7 @@ std::string FormatJson(const Json& value, int indentWidth, int baseIndent) {
 }
 
 bool SetJsonMember(std::string& text, const JsonPath& objectPath, const std::string& key,
-                   const Json& value, std::string& error) {
+                   const OrderedJson& value, std::string& error) {
     if (Json::parse(text, nullptr, false).is_discarded()) {
         error = "the text is not valid JSON";
         return false;
