@@ -91,7 +91,9 @@ void CollectCharacters(const Json& entry, const JsonPath& path, const std::strin
             if (!child.is_object()) continue;
             JsonPath at = path;
             at.insert(at.end(), {std::string("children"), i});
-            CollectCharacters(child, at, Join(objectPath, child.value("name", "GameObject")),
+            const Json& name = child.contains("name") ? child["name"] : Json("GameObject");
+            CollectCharacters(child, at,
+                              Join(objectPath, name.is_string() ? name.get<std::string>() : "?"),
                               humanType, out);
         }
     }
@@ -341,7 +343,11 @@ void Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
     CharacterEntry entry = FindCharacter(request, document);
     engine::GameObject* instance = InstantiateTemplate(where, document);
     outcome.character = engine::FindBelow(*instance, entry.objectPath);
-    HumanBase* human = outcome.character->GetComponent<HumanBase>();
+    HumanBase* human = outcome.character ? outcome.character->GetComponent<HumanBase>() : nullptr;
+    // Two objects of one name under one parent: the path finds the first.
+    if (!human)
+        throw PoseError{fmt::format("{}: object \"{}\" cannot be told from its siblings", where,
+                                    Shown(entry.objectPath))};
     HumanReaction& pose = PoseFor(*human, request.reaction);
     HumanReactionType start = request.from.value_or(request.reaction);
     if (request.from && !FirstPose(*human, start))

@@ -40,6 +40,12 @@ const std::string kFaceMesh = R"({"vertices": [0, 0, 0, 1, 0, 0, 0, 1, 0], "tria
   "blendShapes": [{"name": "smile", "vertices": [0, 0, 1, 0, 0, 1, 0, 0, 1]},
                   {"name": "blink", "vertices": [0, 1, 0, 0, 1, 0, 0, 1, 0]}]})";
 
+const std::string kPair = R"({"name": "Pair", "children": [
+  {"name": "A", "components": [{"type": "HumanBase", "chestShakeForce": 3}]},
+  {"name": "B", "components": [{"type": "HumanBase"}]}
+]}
+)";
+
 PoseEdit Edit(const std::string& text) {
     std::string error;
     auto edit = PoseEdit::Parse(text, error);
@@ -61,13 +67,16 @@ protected:
     PoseAuthoring() {
         testing_support::WriteText(assets_ / "Tester.json", kBefore + kPoses + kAfter);
         testing_support::WriteText(assets_ / "face.json", kFaceMesh);
+        testing_support::WriteText(assets_ / "Pair.json", kPair);
         Resources::SetRoot(assets_.path());
     }
     ~PoseAuthoring() override {
         Resources::UnloadAll();
         Resources::SetRoot(GAME_SOURCE_ASSETS);
     }
-    std::string FileText() const { return testing_support::ReadText(assets_ / "Tester.json"); }
+    std::string FileText(const std::string& name = "Tester.json") const {
+        return testing_support::ReadText(assets_ / name);
+    }
     // The character as the file now describes it.
     HumanBase& Reloaded() {
         reloaded_ = ObjectTemplate::LoadFromFile(assets_ / "Tester.json", "Tester.json");
@@ -148,6 +157,7 @@ TEST_F(PoseAuthoring, ErrorsNameTheProblemAndLeaveTheFileAlone) {
         {"Tester.json", {"Face:blend=2,10"}, {}, false, "no blend shape \"2\" (2 shapes)"},
         {"Tester.json", {"Face:blend=grin,10"}, {}, false, "no blend shape \"grin\""},
         {"Tester.json", {}, Type::Damaged, false, "no Damaged pose to start from"},
+        {"Pair.json", {}, {}, false, "several characters (\"A\", \"B\")"},
     };
     const std::string before = FileText();
     for (const Case& c : cases) {
@@ -158,9 +168,35 @@ TEST_F(PoseAuthoring, ErrorsNameTheProblemAndLeaveTheFileAlone) {
         EXPECT_FALSE(outcome.ok) << c.expected;
         EXPECT_NE(outcome.error.find(c.expected), std::string::npos) << outcome.error;
         EXPECT_EQ(FileText(), before) << c.expected;
+        EXPECT_EQ(FileText("Pair.json"), kPair) << c.expected;
     }
-    EXPECT_EQ(assets_.Entries(), (std::vector<std::string>{"Tester.json", "face.json"}))
+    EXPECT_EQ(assets_.Entries(),
+              (std::vector<std::string>{"Pair.json", "Tester.json", "face.json"}))
         << "no temporary file left behind";
+}
+
+TEST_F(PoseAuthoring, ChosenCharacterGetsItsFirstPosesBesideItsOtherFields) {
+    PoseEditRequest request = Request(Type::Idle, {}, "Pair.json");
+    request.character = "B";
+    request.edits = {Edit(".:scale=2")};
+    ASSERT_TRUE(EditPose(request).ok);
+    std::string text = FileText("Pair.json");
+    EXPECT_TRUE(text.starts_with(kPair.substr(0, kPair.find("{\"type\": \"HumanBase\"}]}"))))
+        << text;
+    EXPECT_NE(text.find("{\"type\": \"HumanBase\", \"HumanReactions\": [\n"), std::string::npos)
+        << text;
+    reloaded_ = ObjectTemplate::LoadFromFile(assets_ / "Pair.json", "Pair.json");
+    auto* a =
+        reloaded_->mutableRoot().transform()->Find("A")->gameObject()->GetComponent<HumanBase>();
+    auto* b =
+        reloaded_->mutableRoot().transform()->Find("B")->gameObject()->GetComponent<HumanBase>();
+    EXPECT_TRUE(a->HumanReactions.empty());
+    EXPECT_EQ(a->chestShakeForce, 3);
+    ASSERT_EQ(b->HumanReactions.size(), 1u);
+    ASSERT_EQ(b->HumanReactions[0].TransformInfos.size(), 1u);
+    EXPECT_EQ(b->HumanReactions[0].TransformInfos[0].Path, "");
+    EXPECT_EQ(b->HumanReactions[0].TransformInfos[0].Target.get(), b->transform());
+    EXPECT_EQ(b->HumanReactions[0].TransformInfos[0].Scale, (math::Vec3{2, 2, 2}));
 }
 
 TEST_F(PoseAuthoring, FetchRefusesAPosePathThatNamesNothing) {
