@@ -196,8 +196,11 @@ void WarnUntargeted(const HumanReaction& pose, const std::string& where) {
 
 HumanReaction::TransformInfo& TrackTransform(HumanReaction& pose, engine::Transform* target,
                                              const std::string& path) {
-    for (HumanReaction::TransformInfo& info : pose.TransformInfos)
+    for (HumanReaction::TransformInfo& info : pose.TransformInfos) {
+        // A record whose target was never resolved is taken up by its path.
+        if (!info.Target && info.Path == path) info.Target = target;
         if (info.Target.get() == target) return info;
+    }
     HumanReaction::TransformInfo info;
     info.Path = path;
     info.Target = target;
@@ -207,8 +210,11 @@ HumanReaction::TransformInfo& TrackTransform(HumanReaction& pose, engine::Transf
 
 HumanReaction::BlendShapeInfo& TrackMesh(HumanReaction& pose, engine::SkinnedMeshRenderer* target,
                                          const std::string& path) {
-    for (HumanReaction::BlendShapeInfo& info : pose.BlendShapeInfos)
+    for (HumanReaction::BlendShapeInfo& info : pose.BlendShapeInfos) {
+        // A record whose target was never resolved is taken up by its path.
+        if (!info.Target && info.Path == path) info.Target = target;
         if (info.Target.get() == target) return info;
+    }
     HumanReaction::BlendShapeInfo info;
     info.Path = path;
     info.Target = target;

@@ -26,7 +26,8 @@ const std::string kPoses = R"([
       {"Type": "Idle", "TransformInfos": [{"Path": "Body/Head", "Target": "Body/Head",
         "Position": [0, 1.5, 0], "Rotation": [0, 0, 0], "Scale": [1, 1, 1]}]},
       {"Type": "Shocked", "TransformInfos": [{"Path": "Body/Head", "Target": "Body/Head",
-        "Position": [0, 1.7, 0], "Rotation": [0, 0, 10], "Scale": [1, 1, 1]}]}
+        "Position": [0, 1.7, 0], "Rotation": [0, 0, 10], "Scale": [1, 1, 1]}],
+       "BlendShapeInfos": [{"Path": "Face", "Target": null}]}
     ]})";
 const std::string kAfter = R"(
   ],
@@ -113,7 +114,8 @@ TEST_F(PoseAuthoring, EditedPoseIsWrittenBackAndTheRestOfTheFileKept) {
     EXPECT_EQ(shocked.TransformInfos[0].Position.y, 1.7f) << "the pose was loaded before editing";
     EXPECT_EQ(shocked.TransformInfos[0].Target.get(),
               reloaded_->mutableRoot().transform()->Find("Body/Head"));
-    ASSERT_EQ(shocked.BlendShapeInfos.size(), 1u) << "an edited mesh joins the pose";
+    ASSERT_EQ(shocked.BlendShapeInfos.size(), 1u)
+        << "the record of that path takes the edited mesh";
     const HumanReaction::BlendShapeInfo& face = shocked.BlendShapeInfos[0];
     EXPECT_EQ(face.Path, "Face");
     EXPECT_NE(face.Target.get(), nullptr);
