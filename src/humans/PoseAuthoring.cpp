@@ -179,8 +179,7 @@ void FetchTargets(HumanBase& human, HumanReactionType type, const std::string& w
         for (const HumanReaction::TransformInfo& info : r.TransformInfos)
             if (!info.Target)
                 throw PoseError{
-                    fmt::format("{}: pose {}: path \"{}\" names no object below the "
-                                "character",
+                    fmt::format("{}: pose {}: path \"{}\" names no object below the character",
                                 where, TypeName(type), info.Path)};
     }
 }
@@ -189,45 +188,32 @@ void WarnUntargeted(const HumanReaction& pose, const std::string& where) {
     for (const HumanReaction::TransformInfo& info : pose.TransformInfos)
         if (!info.Target)
             engine::Log::Warning(
-                "{}: pose {}: transform \"{}\" has no target and keeps its "
-                "values (resolve targets from paths to record it)",
+                "{}: pose {}: transform \"{}\" has no target and keeps its values (resolve "
+                "targets from paths to record it)",
                 where, TypeName(pose.Type), info.Path);
 }
 
-HumanReaction::TransformInfo& TrackTransform(HumanReaction& pose, engine::Transform* target,
-                                             const std::string& path) {
-    for (HumanReaction::TransformInfo& info : pose.TransformInfos) {
+// The record of `target` in `infos`, added when the pose does not record it yet.
+template <class Info, class Target>
+Info& Track(std::vector<Info>& infos, Target* target, const std::string& path) {
+    for (Info& info : infos) {
         // A record whose target was never resolved is taken up by its path.
         if (!info.Target && info.Path == path) info.Target = target;
         if (info.Target.get() == target) return info;
     }
-    HumanReaction::TransformInfo info;
+    Info info;
     info.Path = path;
     info.Target = target;
-    pose.TransformInfos.push_back(info);
-    return pose.TransformInfos.back();
-}
-
-HumanReaction::BlendShapeInfo& TrackMesh(HumanReaction& pose, engine::SkinnedMeshRenderer* target,
-                                         const std::string& path) {
-    for (HumanReaction::BlendShapeInfo& info : pose.BlendShapeInfos) {
-        // A record whose target was never resolved is taken up by its path.
-        if (!info.Target && info.Path == path) info.Target = target;
-        if (info.Target.get() == target) return info;
-    }
-    HumanReaction::BlendShapeInfo info;
-    info.Path = path;
-    info.Target = target;
-    pose.BlendShapeInfos.push_back(info);
-    return pose.BlendShapeInfos.back();
+    infos.push_back(info);
+    return infos.back();
 }
 
 // The reaction records what the pose it starts from records.
 void TrackLike(HumanReaction& pose, const HumanReaction& from) {
     for (const HumanReaction::TransformInfo& info : from.TransformInfos)
-        if (info.Target) TrackTransform(pose, info.Target.get(), info.Path);
+        if (info.Target) Track(pose.TransformInfos, info.Target.get(), info.Path);
     for (const HumanReaction::BlendShapeInfo& info : from.BlendShapeInfos)
-        if (info.Target) TrackMesh(pose, info.Target.get(), info.Path);
+        if (info.Target) Track(pose.BlendShapeInfos, info.Target.get(), info.Path);
 }
 
 int ShapeIndex(const engine::SkinnedMeshRenderer& mesh, const PoseEdit& edit,
@@ -261,11 +247,11 @@ void ApplyEdit(HumanBase& human, HumanReaction& pose, const PoseEdit& edit,
             throw PoseError{
                 fmt::format("{}: object \"{}\" has no skinned mesh for blend shapes", where, path)};
         int index = ShapeIndex(*mesh, edit, where);
-        TrackMesh(pose, mesh, path);
+        Track(pose.BlendShapeInfos, mesh, path);
         mesh->SetBlendShapeWeight(index, edit.weight);
         return;
     }
-    TrackTransform(pose, target, path);
+    Track(pose.TransformInfos, target, path);
     if (edit.kind == Kind::Position) target->SetLocalPosition(edit.vector);
     if (edit.kind == Kind::Rotation) target->SetLocalEulerAngles(edit.vector);
     if (edit.kind == Kind::Scale) target->SetLocalScale(edit.vector);
@@ -364,7 +350,7 @@ void Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
         FetchTargets(*human, start, where);
     }
     human->Dev_LoadReaction(start);
-    if (request.from) TrackLike(*FirstPose(*human, request.reaction), *FirstPose(*human, start));
+    if (request.from) TrackLike(pose, *FirstPose(*human, start));
     for (const PoseEdit& edit : request.edits) ApplyEdit(*human, pose, edit, where);
     WarnUntargeted(pose, where);
     human->Dev_SaveReaction(request.reaction);
