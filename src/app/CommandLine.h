@@ -14,6 +14,7 @@ struct Options {
     int frames = -1;  // headless: how many frames to run; -1 runs until the game quits
     std::string dataDir;
     std::string assetsDir;
+    PoseEditorOptions poseEditor;  // the pose editor runs instead of the game when it names a file
     std::string scene = "scenes/game.json";
     std::optional<uint64_t> seed;
     float frameTime = 1.f / 60.f;
@@ -21,7 +22,6 @@ struct Options {
     std::string recordInput;  // writes the session's pointer input here at exit
     std::string replayInput;  // plays back a recorded session
     std::string screenshot;   // headless: draws the last frame offscreen and writes it here (PNG)
-    PoseEditorOptions poseEditor;
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once
