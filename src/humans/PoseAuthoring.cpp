@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "humans/HumanBase.h"
 #include "platform/core/Transform.h"
@@ -278,9 +279,22 @@ size_t OrderOf(const std::string& name) {
     return static_cast<size_t>(std::find(order.begin(), order.end(), name) - order.begin());
 }
 
+// The members whose whole numbers the file writes with a point ("1.0"), as generated files may.
+void CollectPointKeys(const Json& value, const std::string& key, std::set<std::string>& out) {
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it)
+            CollectPointKeys(it.value(), it.key(), out);
+    } else if (value.is_array()) {
+        for (const Json& item : value) CollectPointKeys(item, key, out);
+    } else if (value.is_number_float() && value.get<double>() == std::trunc(value.get<double>())) {
+        out.insert(key);
+    }
+}
+
 // The poses as they are written: members in declaration order, float fields to four decimals,
-// whole numbers without a fraction and no "-0".
-OrderedJson Tidy(const Json& value) {
+// whole numbers in the file's own way for each member and no "-0".
+OrderedJson Tidy(const Json& value, const std::set<std::string>& pointKeys,
+                 const std::string& key = "") {
     if (value.is_object()) {
         std::vector<std::string> keys;
         for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
@@ -288,32 +302,46 @@ OrderedJson Tidy(const Json& value) {
             return OrderOf(a) < OrderOf(b);
         });
         OrderedJson out = OrderedJson::object();
-        for (const std::string& key : keys) out[key] = Tidy(value[key]);
+        for (const std::string& k : keys) out[k] = Tidy(value[k], pointKeys, k);
         return out;
     }
     if (value.is_array()) {
         OrderedJson out = OrderedJson::array();
-        for (const Json& item : value) out.push_back(Tidy(item));
+        for (const Json& item : value) out.push_back(Tidy(item, pointKeys, key));
         return out;
     }
     if (!value.is_number_float()) return OrderedJson(value);
     double rounded = std::round(value.get<double>() * kStoredPrecision) / kStoredPrecision;
+    if (rounded == 0) rounded = 0;  // no "-0"
     if (rounded == std::trunc(rounded) && std::abs(rounded) < 1e9)
-        return static_cast<int64_t>(rounded);
+        return pointKeys.contains(key) ? OrderedJson(rounded)
+                                       : OrderedJson(static_cast<int64_t>(rounded));
     char text[32];
     auto end = std::to_chars(text, text + sizeof text, static_cast<float>(rounded)).ptr;
     return std::strtod(std::string(text, end).c_str(), nullptr);
 }
 
+const Json& ValueAt(const Json& document, const JsonPath& path) {
+    const Json* at = &document;
+    for (const auto& step : path)
+        at = std::holds_alternative<std::string>(step) ? &at->at(std::get<std::string>(step))
+                                                       : &at->at(std::get<size_t>(step));
+    return *at;
+}
+
 void WritePoses(const PoseEditRequest& request, const std::filesystem::path& file, std::string text,
-                const CharacterEntry& entry, const HumanBase& human,
+                const Json& document, const CharacterEntry& entry, const HumanBase& human,
                 const engine::GameObject& instance) {
     const engine::TypeInfo* type = engine::TypeRegistry::Find(typeid(human));
     const engine::FieldInfo* field = type ? type->FindField(kPosesField) : nullptr;
     if (!field)
         throw PoseError{fmt::format("{}: the character has no poses field", request.templatePath)};
     engine::WriteContext ctx{&instance};
-    OrderedJson poses = Tidy(field->write(static_cast<const engine::Component*>(&human), ctx));
+    const Json& component = ValueAt(document, entry.jsonPath);
+    std::set<std::string> pointKeys;
+    if (component.contains(kPosesField)) CollectPointKeys(component[kPosesField], "", pointKeys);
+    OrderedJson poses =
+        Tidy(field->write(static_cast<const engine::Component*>(&human), ctx), pointKeys);
     std::string error;
     if (!engine::SetJsonMember(text, entry.jsonPath, kPosesField, poses, error))
         throw PoseError{fmt::format("{}: {}", request.templatePath, error)};
@@ -354,7 +382,7 @@ void Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
     for (const PoseEdit& edit : request.edits) ApplyEdit(*human, pose, edit, where);
     WarnUntargeted(pose, where);
     human->Dev_SaveReaction(request.reaction);
-    WritePoses(request, *file, std::move(text), entry, *human, *instance);
+    WritePoses(request, *file, std::move(text), document, entry, *human, *instance);
 }
 
 }  // namespace
