@@ -27,7 +27,8 @@ const std::string kPoses = R"([
         "Position": [0, 1.5, 0], "Rotation": [0, 0, 0], "Scale": [1, 1, 1]}]},
       {"Type": "Shocked", "TransformInfos": [{"Path": "Body/Head", "Target": "Body/Head",
         "Position": [0, 1.7, 0], "Rotation": [0, 0, 10], "Scale": [1, 1, 1]}],
-       "BlendShapeInfos": [{"Path": "Face", "Target": null}]}
+       "BlendShapeInfos": [{"Path": "Face", "Target": null,
+                            "BlendShapeValues": [{"Name": "smile", "Index": 0, "Value": 0.0}]}]}
     ]})";
 const std::string kAfter = R"(
   ],
@@ -101,6 +102,10 @@ TEST_F(PoseAuthoring, EditedPoseIsWrittenBackAndTheRestOfTheFileKept) {
     EXPECT_TRUE(text.ends_with("}" + kAfter)) << "only the poses member changes:\n" << text;
     EXPECT_NE(text.find("\"Position\": [0, 1.7, 0]"), std::string::npos)
         << "numbers stored as written, short lists on one line:\n"
+        << text;
+
+    EXPECT_NE(text.find("{\"Name\": \"blink\", \"Index\": 1, \"Value\": 80.0}"), std::string::npos)
+        << "whole weights keep the point the file gave them:\n"
         << text;
 
     HumanBase& human = Reloaded();
