@@ -1,0 +1,20 @@
+#pragma once
+
+#include "humans/HumanWithPoses.h"
+
+// Three characters that look different and react alike.
+
+class Human_Bob : public HumanWithPoses {
+public:
+    static void Reflect(engine::Reflector<Human_Bob>& r) { ReflectKind(r); }
+};
+
+class Human_Carl : public HumanWithPoses {
+public:
+    static void Reflect(engine::Reflector<Human_Carl>& r) { ReflectKind(r); }
+};
+
+class Human_Doug : public HumanWithPoses {
+public:
+    static void Reflect(engine::Reflector<Human_Doug>& r) { ReflectKind(r); }
+};
