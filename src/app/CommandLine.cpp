@@ -50,6 +50,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     replay->excludes(cli.get_option("--input-script"));
     // The computer player is the only one at the pointer.
     cli.get_option("--autoplay")->excludes(replay)->excludes(cli.get_option("--input-script"));
+    AddPoseEditorOptions(cli, o.poseEditor);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

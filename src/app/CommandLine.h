@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/PoseEditor.h"
+
 namespace app {
 
 /// Everything the command line can ask of the game.
@@ -13,6 +15,7 @@ struct Options {
     int frames = -1;  // headless: how many frames to run; -1 runs until the game quits
     std::string dataDir;
     std::string assetsDir;
+    PoseEditorOptions poseEditor;  // the pose editor runs instead of the game when it names a file
     std::string scene = "scenes/game.json";
     std::optional<uint64_t> seed;
     float frameTime = 1.f / 60.f;

@@ -29,15 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The assets folder: the option, else one beside the program, else the source tree's.
-fs::path FindAssets(const Options& options) {
-    if (!options.assetsDir.empty()) return options.assetsDir;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
-    return GAME_SOURCE_ASSETS;
-}
-
 // Scripts, replays and recording of the pointer; false when a file is refused.
 bool SetUpInput(engine::Engine& engine, const Options& options) {
     auto& input = engine.System<engine::InputSystem>();
@@ -172,6 +163,14 @@ private:
 };
 
 }  // namespace
+
+std::filesystem::path FindAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
+    return GAME_SOURCE_ASSETS;
+}
 
 int RunGame(const Options& options) {
     engine::Resources::SetRoot(FindAssets(options));
