@@ -30,12 +30,27 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot,
                    "Headless: draw the last frame offscreen and write it as a PNG file");
+    cli.add_option("--screenshot-at", o.screenshotFrames,
+                   "Headless: instead of the last frame, write these frames (e.g. 60,200) as "
+                   "OUT-<frame>.png beside the --screenshot name")
+        ->delimiter(',')
+        ->check(CLI::PositiveNumber)
+        ->needs(cli.get_option("--screenshot"));
+    cli.add_flag("--autoplay", o.autoplay,
+                 "Headless, from a fresh save: play the level table through the pointer and "
+                 "print one line per level; exits with 4 when a level is not completed");
+    cli.add_option("--levels", o.autoplayLevels, "Autoplay: levels to play (default: the table)")
+        ->check(CLI::PositiveNumber)
+        ->needs(cli.get_option("--autoplay"));
     cli.add_option("--record-input", o.recordInput,
                    "Record the session's pointer input to this file");
     auto* replay = cli.add_option("--replay-input", o.replayInput,
                                   "Play back input recorded by --record-input")
                        ->check(CLI::ExistingFile);
     replay->excludes(cli.get_option("--input-script"));
+    // The computer player is the only one at the pointer.
+    cli.get_option("--autoplay")->excludes(replay)->excludes(cli.get_option("--input-script"));
+    AddPoseEditorOptions(cli, o.poseEditor);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "app/PoseEditor.h"
 
 namespace app {
 
@@ -12,6 +15,7 @@ struct Options {
     int frames = -1;  // headless: how many frames to run; -1 runs until the game quits
     std::string dataDir;
     std::string assetsDir;
+    PoseEditorOptions poseEditor;  // the pose editor runs instead of the game when it names a file
     std::string scene = "scenes/game.json";
     std::optional<uint64_t> seed;
     float frameTime = 1.f / 60.f;
@@ -19,6 +23,9 @@ struct Options {
     std::string recordInput;  // writes the session's pointer input here at exit
     std::string replayInput;  // plays back a recorded session
     std::string screenshot;   // headless: draws the last frame offscreen and writes it here (PNG)
+    std::vector<int> screenshotFrames;  // instead of the last frame: these, as OUT-<frame>.png
+    bool autoplay = false;              // headless: a computer player plays the level table
+    int autoplayLevels = 0;             // levels it plays; 0: the whole table once
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once

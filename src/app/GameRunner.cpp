@@ -1,9 +1,16 @@
 #include "app/GameRunner.h"
 
+#include <fmt/format.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "BuildPaths.h"
+#include "game/autoplay/Autoplayer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
@@ -21,15 +28,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The assets folder: the option, else one beside the program, else the source tree's.
-fs::path FindAssets(const Options& options) {
-    if (!options.assetsDir.empty()) return options.assetsDir;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && fs::is_directory(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
-    return GAME_SOURCE_ASSETS;
-}
 
 // Scripts, replays and recording of the pointer; false when a file is refused.
 bool SetUpInput(engine::Engine& engine, const Options& options) {
@@ -65,27 +63,130 @@ bool HasDisplay() {
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }
 
+// Where the picture of `frame` goes: OUT.png becomes OUT-<frame>.png.
+fs::path ScreenshotOfFrame(const fs::path& file, int frame) {
+    return file.parent_path() /
+           fmt::format("{}-{}{}", file.stem().string(), frame, file.extension().string());
+}
+
+// Pictures at chosen frames, or of the last one when none are chosen.
+class Screenshots {
+public:
+    explicit Screenshots(const Options& options)
+        : file_(options.screenshot),
+          frames_(options.screenshotFrames.begin(), options.screenshotFrames.end()),
+          chosenFrames_(!frames_.empty()) {}
+
+    bool wanted() const { return !file_.empty(); }
+    bool Start(engine::Engine& engine) {
+        return !wanted() || (pictures_ = engine::HeadlessRenderer::Create(engine)) != nullptr;
+    }
+    // After `frame` frames have run; false when a picture could not be written.
+    bool AfterFrame(int frame) {
+        if (!frames_.erase(frame)) return true;
+        return pictures_->WriteScreenshot(ScreenshotOfFrame(file_, frame));
+    }
+    bool AtEnd(int framesRun) {
+        if (!wanted()) return true;
+        if (!chosenFrames_) return pictures_->WriteScreenshot(file_);
+        for (int frame : frames_)
+            engine::Log::Error("no screenshot of frame {}: the run ended after {} frames", frame,
+                               framesRun);
+        return frames_.empty();
+    }
+
+private:
+    fs::path file_;
+    std::set<int> frames_;
+    bool chosenFrames_;
+    std::unique_ptr<engine::HeadlessRenderer> pictures_;
+};
+
 int RunHeadless(engine::Engine& engine, const Options& options) {
     // Offscreen GL only when a picture is wanted; the frames themselves only keep the books.
-    std::unique_ptr<engine::HeadlessRenderer> pictures;
-    if (!options.screenshot.empty() && !(pictures = engine::HeadlessRenderer::Create(engine)))
-        return 3;
-    int frames = options.frames;
-    for (int i = 0; (frames < 0 || i < frames) && !engine.QuitRequested(); ++i)
+    Screenshots screenshots(options);
+    if (!screenshots.Start(engine)) return 3;
+    std::unique_ptr<NewGame::Autoplayer> player;
+    if (options.autoplay) {
+        player = std::make_unique<NewGame::Autoplayer>(
+            engine.System<engine::InputSystem>(),
+            NewGame::AutoplayLimits{.levels = options.autoplayLevels});
+        player->onLevelDone = [](const NewGame::AutoplayLevelReport& report) {
+            fmt::print("{}\n", NewGame::Autoplayer::Describe(report));
+            std::fflush(stdout);
+        };
+    }
+    int frames = options.frames, run = 0;
+    bool picturesWritten = true;
+    while ((frames < 0 || run < frames) && !engine.QuitRequested()) {
+        if (player) {
+            player->BeforeFrame();
+            if (player->finished()) break;
+        }
         engine.Frame(options.frameTime);
+        picturesWritten = screenshots.AfterFrame(++run) && picturesWritten;
+    }
     engine::Log::Info("headless run finished after {} frames ({:.2f} s of game time)",
                       engine::Time::frameCount(), engine::Time::time());
-    if (pictures && !pictures->WriteScreenshot(options.screenshot)) return 3;
+    if (!screenshots.AtEnd(run) || !picturesWritten) return 3;
+    if (player) {
+        const char* outcome = player->succeeded()  ? "all completed"
+                              : player->finished() ? "STOPPED at a level it could not complete"
+                                                   : "STOPPED by --frames";
+        fmt::print("autoplay: {} levels, {} shots, {} frames, {:.1f} s of game time: {}\n",
+                   player->levelsPlayed(), player->totalShots(), run, engine::Time::time(),
+                   outcome);
+        if (!player->succeeded()) return 4;
+    }
     return 0;
 }
 
+// A progress folder of its own for a computer player, so that it starts from a fresh save and
+// never touches the player's; removed when the run ends.
+class FreshDataFolder {
+public:
+    FreshDataFolder() {
+        std::string pattern = (fs::temp_directory_path() / "ballbreak-autoplay-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+        if (made()) engine::DataFolder::SetOverride(path_);
+    }
+    bool made() const { return !path_.empty(); }
+    ~FreshDataFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    FreshDataFolder(const FreshDataFolder&) = delete;
+    FreshDataFolder& operator=(const FreshDataFolder&) = delete;
+
+private:
+    fs::path path_;
+};
+
 }  // namespace
+
+std::filesystem::path FindAssets(const Options& options) {
+    if (!options.assetsDir.empty()) return options.assetsDir;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::is_directory(exe.parent_path() / "assets")) return exe.parent_path() / "assets";
+    return GAME_SOURCE_ASSETS;
+}
 
 int RunGame(const Options& options) {
     engine::Resources::SetRoot(FindAssets(options));
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
+    std::unique_ptr<FreshDataFolder> freshData;
+    if (options.autoplay && options.dataDir.empty()) {
+        freshData = std::make_unique<FreshDataFolder>();
+        if (!freshData->made()) {
+            engine::Log::Error("no temporary folder for the computer player's fresh save");
+            return 1;
+        }
+    }
+    // The computer player's lines stay readable among the game's own messages.
+    if (options.autoplay) engine::Log::SetConsoleMinimumLevel(engine::LogLevel::Warning);
     engine::Random::InitState(options.seed.value_or(static_cast<uint64_t>(std::random_device{}())));
-    bool headless = options.headless;
+    bool headless = options.headless || options.autoplay;
     std::unique_ptr<engine::GameWindow> window;
     if (!headless) {
         if (HasDisplay()) window = engine::GameWindow::Open();

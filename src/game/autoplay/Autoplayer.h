@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "math/Vec2.h"
+#include "platform/core/Ref.h"
+
+namespace engine {
+class InputSystem;
+}
+class PipeCannon;
+
+namespace NewGame {
+
+class Level;
+
+/// How long the autoplayer may spend on one level before it gives up on it.
+struct AutoplayLimits {
+    int levels = 0;  // levels to complete; 0: one pass through the level table
+    int maxShotsPerLevel = 24;
+    double maxSecondsPerLevel = 240;  // game time from the level's load to its completion
+};
+
+/// One aim the autoplayer fired, and what came of it.
+struct AutoplayShot {
+    float angle = 0;              // degrees, as the cannon measures it
+    int restraintsBroken = 0;     // during this shot, until the magazine was ready again
+    float closestApproach = 1e9;  // nearest any ball came to a restraint still holding
+};
+
+/// The outcome of one level.
+struct AutoplayLevelReport {
+    int index = 0;  // the saved level index it was played at
+    std::string name;
+    int shots = 0;
+    double seconds = 0;  // game time from its load to its completion or to giving up
+    bool completed = false;
+    std::string reason;  // why it was given up; empty when completed
+    std::vector<AutoplayShot> aims;
+};
+
+/// Plays the running game as a player would, through the pointer only: it presses, drags to an
+/// aim point inside the cannon's cone, releases, waits until the balls have settled and the
+/// magazine is loaded again, and picks its next aim from what the earlier shots came to (a
+/// search over the cone that starts towards the restraints and closes in on the nearest misses).
+/// Call BeforeFrame() between frames: it reads the game as the last frame left it and queues
+/// the pointer input of the next one.
+class Autoplayer {
+public:
+    explicit Autoplayer(engine::InputSystem& input, AutoplayLimits limits = {});
+    ~Autoplayer();
+
+    void BeforeFrame();
+    /// Every wanted level is completed, or one could not be.
+    bool finished() const { return finished_; }
+    bool succeeded() const { return finished_ && failures_ == 0; }
+    /// The reports of the latest levels, oldest first (at most kKeptReports of them).
+    const std::deque<AutoplayLevelReport>& reports() const { return reports_; }
+    static constexpr size_t kKeptReports = 256;
+    int levelsPlayed() const { return levelsPlayed_; }
+    int totalShots() const { return totalShots_; }
+    /// Called once per level as it is completed or given up.
+    std::function<void(const AutoplayLevelReport&)> onLevelDone;
+
+    /// One line for the level: index, name, shots, game seconds, result (and the aims tried
+    /// when it was given up).
+    static std::string Describe(const AutoplayLevelReport& report);
+
+private:
+    enum class Phase : uint8_t { WaitForLevel, WaitForMagazine, Aiming, Volley, Done };
+    struct PointerStep {
+        enum class Kind : uint8_t { Press, Move, Release } kind;
+        math::Vec2 at;
+    };
+
+    void StartLevel(Level& level);
+    void FinishLevel(bool completed, std::string reason);
+    void Fail(std::string reason);
+    void Keep(AutoplayLevelReport report);
+    void AwaitMagazine(double now);
+    void SendPointerStep(double now);
+    void AwaitVolley(double now);
+    void WatchBalls();
+    bool MagazineReady();
+    void StartShot();
+    float ChooseAngle() const;
+    float PriorAngle(math::Vec2 target) const;
+    std::optional<math::Vec2> ScreenPointFor(float angle) const;
+    std::vector<math::Vec2> HoldingRestraints() const;
+    int BrokenRestraints() const;
+
+    engine::InputSystem& input_;
+    AutoplayLimits limits_;
+    Phase phase_ = Phase::WaitForLevel;
+    engine::Ref<Level> level_;
+    engine::Ref<PipeCannon> cannon_;
+    AutoplayLevelReport current_;
+    std::deque<AutoplayLevelReport> reports_;  // bounded, so that long runs stay flat
+    std::deque<PointerStep> steps_;
+    std::optional<math::Vec2> lastAimPoint_;
+    double levelStart_ = 0;
+    double phaseStart_ = 0;
+    double calmSince_ = -1;
+    bool sawVolley_ = false;
+    bool pointerHeld_ = false;
+    int brokenBefore_ = 0;
+    int levelsPlayed_ = 0;
+    int totalShots_ = 0;
+    int failures_ = 0;
+    bool finished_ = false;
+};
+
+}  // namespace NewGame

@@ -1,0 +1,100 @@
+// The game program run headless from the command line: the computer player's report and exit
+// status, pictures at chosen frames, and recordings that are refused.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "BuildPaths.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string output;  // standard output and error together
+};
+
+// Offscreen GL keeps driver memory until exit, which the leak checker would report.
+GameRun RunGame(const std::string& arguments) {
+    std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                          std::string(GAME_BINARY) + " " + arguments + " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Quoted(const std::filesystem::path& p) {
+    return "'" + p.string() + "'";
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    testing_support::TempFolder folder_;
+    std::string dataDir() const { return " --data-dir " + Quoted(folder_ / "data"); }
+};
+
+}  // namespace
+
+TEST_F(HeadlessRun, ScreenshotsAtChosenFramesAndAFrameTheRunNeverReaches) {
+    GameRun run = RunGame("--headless --frames 30 --screenshot " + Quoted(folder_ / "shot.png") +
+                          " --screenshot-at 10,25" + dataDir());
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::file_size(folder_ / "shot-10.png") > 1000);
+    EXPECT_TRUE(std::filesystem::file_size(folder_ / "shot-25.png") > 1000);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "shot.png")) << "only the chosen frames";
+
+    run = RunGame("--headless --frames 30 --screenshot " + Quoted(folder_ / "late.png") +
+                  " --screenshot-at 5,31" + dataDir());
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "late-5.png"));
+    EXPECT_NE(run.output.find("no screenshot of frame 31: the run ended after 30 frames"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST_F(HeadlessRun, AutoplayPrintsALinePerLevelAndItsRecordingIsCheckedOnReplay) {
+    std::filesystem::path recording = folder_ / "session.json";
+    GameRun run =
+        RunGame("--headless --autoplay --seed 5 --levels 4 --record-input " + Quoted(recording));
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::regex line(R"(level +\d+ \S+ +\d+ shots +[\d.]+ s  completed)");
+    auto lines = std::distance(std::sregex_iterator(run.output.begin(), run.output.end(), line),
+                               std::sregex_iterator());
+    EXPECT_EQ(lines, 4) << run.output;
+    EXPECT_NE(run.output.find("autoplay: 4 levels"), std::string::npos) << run.output;
+
+    std::ifstream in(recording);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(text.find("\"release\""), std::string::npos) << "the shots were recorded";
+    struct Refused {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    std::string otherBuild =
+        std::regex_replace(text, std::regex(R"("build": "[^"]*")"), R"("build": "0.0.0-other")");
+    for (const Refused& r : {Refused{"other.json", otherBuild, "recorded by build 0.0.0-other"},
+                             Refused{"cut.json", text.substr(0, text.size() / 2), "cut short"}}) {
+        SCOPED_TRACE(r.name);
+        std::ofstream(folder_ / r.name) << r.text;
+        GameRun replay = RunGame("--headless --frames 10 --replay-input " +
+                                 Quoted(folder_ / r.name) + dataDir());
+        EXPECT_EQ(replay.status, 2) << replay.output;
+        EXPECT_NE(replay.output.find("input recording refused"), std::string::npos)
+            << replay.output;
+        EXPECT_NE(replay.output.find(r.reason), std::string::npos) << replay.output;
+    }
+    EXPECT_EQ(
+        RunGame("--headless --frames 10 --replay-input " + Quoted(recording) + dataDir()).status,
+        0);
+}
