@@ -212,6 +212,20 @@ TEST_P(SteadyCharacters, ReactWithTheirFacesAndKeepTogetherThroughHitsAndCelebra
         void (HumanBase::*start)();
         int shape;  // the blend shape the pose turns fully on
     };
+    // A ball in front and to the side: the head turns its face (its forward axis) towards it.
+    Transform* head = who_->transform()->Find("Head");
+    math::Vec3 ball = head->position() + math::Vec3{1.5f, -1, -0.8f};
+    human->HeadLookAt(ball);
+    Frames(1, kStep);
+    EXPECT_EQ(FaceWeights(who_)[0], 100.f) << "eyes wide";
+    math::Vec3 toBall = (ball - head->position()).Normalized();
+    EXPECT_GT(
+        head->forward().x * toBall.x + head->forward().y * toBall.y + head->forward().z * toBall.z,
+        0.95f)
+        << "the face looks at the ball";
+    Frames(120, kStep);
+    EXPECT_EQ(FaceWeights(who_), std::vector<float>(8, 0.f));
+    EXPECT_LT(head->forward().z, -0.8f) << "the face turns back towards the camera";
     const Reaction reactions[] = {{"damaged", &HumanBase::DamagedReaction, 1},
                                   {"celebrate", &HumanBase::CelebrateReaction, 2}};
     for (const Reaction& r : reactions) {
