@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/PolygonPieces.h"
 
 namespace engine {
 
@@ -31,14 +32,16 @@ protected:
     void CollectShapes(ColliderShapes2D& out) const override;
 
 private:
-    using Pieces = std::vector<std::vector<math::Vec2>>;
     void SplitAllPaths() const;
-    bool SplitPath(size_t index, Pieces& out) const;
+    bool SplitPath(size_t index, ConvexPieces& out) const;
 
     std::vector<std::vector<math::Vec2>> paths_;
     // Convex pieces of each path, made when first needed (paths may come from a template).
-    mutable std::vector<Pieces> pieces_;
+    mutable std::vector<ConvexPieces> pieces_;
     mutable bool split_ = false;
+    // Kept between replacements so that a path rebuilt often allocates nothing here.
+    mutable PolygonSplitter splitter_;
+    ConvexPieces newPieces_;
 };
 
 }  // namespace engine

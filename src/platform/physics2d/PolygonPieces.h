@@ -25,4 +25,40 @@ std::vector<std::vector<math::Vec2>> SplitIntoConvexPieces(const std::vector<mat
 /// Signed area of a closed outline: positive when counter-clockwise.
 float SignedArea(const std::vector<math::Vec2>& path);
 
+/// Convex pieces stored one after another: piece i has sizes[i] corners.
+struct ConvexPieces {
+    std::vector<math::Vec2> corners;
+    std::vector<int> sizes;
+
+    void clear() {
+        corners.clear();
+        sizes.clear();
+    }
+    bool empty() const { return sizes.empty(); }
+};
+
+/// Checks and splits outlines in working space it keeps, so that an outline rebuilt again and
+/// again allocates nothing once the buffers have grown to its size.
+class PolygonSplitter {
+public:
+    /// The most corners a piece can have.
+    static constexpr int kMaxCorners = 8;
+
+    PathProblem Check(const std::vector<math::Vec2>& path);
+    /// Checks `path` and, when it is fine, replaces `out` by its convex pieces of at most
+    /// `maxVertices` (3 .. kMaxCorners) corners, wound counter-clockwise. `out` is left empty
+    /// when the outline is refused or cannot be split.
+    PathProblem Split(const std::vector<math::Vec2>& path, int maxVertices, ConvexPieces& out);
+
+    struct Piece {
+        int corner[kMaxCorners];
+        int count = 0;
+    };
+
+private:
+    std::vector<math::Vec2> cleaned_;
+    std::vector<int> ring_;
+    std::vector<Piece> pieces_;
+};
+
 }  // namespace engine
