@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
+#include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -215,4 +217,36 @@ TEST_F(Ragdolls, MissingPiecesWarnOnceAndTheOutlineStillStopsBalls) {
     EXPECT_GT(ball->transform()->position().y, 4) << "resting on the outline's top";
     EXPECT_EQ(human_->damages, 1);
     EXPECT_EQ(human_->starts, 1) << "the character still starts";
+}
+
+TEST_F(Ragdolls, AWholeOutlineRebuiltAgainAndAgainAllocatesOnlyItsPointArray) {
+    // A concave star of 27 points whose spikes wobble as the body would.
+    constexpr int kPoints = 27;
+    std::vector<Transform*> senders;
+    for (int i = 0; i < kPoints; ++i) {
+        auto type = static_cast<P>(i);
+        senders.push_back(AddSender(type, {})->transform());
+        AddPoint(type, {0, 0, 1});
+    }
+    auto pose = [&](int frame) {
+        for (int i = 0; i < kPoints; ++i) {
+            float angle = 6.2831853f * static_cast<float>(i) / kPoints;
+            float r = (i % 2 ? 1.f : 2.f) + 0.2f * std::sin(0.3f * static_cast<float>(frame + i));
+            senders[static_cast<size_t>(i)]->SetPosition(
+                {r * std::cos(angle), r * std::sin(angle), 0});
+        }
+    };
+    int frame = 0;
+    for (; frame < 40; ++frame) {
+        pose(frame);
+        Frames(1, 0.05f);
+    }
+    testing_support::AllocationScope scope;
+    for (; frame < 80; ++frame) {
+        pose(frame);
+        Frames(1, 0.05f);
+    }
+    EXPECT_LE(scope.Count(), 20u) << "20 rebuilds";
+    EXPECT_EQ(log_.Count(LogLevel::Warning), 0) << log_.Dump();
+    EXPECT_GT(polygon_->shapeCount(), 1) << "split into convex pieces";
 }

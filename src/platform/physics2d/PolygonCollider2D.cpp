@@ -26,7 +26,8 @@ const std::vector<Vec2>& PolygonCollider2D::GetPath(int index) const {
 }
 
 bool PolygonCollider2D::SplitPath(size_t index, ConvexPieces& out) const {
-    PathProblem problem = splitter_.Split(paths_[index], b2_maxPolygonVertices, out);
+    PathProblem problem =
+        splitter_.Split(paths_[index], b2_maxPolygonVertices, out, CrossingPaths::SplitIntoLoops);
     if (problem == PathProblem::None) {
         if (!out.empty()) return true;
         problem = PathProblem::Degenerate;
@@ -48,7 +49,8 @@ bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
         Log::Warning("{}: there is no path {}", Describe(), index);
         return false;
     }
-    PathProblem problem = splitter_.Split(points, b2_maxPolygonVertices, newPieces_);
+    PathProblem problem =
+        splitter_.Split(points, b2_maxPolygonVertices, newPieces_, CrossingPaths::SplitIntoLoops);
     if (problem == PathProblem::None && newPieces_.empty()) problem = PathProblem::Degenerate;
     if (problem != PathProblem::None) {
         Log::Warning("{}: new path {} {} ({} points); keeping the shape it had", Describe(), index,

@@ -8,8 +8,9 @@
 namespace engine {
 
 /// Solid outlines, one per path; each path closes from its last point back to its first and may
-/// be concave (it is split into convex pieces). Paths stay what they were when a new one is
-/// refused, so a collider never loses a shape it had.
+/// be concave (it is split into convex pieces). A path that crosses itself (a body folded over
+/// itself for a moment) is cut into loops where it meets itself, each solid. Paths stay what they
+/// were when a new one is refused, so a collider never loses a shape it had.
 class PolygonCollider2D final : public Collider2D {
 public:
     int pathCount() const { return static_cast<int>(paths_.size()); }
@@ -18,7 +19,7 @@ public:
     /// Path `index`, or an empty list when there is none.
     const std::vector<math::Vec2>& GetPath(int index) const;
     /// Replaces path `index` (adding paths up to it). Fewer than 3 points, a point that is not
-    /// finite, no area or crossing edges: refused with a warning, false.
+    /// finite or no area: refused with a warning, false.
     bool SetPath(int index, std::vector<math::Vec2> points);
     const std::vector<math::Vec2>& points() const { return GetPath(0); }
     bool SetPoints(std::vector<math::Vec2> points) { return SetPath(0, std::move(points)); }

@@ -70,20 +70,31 @@ bool AllOnOneLine(const std::vector<Vec2>& p, float tol) {
     return true;
 }
 
-PathProblem CheckCleaned(const std::vector<Vec2>& p, const Tolerances& tol) {
+// Where an outline first meets itself: the tip of a spike that doubles back, or edges i and j.
+struct Crossing {
+    bool spike = false;
+    size_t i = 0, j = 0;
+};
+
+PathProblem CheckCleaned(const std::vector<Vec2>& p, const Tolerances& tol,
+                         Crossing* where = nullptr) {
     size_t n = p.size();
     if (n < 3 || AllOnOneLine(p, tol.orient)) return PathProblem::Degenerate;
     for (size_t i = 0; i < n; ++i) {
         Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
         // An edge that doubles straight back over the one before it.
-        if (std::fabs(Orient(a, b, c)) <= tol.orient && Vec2::Dot(b - a, c - b) < 0)
+        if (std::fabs(Orient(a, b, c)) <= tol.orient && Vec2::Dot(b - a, c - b) < 0) {
+            if (where) *where = {true, (i + 1) % n, 0};
             return PathProblem::SelfCrossing;
+        }
     }
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
-            if (SegmentsMeet(p[i], p[i + 1], p[j], p[(j + 1) % n], tol.orient, tol.slack))
+            if (SegmentsMeet(p[i], p[i + 1], p[j], p[(j + 1) % n], tol.orient, tol.slack)) {
+                if (where) *where = {false, i, j};
                 return PathProblem::SelfCrossing;
+            }
         }
     }
     if (std::fabs(SignedArea(p)) <= tol.area) return PathProblem::Degenerate;
@@ -92,6 +103,19 @@ PathProblem CheckCleaned(const std::vector<Vec2>& p, const Tolerances& tol) {
 
 bool InsideOrOnTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p, float tol) {
     return Orient(a, b, p) >= -tol && Orient(b, c, p) >= -tol && Orient(c, a, p) >= -tol;
+}
+
+// A point where segments a-b and c-d meet (they are known to cross or touch).
+Vec2 MeetingPoint(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float tol, float slack) {
+    float denom = Vec2::Cross(b - a, d - c);
+    if (std::fabs(denom) > tol) {
+        float t = std::clamp(Vec2::Cross(c - a, d - c) / denom, 0.f, 1.f);
+        return a + (b - a) * t;
+    }
+    // Parallel and touching: an end of one lies on the other.
+    if (std::fabs(Orient(a, b, c)) <= tol && OnSegment(a, b, c, slack)) return c;
+    if (std::fabs(Orient(a, b, d)) <= tol && OnSegment(a, b, d, slack)) return d;
+    return a;
 }
 
 using Piece = PolygonSplitter::Piece;  // indices into the cleaned outline, counter-clockwise
@@ -226,21 +250,64 @@ PathProblem PolygonSplitter::Check(const std::vector<Vec2>& path) {
     return CheckCleaned(cleaned_, tol);
 }
 
-PathProblem PolygonSplitter::Split(const std::vector<Vec2>& path, int maxVertices,
-                                   ConvexPieces& out) {
-    out.clear();
-    PathProblem problem = Check(path);
-    if (problem != PathProblem::None) return problem;
-    maxVertices = std::clamp(maxVertices, 3, kMaxCorners);
-    Tolerances tol = TolerancesFor(path);
+void PolygonSplitter::AppendPieces(int maxVertices, float tol, ConvexPieces& out) {
     if (SignedArea(cleaned_) < 0) std::reverse(cleaned_.begin(), cleaned_.end());
-    if (!EarClip(cleaned_, tol.orient, ring_, pieces_)) return PathProblem::None;
-    MergePieces(pieces_, cleaned_, maxVertices, tol.orient);
+    if (!EarClip(cleaned_, tol, ring_, pieces_)) return;
+    MergePieces(pieces_, cleaned_, maxVertices, tol);
     for (const Piece& piece : pieces_) {
         for (int k = 0; k < piece.count; ++k) out.corners.push_back(cleaned_[piece.corner[k]]);
         out.sizes.push_back(piece.count);
     }
-    return PathProblem::None;
+}
+
+void PolygonSplitter::PushLoop(const Vec2* start, size_t from, size_t count) {
+    size_t n = cleaned_.size();
+    if (start) loops_.push_back(*start);
+    for (size_t k = 0; k < count; ++k) loops_.push_back(cleaned_[(from + k) % n]);
+    loopSizes_.push_back(static_cast<int>(count + (start ? 1 : 0)));
+}
+
+PathProblem PolygonSplitter::Split(const std::vector<Vec2>& path, int maxVertices,
+                                   ConvexPieces& out, CrossingPaths crossing) {
+    out.clear();
+    PathProblem problem = Check(path);
+    bool splitLoops =
+        problem == PathProblem::SelfCrossing && crossing == CrossingPaths::SplitIntoLoops;
+    if (problem != PathProblem::None && !splitLoops) return problem;
+    maxVertices = std::clamp(maxVertices, 3, kMaxCorners);
+    Tolerances tol = TolerancesFor(path);
+    if (problem == PathProblem::None) {
+        AppendPieces(maxVertices, tol.orient, out);
+        return PathProblem::None;
+    }
+    // Cut the outline where it meets itself into smaller loops until each one is simple; every
+    // loop is solid. Loops shrink with every cut, so this ends.
+    loops_.clear();
+    loopSizes_.clear();
+    PushLoop(nullptr, 0, cleaned_.size());
+    while (!loopSizes_.empty()) {
+        size_t n = static_cast<size_t>(loopSizes_.back());
+        loopSizes_.pop_back();
+        loop_.assign(loops_.end() - static_cast<std::ptrdiff_t>(n), loops_.end());
+        loops_.resize(loops_.size() - n);
+        WithoutRepeats(loop_, tol.point, cleaned_);
+        Crossing at;
+        PathProblem p = CheckCleaned(cleaned_, tol, &at);
+        if (p == PathProblem::None) {
+            AppendPieces(maxVertices, tol.orient, out);
+        } else if (p == PathProblem::SelfCrossing && at.spike) {
+            // The loop without the spike's tip.
+            PushLoop(nullptr, (at.i + 1) % cleaned_.size(), cleaned_.size() - 1);
+        } else if (p == PathProblem::SelfCrossing) {
+            size_t m = cleaned_.size(), i = at.i, j = at.j;
+            Vec2 x = MeetingPoint(cleaned_[i], cleaned_[i + 1], cleaned_[j], cleaned_[(j + 1) % m],
+                                  tol.orient, tol.slack);
+            PushLoop(&x, i + 1, j - i);
+            PushLoop(&x, (j + 1) % m, m - (j - i));
+        }
+        // A loop without area (a sliver between two cuts) gives nothing.
+    }
+    return out.empty() ? PathProblem::SelfCrossing : PathProblem::None;
 }
 
 PathProblem CheckPolygonPath(const std::vector<Vec2>& path) {
@@ -251,7 +318,7 @@ std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& pa
                                                      int maxVertices) {
     if (maxVertices < 3) return {};
     ConvexPieces pieces;
-    PolygonSplitter().Split(path, maxVertices, pieces);
+    PolygonSplitter().Split(path, maxVertices, pieces, CrossingPaths::Refuse);
     std::vector<std::vector<Vec2>> out;
     size_t at = 0;
     for (int size : pieces.sizes) {
