@@ -32,6 +32,7 @@ void RagdollDynamicCollider2D::ManualStart() {
     if (!collider2D) collider2D = GetComponent<engine::PolygonCollider2D>();
     pointReceivers.clear();
     pointReceivers.reserve(polygonPoints.size());
+    liveReceivers_.reserve(polygonPoints.size());
     for (const engine::Ref<Transform>& point : polygonPoints) {
         Transform* t = point.get();
         pointReceivers.emplace_back(t ? t->gameObject()->GetComponent<ColliderPointReceiver>()
@@ -73,17 +74,20 @@ void RagdollDynamicCollider2D::ManualFixedUpdate() {
     // Read every step: the character collects its senders when it starts, which may be later.
     const HumanBase* character = human.get();
     if (!character) return;
+    // The receivers alive this step, looked up once rather than once per sender.
+    liveReceivers_.clear();
+    for (const engine::Ref<ColliderPointReceiver>& receiver : pointReceivers)
+        if (ColliderPointReceiver* r = receiver.get())
+            liveReceivers_.push_back({r->RagdollPointType(), r->transform()});
     for (const engine::Ref<ColliderPointSender>& sender : character->ColliderPointSenders()) {
         const ColliderPointSender* s = sender.get();
         if (!s) continue;
         ColliderPointType type = s->RagdollPointType();
         Vec3 followed = s->transform()->position();
-        for (const engine::Ref<ColliderPointReceiver>& receiver : pointReceivers) {
-            ColliderPointReceiver* r = receiver.get();
-            if (!r || r->RagdollPointType() != type) continue;
-            Transform* t = r->transform();
+        for (const LiveReceiver& r : liveReceivers_) {
+            if (r.type != type) continue;
             // Only x and y follow: the outline keeps its own depth.
-            t->SetPosition({followed.x, followed.y, t->position().z});
+            r.transform->SetPosition({followed.x, followed.y, r.transform->position().z});
         }
     }
 }

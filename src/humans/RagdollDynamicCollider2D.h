@@ -41,4 +41,9 @@ private:
 
     std::vector<engine::Ref<ColliderPointReceiver>> pointReceivers;
     float timer = 0;
+    struct LiveReceiver {
+        ColliderPointType type;
+        engine::Transform* transform;
+    };
+    std::vector<LiveReceiver> liveReceivers_;  // scratch of one physics step
 };
