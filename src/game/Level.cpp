@@ -2,6 +2,10 @@
 
 #include "balls/BallManager.h"
 #include "gimmicks/GimmickManager.h"
+#include "humans/RagdollDynamicCollider2D.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(NewGame::Player, engine::Component)
@@ -13,13 +17,16 @@ void Level::Reflect(engine::Reflector<Level>& r) {
     r.Field("player", &Level::player)
         .Field("gimmickManager", &Level::gimmickManager)
         .Field("ballManager", &Level::ballManager)
-        .Field("IsInfinite", &Level::IsInfinite);
+        .Field("IsInfinite", &Level::IsInfinite)
+        .Field("ragdollDynamicCollider2D", &Level::ragdollDynamicCollider2D);
 }
 
 void Level::fetchManagers() {
     if (!player) player = GetComponentInChildren<Player>();
     if (!gimmickManager) gimmickManager = GetComponentInChildren<GimmickManager>();
     if (!ballManager) ballManager = GetComponentInChildren<BallManager>();
+    if (!ragdollDynamicCollider2D)
+        ragdollDynamicCollider2D = GetComponentInChildren<RagdollDynamicCollider2D>();
 }
 
 bool Level::TryFailed() {
@@ -50,6 +57,18 @@ void Level::CompletionTest() {
     // Without a gimmick manager there is no restraint left to hold the character.
     if (g && !g->IsAllRagdollRestraintDestroyed()) return;
     currentState_ = State::Completed;
+    ReleaseRagdollOutline();
+}
+
+void Level::ReleaseRagdollOutline() {
+    RagdollDynamicCollider2D* outline = ragdollDynamicCollider2D.get();
+    if (!outline) return;
+    engine::GameObject* o = outline->gameObject();
+    // Kinematic and without colliders: balls pass through the character from now on.
+    if (auto* body = o->GetComponent<engine::Rigidbody2D>()) body->SetIsKinematic(true);
+    outlineColliders_.clear();
+    o->GetComponents(outlineColliders_);
+    for (engine::Collider2D* c : outlineColliders_) c->SetEnabled(false);
 }
 
 }  // namespace NewGame

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/serialize/EnumNames.h"
@@ -7,6 +9,11 @@
 
 class GimmickManager;
 class BallManager;
+class RagdollDynamicCollider2D;
+
+namespace engine {
+class Collider2D;
+}
 
 namespace NewGame {
 
@@ -42,11 +49,14 @@ public:
 private:
     void fetchManagers();
     void CompletionTest();
+    void ReleaseRagdollOutline();
 
     engine::Ref<Player> player;
     engine::Ref<GimmickManager> gimmickManager;
     engine::Ref<BallManager> ballManager;
+    engine::Ref<RagdollDynamicCollider2D> ragdollDynamicCollider2D;
     State currentState_ = State::Playing;
+    std::vector<engine::Collider2D*> outlineColliders_;  // reused every frame after completion
 };
 
 }  // namespace NewGame

@@ -8,6 +8,7 @@
 class ColliderPointSender : public engine::Component {
 public:
     ColliderPointType RagdollPointType() const { return ragdollPointType; }
+    void SetRagdollPointType(ColliderPointType type) { ragdollPointType = type; }
 
     static void Reflect(engine::Reflector<ColliderPointSender>& r) {
         r.Field("ragdollPointType", &ColliderPointSender::ragdollPointType);

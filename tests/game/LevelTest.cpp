@@ -3,6 +3,11 @@
 #include "game/LevelTable.h"
 #include "game/ScreenUtility.h"
 #include "gimmicks/GimmickManager.h"
+#include "humans/RagdollDynamicCollider2D.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Screen.h"
@@ -112,6 +117,29 @@ TEST_F(Levels, ALevelWithoutRestraintsCompletesInItsFirstUpdateAndFetchKeepsSetR
     EXPECT_NE(level->ballManagerRef(), nullptr) << "an empty one is fetched";
     Frames(1);
     EXPECT_EQ(level->CurrentState(), Level::State::Completed);
+}
+
+TEST_F(Levels, ACompletedLevelLetsBallsThroughTheCharactersOutline) {
+    GameObject* root = GameObject::Create("Level");
+    GameObject* outline = GameObject::Create("Outline", root->transform());
+    auto* body = outline->AddComponent<Rigidbody2D>();
+    body->SetGravityScale(0);
+    outline->AddComponent<PolygonCollider2D>()->SetPath(0, {{-2, 0}, {2, 0}, {2, 1}, {-2, 1}});
+    outline->AddComponent<BoxCollider2D>();
+    outline->AddComponent<RagdollDynamicCollider2D>();
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({0, 3, 0});
+    ball->AddComponent<Rigidbody2D>();
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+    root->AddComponent<Level>();  // no restraints: completed in its first update
+    Frames(100, 0.02f);
+    EXPECT_EQ(root->GetComponent<Level>()->CurrentState(), Level::State::Completed);
+    EXPECT_TRUE(body->isKinematic());
+    std::vector<Collider2D*> colliders;
+    outline->GetComponents(colliders);
+    ASSERT_EQ(colliders.size(), 2u);
+    for (Collider2D* c : colliders) EXPECT_FALSE(c->enabled());
+    EXPECT_LT(ball->transform()->position().y, -1) << "the ball fell through the outline";
 }
 
 TEST_F(Levels, NarrowScreensWidenTheCameraAndMatchTheCanvasWidth) {

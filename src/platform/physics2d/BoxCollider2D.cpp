@@ -23,8 +23,9 @@ void BoxCollider2D::SetSize(Vec2 size) {
 
 void BoxCollider2D::CollectShapes(ColliderShapes2D& out) const {
     Vec2 h = size_ * 0.5f, c = offset();
-    out.polygons.push_back(
-        {c + Vec2{-h.x, -h.y}, c + Vec2{h.x, -h.y}, c + Vec2{h.x, h.y}, c + Vec2{-h.x, h.y}});
+    const Vec2 corners[] = {c + Vec2{-h.x, -h.y}, c + Vec2{h.x, -h.y}, c + Vec2{h.x, h.y},
+                            c + Vec2{-h.x, h.y}};
+    out.AddPolygon(corners, 4);
 }
 
 }  // namespace engine

@@ -17,11 +17,23 @@ struct ColliderShapes2D {
         math::Vec2 from, to;
     };
     std::vector<Circle> circles;
-    /// Convex, at most 8 corners each.
-    std::vector<std::vector<math::Vec2>> polygons;
+    /// Convex polygons of at most 8 corners each, one after another: polygon i has
+    /// polygonSizes[i] corners (stored flat so that a reused set allocates nothing).
+    std::vector<math::Vec2> polygonCorners;
+    std::vector<int> polygonSizes;
     std::vector<Edge> edges;
 
-    bool empty() const { return circles.empty() && polygons.empty() && edges.empty(); }
+    void AddPolygon(const math::Vec2* corners, int count, math::Vec2 shift = {}) {
+        for (int i = 0; i < count; ++i) polygonCorners.push_back(corners[i] + shift);
+        polygonSizes.push_back(count);
+    }
+    void clear() {
+        circles.clear();
+        polygonCorners.clear();
+        polygonSizes.clear();
+        edges.clear();
+    }
+    bool empty() const { return circles.empty() && polygonSizes.empty() && edges.empty(); }
 };
 
 }  // namespace engine

@@ -25,11 +25,10 @@ const std::vector<Vec2>& PolygonCollider2D::GetPath(int index) const {
     return index >= 0 && index < pathCount() ? paths_[static_cast<size_t>(index)] : none;
 }
 
-bool PolygonCollider2D::SplitPath(size_t index, Pieces& out) const {
-    const std::vector<Vec2>& path = paths_[index];
-    PathProblem problem = CheckPolygonPath(path);
+bool PolygonCollider2D::SplitPath(size_t index, ConvexPieces& out) const {
+    PathProblem problem =
+        splitter_.Split(paths_[index], b2_maxPolygonVertices, out, CrossingPaths::SplitIntoLoops);
     if (problem == PathProblem::None) {
-        out = SplitIntoConvexPieces(path, b2_maxPolygonVertices);
         if (!out.empty()) return true;
         problem = PathProblem::Degenerate;
     }
@@ -50,12 +49,9 @@ bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
         Log::Warning("{}: there is no path {}", Describe(), index);
         return false;
     }
-    PathProblem problem = CheckPolygonPath(points);
-    Pieces pieces;
-    if (problem == PathProblem::None) {
-        pieces = SplitIntoConvexPieces(points, b2_maxPolygonVertices);
-        if (pieces.empty()) problem = PathProblem::Degenerate;
-    }
+    PathProblem problem =
+        splitter_.Split(points, b2_maxPolygonVertices, newPieces_, CrossingPaths::SplitIntoLoops);
+    if (problem == PathProblem::None && newPieces_.empty()) problem = PathProblem::Degenerate;
     if (problem != PathProblem::None) {
         Log::Warning("{}: new path {} {} ({} points); keeping the shape it had", Describe(), index,
                      DescribePathProblem(problem), points.size());
@@ -68,7 +64,7 @@ bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
         pieces_.resize(i + 1);
     }
     paths_[i] = std::move(points);
-    pieces_[i] = std::move(pieces);
+    std::swap(pieces_[i], newPieces_);  // the old pieces' buffers serve the next replacement
     Refit();
     return true;
 }
@@ -82,10 +78,11 @@ int PolygonCollider2D::GetTotalPointCount() const {
 void PolygonCollider2D::CollectShapes(ColliderShapes2D& out) const {
     SplitAllPaths();
     Vec2 shift = offset();
-    for (const Pieces& pieces : pieces_) {
-        for (const auto& piece : pieces) {
-            auto& placed = out.polygons.emplace_back(piece);
-            for (Vec2& p : placed) p += shift;
+    for (const ConvexPieces& pieces : pieces_) {
+        const Vec2* corner = pieces.corners.data();
+        for (int size : pieces.sizes) {
+            out.AddPolygon(corner, size, shift);
+            corner += size;
         }
     }
 }

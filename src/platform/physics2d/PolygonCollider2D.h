@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "platform/physics2d/Collider2D.h"
+#include "platform/physics2d/PolygonPieces.h"
 
 namespace engine {
 
 /// Solid outlines, one per path; each path closes from its last point back to its first and may
-/// be concave (it is split into convex pieces). Paths stay what they were when a new one is
-/// refused, so a collider never loses a shape it had.
+/// be concave (it is split into convex pieces). A path that crosses itself (a body folded over
+/// itself for a moment) is cut into loops where it meets itself, each solid. Paths stay what they
+/// were when a new one is refused, so a collider never loses a shape it had.
 class PolygonCollider2D final : public Collider2D {
 public:
     int pathCount() const { return static_cast<int>(paths_.size()); }
@@ -17,7 +19,7 @@ public:
     /// Path `index`, or an empty list when there is none.
     const std::vector<math::Vec2>& GetPath(int index) const;
     /// Replaces path `index` (adding paths up to it). Fewer than 3 points, a point that is not
-    /// finite, no area or crossing edges: refused with a warning, false.
+    /// finite or no area: refused with a warning, false.
     bool SetPath(int index, std::vector<math::Vec2> points);
     const std::vector<math::Vec2>& points() const { return GetPath(0); }
     bool SetPoints(std::vector<math::Vec2> points) { return SetPath(0, std::move(points)); }
@@ -31,14 +33,16 @@ protected:
     void CollectShapes(ColliderShapes2D& out) const override;
 
 private:
-    using Pieces = std::vector<std::vector<math::Vec2>>;
     void SplitAllPaths() const;
-    bool SplitPath(size_t index, Pieces& out) const;
+    bool SplitPath(size_t index, ConvexPieces& out) const;
 
     std::vector<std::vector<math::Vec2>> paths_;
     // Convex pieces of each path, made when first needed (paths may come from a template).
-    mutable std::vector<Pieces> pieces_;
+    mutable std::vector<ConvexPieces> pieces_;
     mutable bool split_ = false;
+    // Kept between replacements so that a path rebuilt often allocates nothing here.
+    mutable PolygonSplitter splitter_;
+    ConvexPieces newPieces_;
 };
 
 }  // namespace engine

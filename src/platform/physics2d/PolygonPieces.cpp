@@ -23,14 +23,12 @@ float SquaredExtent(const std::vector<Vec2>& path) {
     return (hi - lo).SqrLength();
 }
 
-// The outline without repeated points (the closing point included).
-std::vector<Vec2> WithoutRepeats(const std::vector<Vec2>& path, float tolerance) {
-    std::vector<Vec2> out;
-    out.reserve(path.size());
+// The outline without repeated points (the closing point included), into `out`.
+void WithoutRepeats(const std::vector<Vec2>& path, float tolerance, std::vector<Vec2>& out) {
+    out.clear();
     for (Vec2 p : path)
         if (out.empty() || (p - out.back()).SqrLength() > tolerance) out.push_back(p);
     while (out.size() > 1 && (out.front() - out.back()).SqrLength() <= tolerance) out.pop_back();
-    return out;
 }
 
 bool OnSegment(Vec2 a, Vec2 b, Vec2 p, float slack) {
@@ -72,20 +70,31 @@ bool AllOnOneLine(const std::vector<Vec2>& p, float tol) {
     return true;
 }
 
-PathProblem CheckCleaned(const std::vector<Vec2>& p, const Tolerances& tol) {
+// Where an outline first meets itself: the tip of a spike that doubles back, or edges i and j.
+struct Crossing {
+    bool spike = false;
+    size_t i = 0, j = 0;
+};
+
+PathProblem CheckCleaned(const std::vector<Vec2>& p, const Tolerances& tol,
+                         Crossing* where = nullptr) {
     size_t n = p.size();
     if (n < 3 || AllOnOneLine(p, tol.orient)) return PathProblem::Degenerate;
     for (size_t i = 0; i < n; ++i) {
         Vec2 a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
         // An edge that doubles straight back over the one before it.
-        if (std::fabs(Orient(a, b, c)) <= tol.orient && Vec2::Dot(b - a, c - b) < 0)
+        if (std::fabs(Orient(a, b, c)) <= tol.orient && Vec2::Dot(b - a, c - b) < 0) {
+            if (where) *where = {true, (i + 1) % n, 0};
             return PathProblem::SelfCrossing;
+        }
     }
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 2; j < n; ++j) {
             if (i == 0 && j == n - 1) continue;  // neighbours through the closing edge
-            if (SegmentsMeet(p[i], p[i + 1], p[j], p[(j + 1) % n], tol.orient, tol.slack))
+            if (SegmentsMeet(p[i], p[i + 1], p[j], p[(j + 1) % n], tol.orient, tol.slack)) {
+                if (where) *where = {false, i, j};
                 return PathProblem::SelfCrossing;
+            }
         }
     }
     if (std::fabs(SignedArea(p)) <= tol.area) return PathProblem::Degenerate;
@@ -96,12 +105,36 @@ bool InsideOrOnTriangle(Vec2 a, Vec2 b, Vec2 c, Vec2 p, float tol) {
     return Orient(a, b, p) >= -tol && Orient(b, c, p) >= -tol && Orient(c, a, p) >= -tol;
 }
 
-using Piece = std::vector<int>;  // indices into the cleaned outline, counter-clockwise
+// A point where segments a-b and c-d meet (they are known to cross or touch).
+Vec2 MeetingPoint(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float tol, float slack) {
+    float denom = Vec2::Cross(b - a, d - c);
+    if (std::fabs(denom) > tol) {
+        float t = std::clamp(Vec2::Cross(c - a, d - c) / denom, 0.f, 1.f);
+        return a + (b - a) * t;
+    }
+    // Parallel and touching: an end of one lies on the other.
+    if (std::fabs(Orient(a, b, c)) <= tol && OnSegment(a, b, c, slack)) return c;
+    if (std::fabs(Orient(a, b, d)) <= tol && OnSegment(a, b, d, slack)) return d;
+    return a;
+}
 
-std::vector<Piece> EarClip(const std::vector<Vec2>& p, float tol) {
-    std::vector<int> ring(p.size());
+using Piece = PolygonSplitter::Piece;  // indices into the cleaned outline, counter-clockwise
+
+Piece Triangle(int a, int b, int c) {
+    Piece t;
+    t.corner[0] = a;
+    t.corner[1] = b;
+    t.corner[2] = c;
+    t.count = 3;
+    return t;
+}
+
+// Clips ears off the ring until none is left; false when numerically stuck.
+bool EarClip(const std::vector<Vec2>& p, float tol, std::vector<int>& ring,
+             std::vector<Piece>& triangles) {
+    ring.resize(p.size());
     for (size_t i = 0; i < ring.size(); ++i) ring[i] = static_cast<int>(i);
-    std::vector<Piece> triangles;
+    triangles.clear();
     while (ring.size() > 3) {
         size_t n = ring.size();
         bool clipped = false;
@@ -125,54 +158,57 @@ std::vector<Piece> EarClip(const std::vector<Vec2>& p, float tol) {
                 }
             }
             if (blocked) continue;
-            triangles.push_back({ia, ib, ic});
+            triangles.push_back(Triangle(ia, ib, ic));
             ring.erase(ring.begin() + static_cast<std::ptrdiff_t>(i));
             clipped = true;
         }
-        if (!clipped) return {};  // numerically stuck: treat the outline as unusable
+        if (!clipped) return false;
     }
     if (ring.size() == 3 && Orient(p[ring[0]], p[ring[1]], p[ring[2]]) > tol)
-        triangles.push_back(ring);
-    return triangles;
-}
-
-bool IsConvex(const Piece& piece, const std::vector<Vec2>& p, float tol) {
-    size_t n = piece.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Orient(p[piece[i]], p[piece[(i + 1) % n]], p[piece[(i + 2) % n]]) < -tol) return false;
+        triangles.push_back(Triangle(ring[0], ring[1], ring[2]));
     return true;
 }
 
-// Joins `a` and `b` across an edge they share (u -> v in a, v -> u in b), or returns empty.
-Piece JoinAcrossSharedEdge(const Piece& a, const Piece& b) {
-    size_t na = a.size(), nb = b.size();
-    for (size_t i = 0; i < na; ++i) {
-        int u = a[i], v = a[(i + 1) % na];
-        for (size_t j = 0; j < nb; ++j) {
-            if (b[j] != v || b[(j + 1) % nb] != u) continue;
-            Piece joined;
-            joined.reserve(na + nb - 2);
-            for (size_t k = 0; k < na; ++k) joined.push_back(a[(i + 1 + k) % na]);  // v ... u
-            for (size_t k = 2; k < nb; ++k) joined.push_back(b[(j + k) % nb]);  // after u, before v
-            return joined;
+bool IsConvex(const Piece& piece, const std::vector<Vec2>& p, float tol) {
+    int n = piece.count;
+    for (int i = 0; i < n; ++i)
+        if (Orient(p[piece.corner[i]], p[piece.corner[(i + 1) % n]], p[piece.corner[(i + 2) % n]]) <
+            -tol)
+            return false;
+    return true;
+}
+
+// Joins `a` and `b` across an edge they share (u -> v in a, v -> u in b); false when they share
+// none. The caller makes sure the result fits.
+bool JoinAcrossSharedEdge(const Piece& a, const Piece& b, Piece& joined) {
+    int na = a.count, nb = b.count;
+    for (int i = 0; i < na; ++i) {
+        int u = a.corner[i], v = a.corner[(i + 1) % na];
+        for (int j = 0; j < nb; ++j) {
+            if (b.corner[j] != v || b.corner[(j + 1) % nb] != u) continue;
+            joined.count = 0;
+            for (int k = 0; k < na; ++k) joined.corner[joined.count++] = a.corner[(i + 1 + k) % na];
+            for (int k = 2; k < nb; ++k) joined.corner[joined.count++] = b.corner[(j + k) % nb];
+            return true;
         }
     }
-    return {};
+    return false;
 }
 
 // Greedily merges neighbouring pieces while the result stays convex and small enough.
 void MergePieces(std::vector<Piece>& pieces, const std::vector<Vec2>& p, int maxVertices,
                  float tol) {
     bool merged = true;
+    Piece joined;
     while (merged) {
         merged = false;
         for (size_t i = 0; i < pieces.size() && !merged; ++i) {
             for (size_t j = i + 1; j < pieces.size() && !merged; ++j) {
-                if (static_cast<int>(pieces[i].size() + pieces[j].size()) - 2 > maxVertices)
+                if (pieces[i].count + pieces[j].count - 2 > maxVertices) continue;
+                if (!JoinAcrossSharedEdge(pieces[i], pieces[j], joined) ||
+                    !IsConvex(joined, p, tol))
                     continue;
-                Piece joined = JoinAcrossSharedEdge(pieces[i], pieces[j]);
-                if (joined.empty() || !IsConvex(joined, p, tol)) continue;
-                pieces[i] = std::move(joined);
+                pieces[i] = joined;
                 pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(j));
                 merged = true;
             }
@@ -205,29 +241,90 @@ float SignedArea(const std::vector<Vec2>& path) {
     return static_cast<float>(twice * 0.5);
 }
 
-PathProblem CheckPolygonPath(const std::vector<Vec2>& path) {
+PathProblem PolygonSplitter::Check(const std::vector<Vec2>& path) {
     if (path.size() < 3) return PathProblem::TooFewPoints;
     for (Vec2 v : path)
         if (!std::isfinite(v.x) || !std::isfinite(v.y)) return PathProblem::NotFinite;
     Tolerances tol = TolerancesFor(path);
-    return CheckCleaned(WithoutRepeats(path, tol.point), tol);
+    WithoutRepeats(path, tol.point, cleaned_);
+    return CheckCleaned(cleaned_, tol);
+}
+
+void PolygonSplitter::AppendPieces(int maxVertices, float tol, ConvexPieces& out) {
+    if (SignedArea(cleaned_) < 0) std::reverse(cleaned_.begin(), cleaned_.end());
+    if (!EarClip(cleaned_, tol, ring_, pieces_)) return;
+    MergePieces(pieces_, cleaned_, maxVertices, tol);
+    for (const Piece& piece : pieces_) {
+        for (int k = 0; k < piece.count; ++k) out.corners.push_back(cleaned_[piece.corner[k]]);
+        out.sizes.push_back(piece.count);
+    }
+}
+
+void PolygonSplitter::PushLoop(const Vec2* start, size_t from, size_t count) {
+    size_t n = cleaned_.size();
+    if (start) loops_.push_back(*start);
+    for (size_t k = 0; k < count; ++k) loops_.push_back(cleaned_[(from + k) % n]);
+    loopSizes_.push_back(static_cast<int>(count + (start ? 1 : 0)));
+}
+
+PathProblem PolygonSplitter::Split(const std::vector<Vec2>& path, int maxVertices,
+                                   ConvexPieces& out, CrossingPaths crossing) {
+    out.clear();
+    PathProblem problem = Check(path);
+    bool splitLoops =
+        problem == PathProblem::SelfCrossing && crossing == CrossingPaths::SplitIntoLoops;
+    if (problem != PathProblem::None && !splitLoops) return problem;
+    maxVertices = std::clamp(maxVertices, 3, kMaxCorners);
+    Tolerances tol = TolerancesFor(path);
+    if (problem == PathProblem::None) {
+        AppendPieces(maxVertices, tol.orient, out);
+        return PathProblem::None;
+    }
+    // Cut the outline where it meets itself into smaller loops until each one is simple; every
+    // loop is solid. Loops shrink with every cut, so this ends.
+    loops_.clear();
+    loopSizes_.clear();
+    PushLoop(nullptr, 0, cleaned_.size());
+    while (!loopSizes_.empty()) {
+        size_t n = static_cast<size_t>(loopSizes_.back());
+        loopSizes_.pop_back();
+        loop_.assign(loops_.end() - static_cast<std::ptrdiff_t>(n), loops_.end());
+        loops_.resize(loops_.size() - n);
+        WithoutRepeats(loop_, tol.point, cleaned_);
+        Crossing at;
+        PathProblem p = CheckCleaned(cleaned_, tol, &at);
+        if (p == PathProblem::None) {
+            AppendPieces(maxVertices, tol.orient, out);
+        } else if (p == PathProblem::SelfCrossing && at.spike) {
+            // The loop without the spike's tip.
+            PushLoop(nullptr, (at.i + 1) % cleaned_.size(), cleaned_.size() - 1);
+        } else if (p == PathProblem::SelfCrossing) {
+            size_t m = cleaned_.size(), i = at.i, j = at.j;
+            Vec2 x = MeetingPoint(cleaned_[i], cleaned_[i + 1], cleaned_[j], cleaned_[(j + 1) % m],
+                                  tol.orient, tol.slack);
+            PushLoop(&x, i + 1, j - i);
+            PushLoop(&x, (j + 1) % m, m - (j - i));
+        }
+        // A loop without area (a sliver between two cuts) gives nothing.
+    }
+    return out.empty() ? PathProblem::SelfCrossing : PathProblem::None;
+}
+
+PathProblem CheckPolygonPath(const std::vector<Vec2>& path) {
+    return PolygonSplitter().Check(path);
 }
 
 std::vector<std::vector<Vec2>> SplitIntoConvexPieces(const std::vector<Vec2>& path,
                                                      int maxVertices) {
-    if (CheckPolygonPath(path) != PathProblem::None || maxVertices < 3) return {};
-    Tolerances tol = TolerancesFor(path);
-    std::vector<Vec2> p = WithoutRepeats(path, tol.point);
-    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
-    std::vector<Piece> pieces = EarClip(p, tol.orient);
-    MergePieces(pieces, p, maxVertices, tol.orient);
+    if (maxVertices < 3) return {};
+    ConvexPieces pieces;
+    PolygonSplitter().Split(path, maxVertices, pieces, CrossingPaths::Refuse);
     std::vector<std::vector<Vec2>> out;
-    out.reserve(pieces.size());
-    for (const Piece& piece : pieces) {
-        std::vector<Vec2> points;
-        points.reserve(piece.size());
-        for (int i : piece) points.push_back(p[i]);
-        out.push_back(std::move(points));
+    size_t at = 0;
+    for (int size : pieces.sizes) {
+        auto first = pieces.corners.begin() + static_cast<std::ptrdiff_t>(at);
+        out.emplace_back(first, first + size);
+        at += static_cast<size_t>(size);
     }
     return out;
 }

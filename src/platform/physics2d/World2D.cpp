@@ -323,11 +323,14 @@ Fit2D World2D::FitOf(const ColliderProxy& proxy) const {
 
 bool World2D::BuildFixtures(ColliderProxy& proxy) {
     const Collider2D& collider = *proxy.component;
-    ColliderShapes2D shapes;
+    // Scratch kept by the world: colliders rebuilt often (changing outlines) allocate nothing.
+    ColliderShapes2D& shapes = scratch_.shapes;
+    shapes.clear();
     collider.CollectShapes(shapes);
     const Fit2D& fit = proxy.fit;
 
-    std::vector<b2CircleShape> circles;
+    std::vector<b2CircleShape>& circles = scratch_.circles;
+    circles.clear();
     for (const auto& c : shapes.circles) {
         b2CircleShape s;
         s.m_p = fit.Apply(c.center);
@@ -335,15 +338,18 @@ bool World2D::BuildFixtures(ColliderProxy& proxy) {
         if (Finite(s.m_p) && std::isfinite(s.m_radius) && s.m_radius >= kMinRadius)
             circles.push_back(s);
     }
-    std::vector<b2PolygonShape> polygons;
-    std::vector<b2Vec2> placed;
-    for (const auto& poly : shapes.polygons) {
+    std::vector<b2PolygonShape>& polygons = scratch_.polygons;
+    polygons.clear();
+    std::vector<b2Vec2>& placed = scratch_.placed;
+    const math::Vec2* corner = shapes.polygonCorners.data();
+    for (int size : shapes.polygonSizes) {
         placed.clear();
         bool finite = true;
-        for (math::Vec2 p : poly) {
-            placed.push_back(fit.Apply(p));
+        for (int k = 0; k < size; ++k) {
+            placed.push_back(fit.Apply(corner[k]));
             finite = finite && Finite(placed.back());
         }
+        corner += size;
         b2Vec2 corners[b2_maxPolygonVertices];
         int n = finite ? WeldCorners(placed, corners) : 0;
         if (n < 3 || std::fabs(PolygonArea(corners, n)) < kMinPolygonArea) continue;
@@ -351,7 +357,8 @@ bool World2D::BuildFixtures(ColliderProxy& proxy) {
         s.Set(corners, n);
         polygons.push_back(s);
     }
-    std::vector<b2EdgeShape> edges;
+    std::vector<b2EdgeShape>& edges = scratch_.edges;
+    edges.clear();
     for (const auto& e : shapes.edges) {
         b2Vec2 a = fit.Apply(e.from), b = fit.Apply(e.to);
         if (!Finite(a) || !Finite(b) || b2DistanceSquared(a, b) < kMinEdgeSquared) continue;

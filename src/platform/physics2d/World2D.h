@@ -12,6 +12,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/ContactLedger.h"
+#include "platform/physics2d/ColliderShapes2D.h"
 
 namespace engine {
 
@@ -181,6 +182,13 @@ private:
     uint32_t nextSerial_ = 1;
 
     Ledger ledger_;
+    struct FixtureScratch {
+        ColliderShapes2D shapes;
+        std::vector<b2CircleShape> circles;
+        std::vector<b2PolygonShape> polygons;
+        std::vector<b2EdgeShape> edges;
+        std::vector<b2Vec2> placed;
+    } scratch_;
     uint64_t removals_ = 0;  // colliders and bodies taken out so far: handlers check it cheaply
 };
 

@@ -112,12 +112,11 @@ TEST_F(Collider2DTest, ABadNewPathKeepsTheLastGoodShapeAndOneNeverGoodStaysInert
     int pieces = poly->shapeCount();
     const std::vector<std::vector<Vec2>> bad = {
         {{0, 0}, {1, 1}},                  // too few points
-        {{0, 0}, {2, 2}, {2, 0}, {0, 2}},  // limbs crossed
         {{0, 0}, {1, 0}, {2, 0}, {3, 0}},  // no area
         {{0, 0}, {1, NAN}, {1, 1}},        // not a number
     };
     for (const auto& path : bad) EXPECT_FALSE(poly->SetPath(0, path));
-    EXPECT_EQ(log_.Count(LogLevel::Warning, "PolygonCollider2D on \"RagdollOutline\""), 4)
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "PolygonCollider2D on \"RagdollOutline\""), 3)
         << log_.Dump();
     EXPECT_EQ(poly->GetPath(0), Cup());
     EXPECT_EQ(poly->shapeCount(), pieces);
@@ -131,6 +130,41 @@ TEST_F(Collider2DTest, ABadNewPathKeepsTheLastGoodShapeAndOneNeverGoodStaysInert
     GameObject* ball = Ball("ball", {5, 1});
     Steps(60);
     EXPECT_LT(ball->transform()->position().y, -2) << "an inert collider stops nothing";
+}
+
+TEST_F(Collider2DTest, AnOutlineCrossingItselfIsSolidInEveryLoop) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> path, inside, outside;
+    };
+    const Case cases[] = {
+        {"bow tie",
+         {{0, 0}, {2, 2}, {2, 0}, {0, 2}},
+         {{1.7f, 1}, {0.3f, 1}},
+         {{1, 0.3f}, {1, 1.7f}}},
+        {"crossed limbs",
+         {{0, 0}, {2, 0}, {2, 2}, {1, -1}, {0, 2}},
+         {{1, -0.5f}, {0.2f, 0.5f}, {1.8f, 0.5f}},
+         {{1, 1}}},
+        {"corner touching an edge",
+         {{0, 0}, {2, 0}, {2, 2}, {1, 0}, {0, 2}},
+         {{0.3f, 0.5f}, {1.7f, 0.5f}},
+         {{1, 1}}},
+        {"spike doubling back",
+         {{0, 0}, {2, 0}, {2, 1}, {2, 3}, {2, 2}, {0, 2}},
+         {{1, 1}},
+         {{2.1f, 2.5f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* poly = Object(c.name, {0, 0})->AddComponent<PolygonCollider2D>();
+        EXPECT_TRUE(poly->SetPath(0, c.path));
+        EXPECT_EQ(poly->GetPath(0), c.path);
+        for (Vec2 p : c.inside) EXPECT_TRUE(poly->OverlapPoint(p)) << p.x << "," << p.y;
+        for (Vec2 p : c.outside) EXPECT_FALSE(poly->OverlapPoint(p)) << p.x << "," << p.y;
+        poly->gameObject()->SetActive(false);
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Warning), 0) << log_.Dump();
 }
 
 TEST_F(Collider2DTest, EdgesHoldAndTriggerAreasLetThrough) {

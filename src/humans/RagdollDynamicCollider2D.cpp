@@ -1,0 +1,126 @@
+#include "humans/RagdollDynamicCollider2D.h"
+
+#include <string>
+
+#include "balls/BallBase.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/physics2d/Collision2D.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/Time.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(RagdollDynamicCollider2D, engine::Component)
+
+using engine::Transform;
+using math::Vec2;
+using math::Vec3;
+
+namespace {
+constexpr size_t kMinPoints = 3;
+}
+
+void RagdollDynamicCollider2D::Reflect(engine::Reflector<RagdollDynamicCollider2D>& r) {
+    r.Field("collider2D", &RagdollDynamicCollider2D::collider2D)
+        .Field("polygonPoints", &RagdollDynamicCollider2D::polygonPoints)
+        .Field("human", &RagdollDynamicCollider2D::human)
+        .Field("colliderUpdateInterval", &RagdollDynamicCollider2D::colliderUpdateInterval);
+}
+
+void RagdollDynamicCollider2D::ManualStart() {
+    // A template may leave the collider empty: the one on this object is meant.
+    if (!collider2D) collider2D = GetComponent<engine::PolygonCollider2D>();
+    pointReceivers.clear();
+    pointReceivers.reserve(polygonPoints.size());
+    liveReceivers_.reserve(polygonPoints.size());
+    for (const engine::Ref<Transform>& point : polygonPoints) {
+        Transform* t = point.get();
+        pointReceivers.emplace_back(t ? t->gameObject()->GetComponent<ColliderPointReceiver>()
+                                      : nullptr);
+    }
+    WarnAboutSetup();
+}
+
+void RagdollDynamicCollider2D::WarnAboutSetup() const {
+    if (!collider2D)
+        engine::Log::Warning(
+            "RagdollDynamicCollider2D \"{}\": no PolygonCollider2D to rebuild; the outline stays "
+            "as it is",
+            name());
+    if (!human)
+        engine::Log::Warning(
+            "RagdollDynamicCollider2D \"{}\": no character set; the outline does not follow it "
+            "and hits are not reported",
+            name());
+    if (polygonPoints.size() < kMinPoints)
+        engine::Log::Warning(
+            "RagdollDynamicCollider2D \"{}\": {} outline points, at least {} are needed; the "
+            "collider keeps the shape it has",
+            name(), polygonPoints.size(), kMinPoints);
+    std::string unmatched;
+    for (size_t i = 0; i < polygonPoints.size(); ++i) {
+        if (!polygonPoints[i] || pointReceivers[i]) continue;
+        unmatched += unmatched.empty() ? "" : ", ";
+        unmatched += fmt::format("{} (\"{}\")", i, polygonPoints[i]->name());
+    }
+    if (!unmatched.empty())
+        engine::Log::Warning(
+            "RagdollDynamicCollider2D \"{}\": outline points without a ColliderPointReceiver "
+            "stay where they are: {}",
+            name(), unmatched);
+}
+
+void RagdollDynamicCollider2D::ManualFixedUpdate() {
+    // Read every step: the character collects its senders when it starts, which may be later.
+    const HumanBase* character = human.get();
+    if (!character) return;
+    // The receivers alive this step, looked up once rather than once per sender.
+    liveReceivers_.clear();
+    for (const engine::Ref<ColliderPointReceiver>& receiver : pointReceivers)
+        if (ColliderPointReceiver* r = receiver.get())
+            liveReceivers_.push_back({r->RagdollPointType(), r->transform()});
+    for (const engine::Ref<ColliderPointSender>& sender : character->ColliderPointSenders()) {
+        const ColliderPointSender* s = sender.get();
+        if (!s) continue;
+        ColliderPointType type = s->RagdollPointType();
+        Vec3 followed = s->transform()->position();
+        for (const LiveReceiver& r : liveReceivers_) {
+            if (r.type != type) continue;
+            // Only x and y follow: the outline keeps its own depth.
+            r.transform->SetPosition({followed.x, followed.y, r.transform->position().z});
+        }
+    }
+}
+
+void RagdollDynamicCollider2D::ManualUpdate() {
+    // A press rebuilds at once so an aim starts against the body as it is now.
+    if (engine::Input::PointerPressedThisFrame()) UpdateColliderPoints();
+    timer += engine::Time::deltaTime();
+    if (timer >= colliderUpdateInterval) {
+        UpdateColliderPoints();
+        timer = 0;
+    }
+}
+
+void RagdollDynamicCollider2D::UpdateColliderPoints() {
+    engine::PolygonCollider2D* collider = collider2D.get();
+    if (!collider || polygonPoints.size() < kMinPoints) return;
+    const Transform& space = *collider->transform();
+    std::vector<Vec2> points(polygonPoints.size());
+    for (size_t i = 0; i < polygonPoints.size(); ++i) {
+        const Transform* point = polygonPoints[i].get();
+        if (!point) {
+            engine::Log::Warning("参照ポイント {0} がnullです。", i);
+            continue;
+        }
+        Vec3 local = space.InverseTransformPoint(point->position());
+        points[i] = {local.x, local.y};
+    }
+    collider->SetPath(0, std::move(points));
+}
+
+void RagdollDynamicCollider2D::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    engine::GameObject* other = collision.gameObject();
+    if (!other || !other->GetComponent<BallBase>()) return;
+    if (HumanBase* character = human.get()) character->DamagedReaction();
+}

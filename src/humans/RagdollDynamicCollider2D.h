@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "humans/ColliderPointReceiver.h"
+#include "humans/HumanBase.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/physics2d/PolygonCollider2D.h"
+#include "platform/serialize/Reflector.h"
+
+/// The character's 2D outline: its points follow the 3D ragdoll's sender points every physics
+/// step, and the polygon collider is rebuilt from them at an interval, so balls bounce off the
+/// moving body. A ball touching it makes the character react to the hit.
+class RagdollDynamicCollider2D : public engine::Component {
+public:
+    engine::Ref<engine::PolygonCollider2D> collider2D;
+    /// The outline points in path order; each carries a ColliderPointReceiver.
+    std::vector<engine::Ref<engine::Transform>> polygonPoints;
+    engine::Ref<HumanBase> human;
+    float colliderUpdateInterval = 0.1f;
+
+    virtual void ManualStart();
+    virtual void ManualUpdate();
+    virtual void ManualFixedUpdate();
+
+    const std::vector<engine::Ref<ColliderPointReceiver>>& PointReceivers() const {
+        return pointReceivers;
+    }
+
+    void Start() override { ManualStart(); }
+    void Update() override { ManualUpdate(); }
+    void FixedUpdate() override { ManualFixedUpdate(); }
+    void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+    static void Reflect(engine::Reflector<RagdollDynamicCollider2D>& r);
+
+private:
+    void UpdateColliderPoints();
+    void WarnAboutSetup() const;
+
+    std::vector<engine::Ref<ColliderPointReceiver>> pointReceivers;
+    float timer = 0;
+    struct LiveReceiver {
+        ColliderPointType type;
+        engine::Transform* transform;
+    };
+    std::vector<LiveReceiver> liveReceivers_;  // scratch of one physics step
+};
