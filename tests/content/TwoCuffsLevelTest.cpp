@@ -1,5 +1,5 @@
-// The shackles level: the cannon's shots break both cuffs that hold the ragdoll, and the level
-// completes when the second one goes; balls that miss come back to the cannon from the floor.
+// The two-cuff level: aimed shots break both cuffs that hold the ragdoll by its hands, and the
+// level completes when the second one goes; balls that miss come back to the cannon from the floor.
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,9 +24,9 @@ using namespace engine;
 
 namespace {
 
-class ShacklesLevel : public testing_support::EngineTest {
+class TwoCuffsLevel : public testing_support::EngineTest {
 protected:
-    ShacklesLevel() {
+    TwoCuffsLevel() {
         Resources::SetRoot(GAME_SOURCE_ASSETS);
         Screen::SetSize(720, 1280);
         GameObject* eye = GameObject::Create("Camera");
@@ -34,10 +34,10 @@ protected:
         camera_ = eye->AddComponent<Camera>();
         camera_->nearClipPlane = 0.5f;  // the aim plane, halfway between the clip planes, is z = 0
         camera_->farClipPlane = 39.5f;
-        auto tpl = Resources::Load<ObjectTemplate>("levels/Level03.json");
+        auto tpl = Resources::Load<ObjectTemplate>("levels/Level02.json");
         level_ = Instantiate(*tpl, {0, 0, 0}, Quat::Identity())->GetComponent<NewGame::Level>();
     }
-    ~ShacklesLevel() override {
+    ~TwoCuffsLevel() override {
         engine_.reset();
         Resources::UnloadAll();
     }
@@ -64,7 +64,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
+TEST_F(TwoCuffsLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     RagdollRestraint* left = Cuff("LeftCuff");
     RagdollRestraint* right = Cuff("RightCuff");
     auto* cannon = level_->GetComponentInChildren<PipeCannon>();
@@ -79,9 +79,11 @@ TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     EXPECT_EQ(cannon->MagazineQueue().size(), 3u);
     EXPECT_EQ(log_.Count(LogLevel::Info, "ResetPosition"), 0)
         << "held balls wait as long as needed";
-    Transform* arm = level_->transform()->Find("Bob/LeftLowerArm");
+    Transform* arm = level_->transform()->Find("Carl/LeftLowerArm");
     float armHeight = arm->position().y;
-    EXPECT_NEAR(arm->position().y, -0.77f, 0.1f) << "the pinned ragdoll hangs in place";
+    // The lower arm's middle is a quarter unit below the hand that the cuff holds.
+    EXPECT_NEAR(arm->position().y, left->transform()->position().y - 0.27f, 0.1f)
+        << "the pinned ragdoll hangs in place";
 
     ShootAt(left->transform()->position());
     ASSERT_TRUE(StepUntil([&] { return left->IsDestroyed(); }, 100))
@@ -102,7 +104,7 @@ TEST_F(ShacklesLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     EXPECT_LT(arm->position().y, armHeight - 0.5f) << "the freed ragdoll drops";
 }
 
-TEST_F(ShacklesLevel, BallsThatMissComeBackToTheCannonFromTheFloor) {
+TEST_F(TwoCuffsLevel, BallsThatMissComeBackToTheCannonFromTheFloor) {
     auto* cannon = level_->GetComponentInChildren<PipeCannon>();
     ASSERT_TRUE(StepUntil([&] { return cannon->MagazineQueue().size() == 3; }, 150));
     ShootAt({3, -3, 0});  // wide of both cuffs
