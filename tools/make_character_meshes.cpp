@@ -246,6 +246,31 @@ std::vector<float> Flat(const std::vector<Rgba>& v) {
     return out;
 }
 
+/// Writes the opening of a mesh file: its name and its vertex, normal, colour and index lists.
+void WriteMeshLists(std::ofstream& out, const char* name, const std::vector<P3>& vertices,
+                    const std::vector<P3>& normals, const std::vector<Rgba>& colors,
+                    const std::vector<unsigned>& triangles) {
+    out << "{\n  \"name\": \"" << name << "\",\n";
+    WriteList(out, "vertices", Flat(vertices));
+    out << ",\n";
+    WriteList(out, "normals", Flat(normals));
+    out << ",\n";
+    WriteList(out, "colors", Flat(colors));
+    out << ",\n";
+    WriteIndices(out, triangles);
+}
+
+/// A whole mesh file without blend shapes.
+bool WriteMesh(const std::filesystem::path& file, const char* name, const std::vector<P3>& vertices,
+               const std::vector<P3>& normals, const std::vector<Rgba>& colors,
+               const std::vector<unsigned>& triangles) {
+    std::ofstream out(file);
+    if (!out) return false;
+    WriteMeshLists(out, name, vertices, normals, colors, triangles);
+    out << "\n}\n";
+    return static_cast<bool>(out);
+}
+
 bool WriteFace(const std::filesystem::path& file) {
     FaceDrawing f;
     DrawCheek(f, -1);
@@ -264,14 +289,7 @@ bool WriteFace(const std::filesystem::path& file) {
     }
     std::ofstream out(file);
     if (!out) return false;
-    out << "{\n  \"name\": \"character_face\",\n";
-    WriteList(out, "vertices", Flat(vertices));
-    out << ",\n";
-    WriteList(out, "normals", Flat(normals));
-    out << ",\n";
-    WriteList(out, "colors", Flat(f.colors));
-    out << ",\n";
-    WriteIndices(out, f.triangles);
+    WriteMeshLists(out, "character_face", vertices, normals, f.colors, f.triangles);
     out << ",\n  \"blendShapes\": [\n";
     for (int s = 0; s < kShapeCount; ++s) {
         std::vector<P3> deltas;
@@ -310,18 +328,7 @@ bool WriteRays(const std::filesystem::path& file) {
                          {first, first + 2, first + 1, first + 1, first + 2, first + 3});
     }
     normals.assign(vertices.size(), P3{0, 0, -1});
-    std::ofstream out(file);
-    if (!out) return false;
-    out << "{\n  \"name\": \"character_rays\",\n";
-    WriteList(out, "vertices", Flat(vertices));
-    out << ",\n";
-    WriteList(out, "normals", Flat(normals));
-    out << ",\n";
-    WriteList(out, "colors", Flat(colors));
-    out << ",\n";
-    WriteIndices(out, triangles);
-    out << "\n}\n";
-    return static_cast<bool>(out);
+    return WriteMesh(file, "character_rays", vertices, normals, colors, triangles);
 }
 
 /// A cone with its base on y = 0 and its tip at y = 1, in bands of two colours, and a base disc.
@@ -364,18 +371,7 @@ bool WriteCone(const std::filesystem::path& file) {
             triangles.insert(triangles.end(), {centre, centre + static_cast<unsigned>(s),
                                                centre + static_cast<unsigned>(s) + 1});
     }
-    std::ofstream out(file);
-    if (!out) return false;
-    out << "{\n  \"name\": \"character_cone\",\n";
-    WriteList(out, "vertices", Flat(vertices));
-    out << ",\n";
-    WriteList(out, "normals", Flat(normals));
-    out << ",\n";
-    WriteList(out, "colors", Flat(colors));
-    out << ",\n";
-    WriteIndices(out, triangles);
-    out << "\n}\n";
-    return static_cast<bool>(out);
+    return WriteMesh(file, "character_cone", vertices, normals, colors, triangles);
 }
 
 }  // namespace

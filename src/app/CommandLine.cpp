@@ -36,6 +36,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         ->delimiter(',')
         ->check(CLI::PositiveNumber)
         ->needs(cli.get_option("--screenshot"));
+    cli.add_option(
+           "--level", o.startLevel,
+           "Start at this level of the table (0 is the first); the saved progress moves there")
+        ->check(CLI::NonNegativeNumber);
     cli.add_flag("--autoplay", o.autoplay,
                  "Headless, from a fresh save: play the level table through the pointer and "
                  "print one line per level; exits with 4 when a level is not completed");

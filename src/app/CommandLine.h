@@ -24,6 +24,7 @@ struct Options {
     std::string replayInput;  // plays back a recorded session
     std::string screenshot;   // headless: draws the last frame offscreen and writes it here (PNG)
     std::vector<int> screenshotFrames;  // instead of the last frame: these, as OUT-<frame>.png
+    std::optional<int> startLevel;      // the level of the table to start at
     bool autoplay = false;              // headless: a computer player plays the level table
     int autoplayLevels = 0;             // levels it plays; 0: the whole table once
 };

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "BuildPaths.h"
+#include "game/PlayData.h"
 #include "game/autoplay/Autoplayer.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
@@ -182,6 +183,11 @@ int RunGame(const Options& options) {
             engine::Log::Error("no temporary folder for the computer player's fresh save");
             return 1;
         }
+    }
+    if (options.startLevel) {
+        NewGame::PlayData progress = NewGame::PlayData::Load(1);
+        progress.levelIndex = *options.startLevel;
+        progress.Save();
     }
     // The computer player's lines stay readable among the game's own messages.
     if (options.autoplay) engine::Log::SetConsoleMinimumLevel(engine::LogLevel::Warning);

@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "humans/PoseAuthoring.h"
+#include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
@@ -21,10 +22,15 @@ namespace {
 
 constexpr float kPictureFieldOfView = 30;
 
-// A camera in front of the character (looking along +z) that has all of it in view.
+// A camera in front of the character (looking along +z) that has its body in view: the
+// renderers carried by its 3D bodies, so that a large backdrop does not shrink the figure.
 void FrameForPicture(const engine::GameObject& character) {
     std::vector<engine::Renderer*> renderers;
     character.GetComponentsInChildren(renderers);
+    std::erase_if(renderers, [](const engine::Renderer* r) {
+        return r->GetComponentInParent<engine::Rigidbody>() == nullptr;
+    });
+    if (renderers.empty()) character.GetComponentsInChildren(renderers);
     engine::Bounds box{character.transform()->position(), {0.5f, 0.5f, 0.5f}};
     for (size_t i = 0; i < renderers.size(); ++i) {
         if (i == 0) box = renderers[i]->bounds();

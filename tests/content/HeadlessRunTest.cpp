@@ -98,3 +98,11 @@ TEST_F(HeadlessRun, AutoplayPrintsALinePerLevelAndItsRecordingIsCheckedOnReplay)
         RunGame("--headless --frames 10 --replay-input " + Quoted(recording) + dataDir()).status,
         0);
 }
+
+TEST_F(HeadlessRun, StartsAtTheChosenLevelOfTheTable) {
+    GameRun run = RunGame("--headless --autoplay --seed 5 --level 1 --levels 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::regex_search(run.output, std::regex(R"(level +1 \S+ +\d+ shots)")))
+        << run.output;
+    EXPECT_EQ(RunGame("--headless --frames 1 --level -1").status, 105) << "a negative level";
+}
