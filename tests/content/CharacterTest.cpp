@@ -63,6 +63,8 @@ protected:
         stage_ = Instantiate(*tpl, {0, 0, 0}, Quat::Identity());
         who_ = stage_->transform()->Find("Who")->gameObject();
         who_->GetComponentsInChildren(bodies_);
+        // The ragdoll's own bodies; the kinematic depth guards only hold it near its plane.
+        std::erase_if(bodies_, [](const Rigidbody* b) { return b->isKinematic(); });
     }
     float FastestBody() const {
         float fastest = 0;
