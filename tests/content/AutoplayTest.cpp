@@ -12,6 +12,7 @@
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
 #include "balls/PipeCannon.h"
+#include "content/OutOfReachRestraint.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/LevelTable.h"
@@ -177,13 +178,7 @@ TEST_F(Autoplay, GivesUpOnALevelItCannotFinishWithinItsShotsAndNamesTheAimsItTri
     auto* manager = level->mutableRoot().GetComponentInChildren<GimmickManager>();
     ASSERT_NE(manager, nullptr);
     GameObject* gimmicks = manager->gameObject();
-    auto holder = ObjectTemplate::FromJson(Json::parse(R"({"name": "Held", "children": [
-        {"template": "templates/RagdollRestraint.json", "name": "Cuff", "position": [40, 40, 0],
-         "components": [{"type": "RagdollRestraint", "targetFixedJoint": "Part"}]},
-        {"name": "Part", "position": [40, 40, 1],
-         "components": [{"type": "Rigidbody"}, {"type": "FixedJoint"}]}]})"),
-                                           "levels/held.json");
-    gimmicks->AttachChild(CloneTree(holder->root()));
+    content_test::AddRestraintOutOfReach(*gimmicks);
     // Balls that fall far below go back to their start, to be loaded and fired again.
     for (BallBase* ball : level->mutableRoot().GetComponentsInChildren<BallBase>())
         ball->positionResetThreshold = 9.5f;

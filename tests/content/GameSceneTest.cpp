@@ -12,6 +12,7 @@
 #include "balls/BallBase.h"
 #include "balls/PipeCannon.h"
 #include "camera/CameraManager.h"
+#include "content/OutOfReachRestraint.h"
 #include "game/EffectManager.h"
 #include "game/GameManager.h"
 #include "game/GameSettings.h"
@@ -226,14 +227,7 @@ TEST_F(GameScene, TheRetryButtonAndTheRestOfTheScreenEachGetTheirOwnPresses) {
     ASSERT_NE(first, nullptr);
     GameObject* gimmicks = FindBelow(first->mutableRoot(), "Gimmicks");
     ASSERT_NE(gimmicks, nullptr);
-    // Out of the balls' reach, and wired up in full so that it starts without a warning.
-    auto holder = ObjectTemplate::FromJson(Json::parse(R"({"name": "Held", "children": [
-        {"template": "templates/RagdollRestraint.json", "name": "Cuff", "position": [40, 40, 0],
-         "components": [{"type": "RagdollRestraint", "targetFixedJoint": "Part"}]},
-        {"name": "Part", "position": [40, 40, 1],
-         "components": [{"type": "Rigidbody"}, {"type": "FixedJoint"}]}]})"),
-                                           "levels/held.json");
-    gimmicks->AttachChild(CloneTree(holder->root()));
+    content_test::AddRestraintOutOfReach(*gimmicks);
     StartGame();
     Frames(5);
     Ref<Level> held(level());
