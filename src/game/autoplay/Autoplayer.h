@@ -22,8 +22,8 @@ class Level;
 /// How long the autoplayer may spend on one level before it gives up on it.
 struct AutoplayLimits {
     int levels = 0;  // levels to complete; 0: one pass through the level table
-    int maxShotsPerLevel = 24;
-    double maxSecondsPerLevel = 240;  // game time from the level's load to its completion
+    int maxShotsPerLevel = 40;
+    double maxSecondsPerLevel = 400;  // game time from the level's load to its completion
 };
 
 /// One aim the autoplayer fired, and what came of it.
