@@ -8,6 +8,7 @@
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MissingFields.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(PipeCannon, engine::Component)
@@ -44,18 +45,13 @@ void PipeCannon::warnAboutMissingReferences() const {
             "PipeCannon \"{}\": no cannonObj (the pipe); it aims and loads balls from its own "
             "position and shows no aim on a pipe",
             gameObject()->name());
-    std::string missing;
-    auto note = [&missing](bool present, const char* field) {
-        if (present) return;
-        if (!missing.empty()) missing += ", ";
-        missing += field;
-    };
-    note(static_cast<bool>(shootingTarget), "shootingTarget");
-    note(static_cast<bool>(lineRenderer), "lineRenderer");
-    note(static_cast<bool>(audioSource), "audioSource");
+    engine::MissingFields missing;
+    missing.Note(static_cast<bool>(shootingTarget), "shootingTarget")
+        .Note(static_cast<bool>(lineRenderer), "lineRenderer")
+        .Note(static_cast<bool>(audioSource), "audioSource");
     if (!missing.empty())
         engine::Log::Warning("PipeCannon \"{}\": no {}; it fires without them",
-                             gameObject()->name(), missing);
+                             gameObject()->name(), missing.names());
 }
 
 void PipeCannon::ManualUpdate() {

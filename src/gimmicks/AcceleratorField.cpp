@@ -5,6 +5,7 @@
 #include "balls/BallBase.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MissingFields.h"
 #include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
@@ -36,18 +37,13 @@ void AcceleratorField::warnAboutMissingReferences() const {
         engine::Log::Warning(
             "AcceleratorField \"{}\": {} of {} fieldRenderers missing; they are skipped",
             gameObject()->name(), missingRenderers, fieldRenderers.size());
-    std::string missing;
-    auto note = [&missing](bool present, const char* field) {
-        if (present) return;
-        if (!missing.empty()) missing += ", ";
-        missing += field;
-    };
-    note(defaultMaterial != nullptr, "defaultMaterial");
-    note(triggeredMaterial != nullptr, "triggeredMaterial");
-    note(static_cast<bool>(shockAudioSource), "shockAudioSource");
+    engine::MissingFields missing;
+    missing.Note(defaultMaterial != nullptr, "defaultMaterial")
+        .Note(triggeredMaterial != nullptr, "triggeredMaterial")
+        .Note(static_cast<bool>(shockAudioSource), "shockAudioSource");
     if (!missing.empty())
         engine::Log::Warning("AcceleratorField \"{}\": no {}; it launches balls without them",
-                             gameObject()->name(), missing);
+                             gameObject()->name(), missing.names());
 }
 
 void AcceleratorField::ManualUpdate() {

@@ -5,6 +5,7 @@
 #include "balls/BallBase.h"
 #include "platform/core/Object.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/MissingFields.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -39,19 +40,14 @@ void RagdollRestraint::warnAboutMissingReferences() const {
         engine::Log::Warning(
             "RagdollRestraint \"{}\": no targetFixedJoint; breaking it frees nothing",
             gameObject()->name());
-    std::string missing;
-    auto note = [&missing](bool present, const char* field) {
-        if (present) return;
-        if (!missing.empty()) missing += ", ";
-        missing += field;
-    };
-    note(static_cast<bool>(gimmickMeshRenderer), "gimmickMeshRenderer");
-    note(static_cast<bool>(gimmickCollider), "gimmickCollider");
-    note(destroyEffect != nullptr, "destroyEffect");
-    note(static_cast<bool>(audioSource), "audioSource");
+    engine::MissingFields missing;
+    missing.Note(static_cast<bool>(gimmickMeshRenderer), "gimmickMeshRenderer")
+        .Note(static_cast<bool>(gimmickCollider), "gimmickCollider")
+        .Note(destroyEffect != nullptr, "destroyEffect")
+        .Note(static_cast<bool>(audioSource), "audioSource");
     if (!missing.empty())
         engine::Log::Warning("RagdollRestraint \"{}\": no {}; it breaks without them",
-                             gameObject()->name(), missing);
+                             gameObject()->name(), missing.names());
 }
 
 void RagdollRestraint::HandleContactBegin(const engine::Collision2D& other) {
