@@ -9,8 +9,8 @@
 #include "analytics/AdjustWrapper.h"
 #include "analytics/Analytics.h"
 #include "platform/core/GameObject.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 
 // The replaced operator new below allocates with malloc, so its delete must free: once both are
 // inlined, GCC reports that pairing as a mismatch it is not.

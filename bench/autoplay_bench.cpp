@@ -16,10 +16,10 @@
 #include "game/Level.h"
 #include "game/Main.h"
 #include "game/autoplay/Autoplayer.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
@@ -45,11 +45,7 @@ struct FreshGame {
         Resources::SetRoot(GAME_SOURCE_ASSETS);
         Random::InitState(1);
     }
-    ~FreshGame() {
-        Settings::Close();
-        Resources::UnloadAll();
-        std::filesystem::remove_all(dir);
-    }
+    ~FreshGame() { std::filesystem::remove_all(dir); }
     std::filesystem::path dir;
 };
 

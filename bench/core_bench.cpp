@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/TypeRegistry.h"
 

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "BuildPaths.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 
@@ -21,7 +21,7 @@ struct Quiet {
         auto dir = std::filesystem::temp_directory_path() / "ballbreak-bench-data";
         std::filesystem::remove_all(dir);
         DataFolder::SetOverride(dir);
-        Resources::SetRoot(GAME_TEST_DATA);
+        Resources::SetRoot(TEST_DATA_DIR);
     }
 };
 

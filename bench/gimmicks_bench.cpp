@@ -21,11 +21,11 @@
 #include "balls/PipeCannon.h"
 #include "game/Level.h"
 #include "gimmicks/GimmickManager.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics2d/Physics2DWorld.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/EngineSystem.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 
@@ -66,21 +66,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBalls = 500;
 constexpr float kStep = 0.02f;
 constexpr int kWarmUpFrames = 50;
-
-double gPhysicsSeconds = 0;
-Clock::time_point gPhysicsStart;
-
-// Two systems that bracket the 2D world's fixed step.
-struct BeforePhysics final : engine::EngineSystem {
-    int Order() const override { return engine::Physics2DWorld::kOrder - 1; }
-    void FixedStep(float) override { gPhysicsStart = Clock::now(); }
-};
-struct AfterPhysics final : engine::EngineSystem {
-    int Order() const override { return engine::Physics2DWorld::kOrder + 1; }
-    void FixedStep(float) override {
-        gPhysicsSeconds += std::chrono::duration<double>(Clock::now() - gPhysicsStart).count();
-    }
-};
 
 // Drives the managers and the cannon in place of the level and times them.
 class TimedDriver final : public engine::Component {
@@ -158,8 +143,6 @@ std::string PlayfieldJson() {
 void BM_PlayfieldFrame(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     auto engine = std::make_unique<engine::Engine>();
-    engine->System<BeforePhysics>();
-    engine->System<AfterPhysics>();
     auto tpl = engine::ObjectTemplate::FromJson(engine::Json::parse(PlayfieldJson()),
                                                 "bench/playfield.json");
     engine::GameObject* playfield = engine::Instantiate(*tpl);
@@ -185,16 +168,18 @@ void BM_PlayfieldFrame(benchmark::State& state) {
 
     driver->seconds = 0;
     driver->allocations = 0;
-    gPhysicsSeconds = 0;
+    const auto& physics = engine->System<engine::Physics2DWorld>();
+    double physicsBefore = physics.stepSeconds();
     int64_t frames = 0;
     for (auto _ : state) {
         engine->Frame(kStep);
         ++frames;
     }
+    double physicsSeconds = physics.stepSeconds() - physicsBefore;
     double f = static_cast<double>(frames);
     state.counters["game_us_per_frame"] = driver->seconds / f * 1e6;
-    state.counters["physics_us_per_frame"] = gPhysicsSeconds / f * 1e6;
-    state.counters["game_share_of_physics_pct"] = 100.0 * driver->seconds / gPhysicsSeconds;
+    state.counters["physics_us_per_frame"] = physicsSeconds / f * 1e6;
+    state.counters["game_share_of_physics_pct"] = 100.0 * driver->seconds / physicsSeconds;
     state.counters["game_allocations_per_frame"] = static_cast<double>(driver->allocations) / f;
     state.counters["balls"] = static_cast<double>(balls->AllBalls().size());
     // Shows the playfield is still lively at the end, not a settled pile.
@@ -205,8 +190,8 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     std::printf(
         "game code %.1f us/frame, 2D physics %.1f us/frame: %.1f %% of physics; %.2f "
         "allocations/frame\n",
-        driver->seconds / f * 1e6, gPhysicsSeconds / f * 1e6,
-        100.0 * driver->seconds / gPhysicsSeconds, static_cast<double>(driver->allocations) / f);
+        driver->seconds / f * 1e6, physicsSeconds / f * 1e6,
+        100.0 * driver->seconds / physicsSeconds, static_cast<double>(driver->allocations) / f);
 }
 BENCHMARK(BM_PlayfieldFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Physics2DWorld.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 
 namespace {
 

@@ -21,7 +21,10 @@
 #include "humans/HumanBase.h"
 #include "humans/RagdollDynamicCollider2D.h"
 #include "humans/RagdollManager.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics3d/CapsuleCollider.h"
@@ -29,9 +32,6 @@
 #include "platform/physics3d/FixedJoint.h"
 #include "platform/physics3d/Physics3DWorld.h"
 #include "platform/physics3d/Rigidbody.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/EngineSystem.h"
-#include "platform/runtime/Log.h"
 
 namespace {
 
@@ -116,20 +116,6 @@ const OutlinePoint kOutline[] = {
 };
 
 // ---- through the engine -----------------------------------------------------------------------
-
-double g3dSeconds = 0;
-Clock::time_point g3dStart;
-
-struct Before3D final : engine::EngineSystem {
-    int Order() const override { return engine::Physics3DWorld::kOrder - 1; }
-    void FixedStep(float) override { g3dStart = Clock::now(); }
-};
-struct After3D final : engine::EngineSystem {
-    int Order() const override { return engine::Physics3DWorld::kOrder + 1; }
-    void FixedStep(float) override {
-        g3dSeconds += std::chrono::duration<double>(Clock::now() - g3dStart).count();
-    }
-};
 
 // The outline with its own work timed.
 class TimedOutline final : public RagdollDynamicCollider2D {
@@ -302,8 +288,6 @@ void BM_CharacterStep(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     engine::LogCapture log;
     auto eng = std::make_unique<engine::Engine>();
-    eng->System<Before3D>();
-    eng->System<After3D>();
     EngineCharacter character = BuildEngineCharacter();
     BareWorld bare;
     int step = 0;
@@ -313,7 +297,8 @@ void BM_CharacterStep(benchmark::State& state) {
         bare.Step(step);
     }
     character.outline->followSeconds = character.outline->rebuildSeconds = 0;
-    g3dSeconds = 0;
+    const auto& world3d = eng->System<engine::Physics3DWorld>();
+    double stepSecondsBefore = world3d.stepSeconds();
     double frameSeconds = 0, bareSeconds = 0;
     int64_t steps = 0;
     for (auto _ : state) {
@@ -329,6 +314,7 @@ void BM_CharacterStep(benchmark::State& state) {
         ++steps;
     }
     double n = static_cast<double>(steps);
+    double g3dSeconds = world3d.stepSeconds() - stepSecondsBefore;
     double follow = character.outline->followSeconds, rebuild = character.outline->rebuildSeconds;
     state.counters["bare_bullet_us"] = bareSeconds / n * 1e6;
     state.counters["engine_frame_us"] = frameSeconds / n * 1e6;

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "math/Easing.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/tween/ValueTween.h"
 
 namespace {
@@ -89,7 +91,8 @@ struct PlainLoop {
 struct Tweens {
     std::vector<Lane> lanes = MakeLanes();
     std::vector<float> values = std::vector<float>(kTweens, 0);
-    engine::tween::TweenManager manager;
+    engine::Engine engine;
+    engine::tween::TweenManager& manager = engine.System<engine::tween::TweenSystem>().Manager();
 
     Tweens() {
         for (size_t i = 0; i < lanes.size(); ++i) {

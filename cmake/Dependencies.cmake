@@ -13,8 +13,8 @@ find_library(STB_LIBRARY stb REQUIRED)
 # glTF meshes are optional: without the library only our own JSON mesh files load.
 find_package(TinyGLTF CONFIG QUIET)
 
-# What game and engine headers may expose: math, JSON and formatting only. Physics, window and
-# GL libraries stay behind the engine's own types.
+# What the layers' headers may expose: JSON and formatting only. Physics, window and GL libraries
+# stay behind the engine's own types.
 add_library(game_deps_public INTERFACE)
 target_link_libraries(game_deps_public INTERFACE nlohmann_json::nlohmann_json fmt::fmt)
 

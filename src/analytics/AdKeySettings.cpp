@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 
 namespace Brisquel {
 

@@ -4,9 +4,9 @@
 
 #include "platform/attribution/AttributionService.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Ref.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Time.h"
+#include "platform/core/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace Brisquel::HyperCasual {

@@ -1,8 +1,8 @@
 #include "analytics/Analytics.h"
 
 #include "analytics/AdjustWrapper.h"
+#include "platform/core/Log.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Log.h"
 
 namespace Brisquel::HyperCasual {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "analytics/LocalAnalyticsBackend.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Time.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/storage/Settings.h"
 

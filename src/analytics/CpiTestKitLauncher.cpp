@@ -1,10 +1,10 @@
 #include "analytics/CpiTestKitLauncher.h"
 
 #include "analytics/CpiTestKit.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/engine/Engine.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/TypeRegistry.h"

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 
 namespace Brisquel {
 

@@ -12,11 +12,10 @@
 #include "BuildPaths.h"
 #include "game/PlayData.h"
 #include "game/autoplay/Autoplayer.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
-#include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
@@ -174,7 +173,9 @@ std::filesystem::path FindAssets(const Options& options) {
 }
 
 int RunGame(const Options& options) {
-    engine::Resources::SetRoot(FindAssets(options));
+    engine::EngineOptions engineOptions;
+    engineOptions.assetsRoot = FindAssets(options);
+    engine::Engine engine(engineOptions);
     if (!options.dataDir.empty()) engine::DataFolder::SetOverride(options.dataDir);
     std::unique_ptr<FreshDataFolder> freshData;
     if (options.autoplay && options.dataDir.empty()) {
@@ -202,7 +203,6 @@ int RunGame(const Options& options) {
         }
     }
     engine::Application::SetHeadless(headless);
-    engine::Engine engine;
     if (!engine::SceneLoader::LoadSceneNow(options.scene)) {
         engine::Log::Error("the start scene \"{}\" could not be loaded", options.scene);
         return 1;

@@ -8,12 +8,10 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "humans/PoseAuthoring.h"
+#include "platform/engine/Engine.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
-#include "platform/resources/Resources.h"
-#include "platform/runtime/Application.h"
-#include "platform/runtime/Engine.h"
 #include "platform/window/HeadlessRenderer.h"
 
 namespace app {
@@ -112,9 +110,10 @@ int RunPoseEditor(const Options& options) {
         }
         request.edits.push_back(*edit);
     }
-    engine::Resources::SetRoot(FindAssets(options));
-    engine::Application::SetHeadless(true);
-    engine::Engine engine;
+    engine::EngineOptions engineOptions;
+    engineOptions.assetsRoot = FindAssets(options);
+    engineOptions.headless = true;
+    engine::Engine engine(engineOptions);
     PoseEditOutcome outcome = EditPose(request);
     if (!outcome.ok) {
         std::cerr << "pose not written: " << outcome.error << "\n";

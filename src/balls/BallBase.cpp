@@ -1,8 +1,8 @@
 #include "balls/BallBase.h"
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/runtime/Random.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(BallBase, engine::Component)

@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/MissingFields.h"
 #include "platform/serialize/TypeRegistry.h"
 

@@ -9,10 +9,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/runtime/Routine.h"
 #include "platform/serialize/Reflector.h"
 
 /// The player's launcher. While the pointer is held it turns towards it within a cone and shows

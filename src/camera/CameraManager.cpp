@@ -1,9 +1,8 @@
 #include "camera/CameraManager.h"
 
-#include "game/Level.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/tween/TransformTweens.h"
 
@@ -27,7 +26,7 @@ void CameraManager::Initialize() {
     forward = transform()->forward();
 }
 
-void CameraManager::StartLevel(Level* newLevel) {
+void CameraManager::StartLevel(engine::Component* newLevel) {
     level = newLevel;
     points.clear();
     UpdateCameraController();

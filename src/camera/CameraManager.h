@@ -15,8 +15,6 @@ class Camera;
 
 namespace NewGame {
 
-class Level;
-
 /// Drives the game camera: snaps it to its goals when a level starts, eases it every frame and
 /// shakes it on request. The camera sits at the origin of this object; the controller moves this
 /// object, a shake moves only the camera.
@@ -25,7 +23,8 @@ public:
     float stiffness = 5;
 
     void Initialize();
-    void StartLevel(Level* level);
+    /// Frames the level that starts (the camera needs only to know that one is playing).
+    void StartLevel(engine::Component* level);
     /// A short standard shake.
     void Shake();
 
@@ -44,7 +43,7 @@ private:
     std::unique_ptr<Brisquel::CameraController> cameraController;
     engine::Vec3 forward;
     std::vector<engine::Vec3> points;
-    engine::Ref<Level> level;
+    engine::Ref<engine::Component> level;
     engine::tween::Tween shakeTweener;
 };
 

@@ -8,7 +8,7 @@
 #include "math/Vec3.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/runtime/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/serialize/Reflector.h"
 
 namespace engine {

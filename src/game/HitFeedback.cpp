@@ -5,8 +5,8 @@
 #include "balls/BallBase.h"
 #include "platform/core/FindObjects.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
 #include "platform/physics2d/Collision2D.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(NewGame::HitFeedback, engine::Component)

@@ -4,9 +4,9 @@
 #include "game/GameManager.h"
 #include "game/GameSettings.h"
 #include "game/ScreenUtility.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/CanvasScaler.h"
 

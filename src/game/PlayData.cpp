@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/runtime/Random.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
@@ -40,30 +40,21 @@ bool ReadRecord(const std::string& text, PlayData& record) {
 
 }  // namespace
 
-const std::vector<uint8_t>& PlayData::Key() {
+std::vector<uint8_t> PlayData::Key() {
     // The key can be replaced by a setting (16 printable ASCII characters); the built-in text
     // is the default, so files written before stay readable.
-    static const std::vector<uint8_t> key = [] {
-        std::string text = engine::Settings::GetString(kKeySetting, kDefaultKey);
-        if (!IsValidKey(text)) {
-            engine::Log::Warning(
-                "setting \"{}\" must be 16 printable ASCII characters; using the built-in key",
-                kKeySetting);
-            text = kDefaultKey;
-        }
-        return std::vector<uint8_t>(text.begin(), text.end());
-    }();
-    return key;
+    std::string text = engine::Settings::GetString(kKeySetting, kDefaultKey);
+    if (!IsValidKey(text)) {
+        engine::Log::Warning(
+            "setting \"{}\" must be 16 printable ASCII characters; using the built-in key",
+            kKeySetting);
+        text = kDefaultKey;
+    }
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-const std::filesystem::path& PlayData::FilePath() {
-    static std::filesystem::path path;
-    static unsigned generation = ~0u;
-    if (generation != engine::DataFolder::Generation()) {
-        generation = engine::DataFolder::Generation();
-        path = engine::DataFolder::Path().string() + "/ngplaydata";
-    }
-    return path;
+std::filesystem::path PlayData::FilePath() {
+    return engine::DataFolder::Path().string() + "/ngplaydata";
 }
 
 std::vector<uint8_t> PlayData::XOR(const std::vector<uint8_t>& data,

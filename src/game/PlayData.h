@@ -31,8 +31,8 @@ public:
     static constexpr const char* kDefaultKey = "Nb7Qm2Xc9Lp4Rt6W";
 
 private:
-    static const std::vector<uint8_t>& Key();
-    static const std::filesystem::path& FilePath();
+    static std::vector<uint8_t> Key();
+    static std::filesystem::path FilePath();
 };
 
 }  // namespace NewGame

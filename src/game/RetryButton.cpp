@@ -1,7 +1,7 @@
 #include "game/RetryButton.h"
 
 #include "game/GameManager.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/PointerEventData.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "balls/BallBase.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/physics2d/Rigidbody2D.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/MissingFields.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(AcceleratorField, GimmickBase)

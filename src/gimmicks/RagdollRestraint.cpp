@@ -3,8 +3,8 @@
 #include <string>
 
 #include "balls/BallBase.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/MissingFields.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/Instantiate.h"

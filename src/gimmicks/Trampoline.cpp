@@ -2,7 +2,7 @@
 
 #include "balls/BallBase.h"
 #include "math/Kick.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/tween/Tweens.h"
 

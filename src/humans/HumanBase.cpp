@@ -1,6 +1,6 @@
 #include "humans/HumanBase.h"
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(ColliderPointSender, engine::Component)

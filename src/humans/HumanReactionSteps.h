@@ -6,9 +6,9 @@
 
 #include "humans/HumanBase.h"
 #include "math/Vec3.h"
+#include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics3d/Rigidbody.h"
-#include "platform/runtime/Routine.h"
 #include "platform/tween/Tween.h"
 
 /// The building blocks of the characters' reactions. Each takes what it works on and does

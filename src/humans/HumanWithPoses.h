@@ -2,7 +2,7 @@
 
 #include "humans/HumanBase.h"
 #include "math/Vec3.h"
-#include "platform/runtime/Routine.h"
+#include "platform/core/Routine.h"
 #include "platform/serialize/Reflector.h"
 
 /// A character that shows its reactions through its recorded poses, with a swelling, shaking

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "humans/HumanBase.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/JsonTextEdit.h"
 #include "platform/serialize/ObjectTemplate.h"

@@ -4,10 +4,10 @@
 
 #include "balls/BallBase.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics2d/Collision2D.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(RagdollDynamicCollider2D, engine::Component)

@@ -1,6 +1,6 @@
 #include "humans/RagdollManager.h"
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/tween/Tweens.h"
 

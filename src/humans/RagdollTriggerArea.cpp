@@ -2,8 +2,8 @@
 
 #include "balls/BallBase.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics2d/Collider2D.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(RagdollTriggerArea, engine::Component)

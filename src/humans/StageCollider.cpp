@@ -2,7 +2,7 @@
 
 #include "balls/BallBase.h"
 #include "platform/core/GameObject.h"
-#include "platform/runtime/Time.h"
+#include "platform/core/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(StageCollider, engine::Component)

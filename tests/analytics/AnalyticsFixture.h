@@ -22,12 +22,6 @@ protected:
         engine::DataFolder::SetOverride(data.path());
         engine::AttributionService::Reset();
     }
-    ~AnalyticsTest() override {
-        engine::Settings::Close();
-        engine::AttributionService::Reset();
-        engine::Resources::UnloadAll();
-        engine::DataFolder::SetOverride({});
-    }
 
     TempFolder data;
 };
@@ -39,10 +33,7 @@ public:
         engine::Resources::UnloadAll();
         engine::Resources::SetRoot(folder.path());
     }
-    ~ScopedAssets() {
-        engine::Resources::UnloadAll();
-        engine::Resources::SetRoot(previous_);
-    }
+    ~ScopedAssets() { engine::Resources::SetRoot(previous_); }
     void Write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories((folder.path() / path).parent_path());
         WriteText(folder.path() / path, text);

@@ -41,9 +41,7 @@ protected:
     // The app closed and opened again: a new engine, the settings read back from disk.
     void Relaunch() {
         engine::Settings::Close();
-        engine::AttributionService::Reset();
-        engine_.reset();
-        engine_ = std::make_unique<engine::Engine>();
+        EngineTest::Relaunch();
     }
 
     static void ExpectLevelEvent(const Analytics::Event& event, Analytics::EventType type,

@@ -103,12 +103,8 @@ protected:
         Resources::SetRoot(GAME_SOURCE_ASSETS);
         DataFolder::SetOverride(data_.path());
     }
-    ~ShippedAsset() override {
-        engine_.reset();
-        Settings::Close();
-        Resources::UnloadAll();
-        DataFolder::SetOverride({});
-    }
+    // The engine goes before the data folder it may still write into.
+    ~ShippedAsset() override { engine_.reset(); }
 
     template <class A>
     void ExpectLoads(const std::string& path) {

@@ -49,32 +49,32 @@ struct FrameState {
 
 class Autoplay : public testing_support::EngineTest {
 protected:
-    Autoplay() { Resources::SetRoot(GAME_SOURCE_ASSETS); }
-    ~Autoplay() override {
-        StopGame();
-        Resources::UnloadAll();
-    }
+    ~Autoplay() override { StopGame(); }
 
     // A fresh engine and a fresh save (at `savedIndex`) running the game scene.
     void StartGame(int savedIndex = 0) {
+        FreshEngine(savedIndex);
+        LoadGame();
+    }
+    void FreshEngine(int savedIndex) {
         StopGame();
         data_.emplace();
+        engine_ = std::make_unique<Engine>();
         DataFolder::SetOverride(data_->path());
         if (savedIndex != 0) {
             PlayData saved;
             saved.levelIndex = savedIndex;
             saved.Save();
         }
-        engine_ = std::make_unique<Engine>();
         Random::InitState(kSeed);
+    }
+    void LoadGame() {
         ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game.json")) << log_.Dump();
         volleys_ = 0;
         wasShooting_ = false;
     }
     void StopGame() {
         engine_.reset();
-        Settings::Close();
-        DataFolder::SetOverride({});
         data_.reset();
     }
     InputSystem& input() { return engine_->System<InputSystem>(); }
@@ -166,7 +166,9 @@ TEST_F(Autoplay, ARecordedSessionReplaysFrameForFrame) {
 }
 
 TEST_F(Autoplay, GivesUpOnALevelItCannotFinishWithinItsShotsAndNamesTheAimsItTried) {
-    // A restraint far out of the balls' reach, added to the first level with a cannon.
+    // A restraint far out of the balls' reach, added to the first level with a cannon: the
+    // engine's loaded copy of the level is changed before the game starts.
+    FreshEngine(0);
     auto table = Resources::Load<LevelTable>("levels/table.json");
     int chosen = 0;
     std::shared_ptr<ObjectTemplate> level;
@@ -182,7 +184,10 @@ TEST_F(Autoplay, GivesUpOnALevelItCannotFinishWithinItsShotsAndNamesTheAimsItTri
     // Balls that fall far below go back to their start, to be loaded and fired again.
     for (BallBase* ball : level->mutableRoot().GetComponentsInChildren<BallBase>())
         ball->positionResetThreshold = 9.5f;
-    StartGame(chosen);
+    PlayData saved;
+    saved.levelIndex = chosen;
+    saved.Save();
+    LoadGame();
     Autoplayer player(input(), {.levels = 1, .maxShotsPerLevel = 6});
     PlayTable(player, 0);
     ASSERT_TRUE(player.finished());

@@ -53,10 +53,6 @@ protected:
         eye->transform()->SetPosition({0, 0.4f, -20});
         eye->AddComponent<Camera>();
     }
-    ~Characters() override {
-        engine_.reset();
-        Resources::UnloadAll();
-    }
     void Place(const PinCase& c) {
         auto tpl = ObjectTemplate::FromJson(Json::parse(PinnedCharacter(c)), "test/stage.json");
         ASSERT_NE(tpl, nullptr);

@@ -54,17 +54,13 @@ protected:
         DataFolder::SetOverride(data_.path());
         EventSystem::SetPointerSource([this] { return pointer_; });
     }
-    ~GameScene() override {
-        EventSystem::SetPointerSource(nullptr);
-        engine_.reset();
-        Settings::Close();
-        Resources::UnloadAll();
-        DataFolder::SetOverride({});
-    }
+    // The engine goes before the data folder it may still write into.
+    ~GameScene() override { engine_.reset(); }
 
     // A fresh engine running the scene from the saved level `savedIndex`.
     void StartGame(int savedIndex = 0) {
-        engine_ = std::make_unique<Engine>();
+        Relaunch();
+        EventSystem::SetPointerSource([this] { return pointer_; });
         Random::InitState(7);
         PlayData saved;
         saved.levelIndex = savedIndex;

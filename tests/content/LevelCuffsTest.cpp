@@ -26,10 +26,6 @@ constexpr float kOnTheCuff = 0.15f;
 class LevelCuffs : public testing_support::EngineTest {
 protected:
     LevelCuffs() { Resources::SetRoot(GAME_SOURCE_ASSETS); }
-    ~LevelCuffs() override {
-        engine_.reset();
-        Resources::UnloadAll();
-    }
 };
 
 // The world point a cuff's joint pins: its anchor on the bone it sits on.

@@ -37,10 +37,6 @@ protected:
         auto tpl = Resources::Load<ObjectTemplate>("levels/Level02.json");
         level_ = Instantiate(*tpl, {0, 0, 0}, Quat::Identity())->GetComponent<NewGame::Level>();
     }
-    ~TwoCuffsLevel() override {
-        engine_.reset();
-        Resources::UnloadAll();
-    }
     RagdollRestraint* Cuff(const char* name) const {
         return level_->transform()
             ->Find(std::string("Gimmicks/") + name)

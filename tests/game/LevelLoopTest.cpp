@@ -39,13 +39,8 @@ protected:
         DataFolder::SetOverride(data_.path());
         Resources::SetRoot(TEST_DATA_DIR);
     }
-    ~LevelLoop() override {
-        engine_.reset();
-        Settings::Close();
-        Resources::UnloadAll();
-        Resources::SetRoot(GAME_SOURCE_ASSETS);
-        DataFolder::SetOverride({});
-    }
+    // The engine goes before the data folder it may still write into.
+    ~LevelLoop() override { engine_.reset(); }
     void StartGame(int savedIndex = 0) {
         if (savedIndex != 0) {
             PlayData d;
@@ -124,7 +119,7 @@ TEST_F(LevelLoop, JustLoopedIsTrueOnlyOnTheFirstPassThroughTheLastEntry) {
     };
     for (Case c : {Case{2, true}, Case{5, false}}) {
         SCOPED_TRACE(c.savedIndex);
-        engine_ = std::make_unique<Engine>();
+        Relaunch();
         StartGame(c.savedIndex);
         EXPECT_EQ(level()->gameObject()->name(), "Held") << "index 2 and 5 both map to entry 2";
         BreakAllRestraints();
@@ -147,7 +142,7 @@ TEST_F(LevelLoop, JustLoopedIsTrueOnlyOnTheFirstPassThroughTheLastEntry) {
 TEST_F(LevelLoop, RetryReloadsTheSameLevelAndSavesAgainWithoutALevelEnd) {
     StartGame(1);
     // "Free" at index 1 completes by itself; go to index 0's twin at 3 instead.
-    engine_ = std::make_unique<Engine>();
+    Relaunch();
     StartGame(3);
     Level* first = level();
     auto before = std::filesystem::last_write_time(data_ / "ngplaydata");

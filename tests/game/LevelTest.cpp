@@ -24,11 +24,6 @@ namespace {
 class Levels : public testing_support::EngineTest {
 protected:
     Levels() { Resources::SetRoot(TEST_DATA_DIR); }
-    ~Levels() override {
-        Resources::UnloadAll();
-        Resources::SetRoot(GAME_SOURCE_ASSETS);
-        Screen::SetSize(720, 1280);
-    }
     static LevelTable TableOf(std::vector<std::string> paths) {
         LevelTable t;
         for (auto& p : paths) t.levelMetaDataList.push_back({p, ""});

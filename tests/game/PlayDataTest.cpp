@@ -4,7 +4,8 @@
 #include <iterator>
 
 #include "game/PlayData.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/runtime/Random.h"
 #include "platform/storage/DataFolder.h"
 #include "support/TempFolder.h"
@@ -16,14 +17,12 @@ namespace {
 
 class PlayDataTest : public ::testing::Test {
 protected:
+    engine::Engine engine_;
     PlayDataTest() {
         engine::Log::SetConsoleEnabled(false);
         engine::DataFolder::SetOverride(folder_.path());
     }
-    ~PlayDataTest() override {
-        engine::DataFolder::SetOverride({});
-        engine::Log::SetConsoleEnabled(true);
-    }
+    ~PlayDataTest() override { engine::Log::SetConsoleEnabled(true); }
     std::filesystem::path File() const { return folder_ / "ngplaydata"; }
     std::vector<uint8_t> ReadFile() const {
         std::ifstream in(File(), std::ios::binary);

@@ -26,10 +26,6 @@ protected:
             "test/hand.json");
         hand_ = Instantiate(*tpl)->GetComponentInChildren<TutorialHand>(true);
     }
-    ~Hand() override {
-        Resources::UnloadAll();
-        Resources::SetRoot(GAME_SOURCE_ASSETS);
-    }
     std::string Picture() const { return hand_->HandImage()->sprite()->assetPath(); }
     bool Shown() const { return hand_->gameObject()->activeSelf(); }
     TutorialHand* hand_;

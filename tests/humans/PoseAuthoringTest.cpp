@@ -72,10 +72,6 @@ protected:
         testing_support::WriteText(assets_ / "Pair.json", kPair);
         Resources::SetRoot(assets_.path());
     }
-    ~PoseAuthoring() override {
-        Resources::UnloadAll();
-        Resources::SetRoot(GAME_SOURCE_ASSETS);
-    }
     std::string FileText(const std::string& name = "Tester.json") const {
         return testing_support::ReadText(assets_ / name);
     }

@@ -6,13 +6,13 @@
 #include "BuildPaths.h"
 #include "balls/BallBase.h"
 #include "humans/StageCollider.h"
+#include "platform/core/Time.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/Collision.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/EngineFixture.h"
@@ -37,10 +37,6 @@ protected:
     StageColliderTest() {
         Resources::SetRoot(GAME_SOURCE_ASSETS);
         Time::SetFixedDeltaTime(kStep);
-    }
-    ~StageColliderTest() override {
-        engine_.reset();
-        Resources::UnloadAll();
     }
     static GameObject* Spawn(const char* path, Vec3 at) {
         return Instantiate(*Resources::Load<ObjectTemplate>(path), at, Quat::Identity());

@@ -18,7 +18,6 @@ protected:
         Screen::SetSize(1080, 1920);
         handler_ = GameObject::Create("raycaster")->AddComponent<FullScreenInputHandler>();
     }
-    ~PointerInput() override { Screen::SetSize(720, 1280); }
     size_t Cast(Vec2 p, int id = 0) {
         PointerEventData e;
         e.pointerId = id;

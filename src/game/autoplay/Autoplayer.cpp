@@ -15,10 +15,10 @@
 #include "gimmicks/GimmickManager.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "input/UserInput.h"
+#include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Screen.h"
-#include "platform/runtime/Time.h"
 #include "platform/ui/EventSystem.h"
 
 namespace NewGame {

@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/attribution/AttributionRecordJson.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
 
@@ -13,14 +14,8 @@ namespace engine {
 
 namespace {
 
-struct ServiceState {
-    bool started = false;
-    AttributionCallback attributionChanged;
-};
-
-ServiceState& State() {
-    static ServiceState state;
-    return state;
+AttributionState& State() {
+    return EngineCore::Require("AttributionService").System<AttributionState>();
 }
 
 nlohmann::json Optional(const std::optional<double>& value) {
@@ -45,7 +40,7 @@ std::filesystem::path AttributionService::RecordFile() {
 }
 
 void AttributionService::Start(const AttributionConfig& config) {
-    ServiceState& state = State();
+    AttributionState& state = State();
     state.started = true;
     state.attributionChanged = config.attributionChanged;
     Record("start",
@@ -109,7 +104,9 @@ bool AttributionService::IsStarted() {
 }
 
 void AttributionService::Reset() {
-    State() = ServiceState{};
+    AttributionState& state = State();
+    state.started = false;
+    state.attributionChanged = nullptr;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/attribution/AttributionTypes.h"
+#include "platform/core/EngineSystem.h"
 
 namespace engine {
 
@@ -26,12 +27,18 @@ public:
     static bool DeliverAttributionFrom(const std::filesystem::path& file);
 
     static bool IsStarted();
-    /// Forgets the start and the callback (tests, and an engine shut down and made again).
+    /// Forgets the start and the callback.
     static void Reset();
 
     static std::filesystem::path RecordFile();
     static constexpr std::string_view kRecordFileName = "attribution.jsonl";
     static constexpr std::string_view kFeedFileName = "attribution_feed.json";
+};
+
+/// The engine's attribution session behind `AttributionService`.
+struct AttributionState final : EngineSystem {
+    bool started = false;
+    AttributionCallback attributionChanged;
 };
 
 }  // namespace engine

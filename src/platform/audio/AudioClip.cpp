@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "platform/audio/AudioSource.h"
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/EngineCore.h"
 #include "platform/core/GameObject.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::AudioSource, engine::Component)
@@ -13,12 +13,12 @@ namespace engine {
 namespace {
 
 AudioSystem* System() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     return engine ? &engine->System<AudioSystem>() : nullptr;
 }
 
 AudioSystem* ExistingSystem() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     return engine ? engine->FindSystem<AudioSystem>() : nullptr;
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Time.h"
 
 namespace engine {
 
@@ -18,7 +18,12 @@ float Clamp01(float v) {
 
 }  // namespace
 
-AudioSystem::AudioSystem() {
+AudioSystem::AudioSystem() = default;
+AudioSystem::~AudioSystem() = default;
+
+AudioBackend& AudioSystem::Backend() {
+    // The device opens with the first sound, so engines that never play one never open it.
+    if (backend_) return *backend_;
     if (!Application::isHeadless()) {
         std::string error;
         backend_ = OpenDeviceAudioBackend(error);
@@ -26,9 +31,9 @@ AudioSystem::AudioSystem() {
             Log::Warning("no sound device could be opened ({}); the game runs silent", error);
     }
     if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
+    backend_->SetMasterVolume(master_);
+    return *backend_;
 }
-
-AudioSystem::~AudioSystem() = default;
 
 float AudioSystem::VolumeOf(const Voice& v) const {
     auto* owner = static_cast<const AudioSource*>(Object::Resolve(v.owner));
@@ -48,7 +53,7 @@ VoiceId AudioSystem::Play(const AudioSource* owner, std::shared_ptr<const AudioC
             loop,
             followOwnerLoop && owner};
     v.appliedVolume = VolumeOf(v);
-    backend_->Start(v.id, v.clip, v.appliedVolume, v.loop);
+    Backend().Start(v.id, v.clip, v.appliedVolume, v.loop);
     voices_.push_back(std::move(v));
     return voices_.back().id;
 }
@@ -95,7 +100,7 @@ void AudioSystem::BeginFrame() {
         v.elapsed = std::fmod(v.elapsed, double(v.clip->length()));
         return false;
     });
-    backend_->Update();
+    if (backend_) backend_->Update();
 }
 
 void AudioSystem::EndFrame() {
@@ -117,7 +122,7 @@ void AudioSystem::EndFrame() {
 
 void AudioSystem::SetMasterVolume(float volume) {
     master_ = Clamp01(volume);
-    backend_->SetMasterVolume(master_);
+    if (backend_) backend_->SetMasterVolume(master_);
 }
 
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {

@@ -7,8 +7,8 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
-#include "platform/runtime/EngineSystem.h"
 
 namespace engine {
 
@@ -21,7 +21,6 @@ class AudioSystem final : public EngineSystem {
 public:
     AudioSystem();
     ~AudioSystem() override;
-    int Order() const override { return 100; }
     void BeginFrame() override;
     void EndFrame() override;
 
@@ -38,10 +37,12 @@ public:
     void SetMasterVolume(float volume);
     float masterVolume() const { return master_; }
     /// Pauses the device (the game keeps track of time as usual).
-    void SetPaused(bool paused) { backend_->SetPaused(paused); }
+    void SetPaused(bool paused) {
+        if (backend_) backend_->SetPaused(paused);
+    }
 
-    /// "device" or "silent".
-    const char* backendName() const { return backend_->name(); }
+    /// "device" or "silent"; opens the device if no sound has yet.
+    const char* backendName() { return Backend().name(); }
     /// Swaps the backend; voices playing now go on in the new one from their start.
     void UseBackend(std::unique_ptr<AudioBackend> backend);
 
@@ -57,6 +58,7 @@ private:
         bool followOwnerLoop;
     };
     float VolumeOf(const Voice& v) const;
+    AudioBackend& Backend();
 
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;

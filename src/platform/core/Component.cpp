@@ -2,15 +2,14 @@
 
 #include <typeinfo>
 
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
-#include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
 
 Component::~Component() {
-    if (Engine* engine = Engine::Current()) engine->Unregister(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->Unregister(this);
 }
 
 Transform* Component::transform() const {
@@ -41,7 +40,7 @@ void Component::Enable() {
     live_ = true;
     OnEnable();
     if (!live_) return;  // OnEnable may switch it straight off again
-    if (Engine* engine = Engine::Current()) {
+    if (EngineCore* engine = EngineCore::Current()) {
         engine->Register(this);
         if (!started_) engine->QueueStart(this);
     }
@@ -50,17 +49,17 @@ void Component::Enable() {
 void Component::Skip(uint8_t hook) {
     if (skipped_ & hook) return;
     skipped_ |= hook;
-    if (Engine* engine = Engine::Current()) engine->NoteSkipped(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->NoteSkipped(this);
 }
 
 void Component::Disable() {
     live_ = false;
-    if (Engine* engine = Engine::Current()) engine->Unregister(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->Unregister(this);
     OnDisable();
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (!engine) return {};
     if (!live_ && !(gameObject_ && gameObject_->activeInHierarchy())) {
         Log::Error("StartRoutine on \"{}\", whose object is inactive: the routine does not run",
@@ -71,15 +70,11 @@ RoutineHandle Component::StartRoutine(Routine routine) {
 }
 
 void Component::StopRoutine(RoutineHandle handle) {
-    if (Engine* engine = Engine::Current()) engine->Routines().Stop(handle);
+    if (EngineCore* engine = EngineCore::Current()) engine->Routines().Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-    if (Engine* engine = Engine::Current()) engine->Routines().StopAll(this);
-}
-
-const TypeInfo* Component::Type() const {
-    return TypeRegistry::Find(typeid(*this));
+    if (EngineCore* engine = EngineCore::Current()) engine->Routines().StopAll(this);
 }
 
 void Component::DestroyNow() {
@@ -90,7 +85,7 @@ void Component::DestroyNow() {
     }
     MarkDestroying();
     if (live_) Disable();
-    if (Engine* engine = Engine::Current()) engine->Routines().StopAll(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->Routines().StopAll(this);
     if (awoken_) {
         awoken_ = false;
         OnDestroy();

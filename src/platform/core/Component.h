@@ -4,13 +4,12 @@
 #include <vector>
 
 #include "platform/core/Object.h"
-#include "platform/runtime/Routine.h"
+#include "platform/core/Routine.h"
 
 namespace engine {
 
 class GameObject;
 class Transform;
-class TypeInfo;
 class Collider2D;
 struct Collision2D;
 struct Collision;
@@ -47,9 +46,6 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
-    /// The registered type of this component (name, fields), or null for unregistered types.
-    const TypeInfo* Type() const;
-
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -75,7 +71,7 @@ protected:
 
 private:
     friend class GameObject;
-    friend class Engine;
+    friend class EngineCore;
     void Enable();
     void Disable();
     // A hook found not overridden: the loop drops the component from that list at frame end.

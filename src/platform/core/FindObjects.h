@@ -2,16 +2,16 @@
 
 #include <vector>
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/runtime/Engine.h"
 
 namespace engine {
 
 /// The first component of type T in the loaded scenes (active scene first), depth-first.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (!engine) return nullptr;
     for (Scene* scene : engine->Scenes().Loaded())
         for (size_t i = 0; i < scene->rootCount(); ++i)
@@ -23,7 +23,7 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
     out.clear();
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (!engine) return;
     std::vector<T*> part;
     for (Scene* scene : engine->Scenes().Loaded()) {

@@ -1,10 +1,9 @@
 #include "platform/core/GameObject.h"
 
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
-#include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
 
@@ -26,7 +25,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     GameObject* raw = object.get();
     if (parent) {
         parent->gameObject()->AttachChild(std::move(object));
-    } else if (Engine* engine = Engine::Current()) {
+    } else if (EngineCore* engine = EngineCore::Current()) {
         engine->Scenes().Active().AddRoot(std::move(object));
     } else {
         Log::Error("GameObject::Create(\"{}\") without an engine or a parent", raw->name());
@@ -48,16 +47,12 @@ GameObject* FindActiveByName(GameObject* object, std::string_view name) {
 }  // namespace
 
 GameObject* GameObject::Find(std::string_view name) {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (!engine) return nullptr;
     for (Scene* scene : engine->Scenes().Loaded())
         for (size_t i = 0; i < scene->rootCount(); ++i)
             if (GameObject* found = FindActiveByName(scene->root(i), name)) return found;
     return nullptr;
-}
-
-Component* GameObject::AddComponent(const TypeInfo& type) {
-    return AddComponent(type.Create());
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
@@ -110,7 +105,7 @@ void GameObject::ActivateComponents() {
 }
 
 void GameObject::DeactivateComponents() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->live_) c->Disable();

@@ -13,7 +13,6 @@ namespace engine {
 class Component;
 class Transform;
 class Scene;
-class TypeInfo;
 
 /// A node of the scene hierarchy: a name, an active flag, a transform, components and children.
 /// It owns its components and children; a scene owns its root objects.
@@ -38,7 +37,6 @@ public:
 
     template <class T>
     T* AddComponent();
-    Component* AddComponent(const TypeInfo& type);
     /// Adds an already-made component (clones and loaders use this).
     Component* AddComponent(std::unique_ptr<Component> component);
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/EngineCore.h"
 
 namespace engine {
 
@@ -66,7 +66,7 @@ Object* Object::Resolve(ObjectHandle h) {
 void Object::Destroy(Object* object) {
     if (!object || object->destroying_) return;
     object->destroying_ = true;
-    if (Engine* engine = Engine::Current()) {
+    if (EngineCore* engine = EngineCore::Current()) {
         engine->QueueDestroy(object);
     } else {
         object->DestroyNow();

@@ -43,7 +43,7 @@ protected:
     void MarkDestroying() { destroying_ = true; }
 
 private:
-    friend class Engine;
+    friend class EngineCore;
     ObjectHandle handle_;
     uint64_t instanceId_;
     bool destroying_ = false;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/runtime/Engine.h"
 
 namespace engine {
 
@@ -145,7 +145,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         newParent->gameObject()->AttachChild(std::move(owned));
     } else if (scene) {
         scene->AddRoot(std::move(owned));
-    } else if (Engine* engine = Engine::Current()) {
+    } else if (EngineCore* engine = EngineCore::Current()) {
         engine->Scenes().Active().AddRoot(std::move(owned));
     }
     if (worldPositionStays) {

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "platform/core/EngineCore.h"
 #include "platform/input/InputSystem.h"
-#include "platform/runtime/Engine.h"
 
 namespace engine {
 
@@ -24,13 +24,13 @@ constexpr NamedButton kButtons[] = {
 
 // Reads never make the system: a read from inside another system's hook must not add one.
 const InputState* State() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     InputSystem* system = engine ? engine->FindSystem<InputSystem>() : nullptr;
     return system ? &system->state() : nullptr;
 }
 
 void ReportUnknown(std::string_view kind, std::string_view name) {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     InputSystem* system = engine ? engine->FindSystem<InputSystem>() : nullptr;
     if (system) system->ReportUnknownName(kind, name);
 }
@@ -99,7 +99,7 @@ bool Input::multiTouchEnabled() {
     return s ? s->multiTouchEnabled() : true;
 }
 void Input::SetMultiTouchEnabled(bool enabled) {
-    if (Engine* engine = Engine::Current())
+    if (EngineCore* engine = EngineCore::Current())
         engine->System<InputSystem>().SetMultiTouchEnabled(enabled);
 }
 

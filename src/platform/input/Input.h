@@ -6,8 +6,6 @@
 #include "math/Vec3.h"
 #include "platform/input/InputTypes.h"
 
-union SDL_Event;
-
 namespace engine {
 
 /// What the player is doing with mouse, fingers and keys, as of the start of this frame.
@@ -47,10 +45,6 @@ public:
     static bool GetKey(Key key);
     static bool GetKeyDown(Key key);
     static bool GetKeyUp(Key key);
-
-    /// Feeds one window event to the input system; the window's event pump calls this for every
-    /// event. Events take effect at the start of the next frame.
-    static void HandleSdlEvent(const SDL_Event& event);
 };
 
 }  // namespace engine

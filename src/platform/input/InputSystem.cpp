@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/runtime/Screen.h"
-#include "platform/runtime/Time.h"
 
 namespace engine {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "math/Vec2.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputTypes.h"
-#include "platform/runtime/EngineSystem.h"
 
 namespace engine {
 
@@ -22,7 +22,6 @@ namespace engine {
 class InputSystem final : public EngineSystem {
 public:
     InputSystem();
-    int Order() const override { return -1000; }
     void BeginFrame() override;
 
     /// Queues a raw event for the next frame.

@@ -1,12 +1,13 @@
 // Translates window events into input events: window coordinates (top-left origin, in points)
 // become drawable pixels with the origin at the bottom left.
+#include "platform/input/SdlInput.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "platform/input/Input.h"
+#include "platform/core/EngineCore.h"
 #include "platform/input/InputSystem.h"
-#include "platform/runtime/Engine.h"
 #include "platform/runtime/Screen.h"
 
 namespace engine {
@@ -133,8 +134,8 @@ std::optional<InputEvent> Translate(const SDL_Event& sdl) {
 
 }  // namespace
 
-void Input::HandleSdlEvent(const SDL_Event& event) {
-    Engine* engine = Engine::Current();
+void HandleSdlEvent(const SDL_Event& event) {
+    EngineCore* engine = EngineCore::Current();
     if (!engine) return;
     if (auto translated = Translate(event)) engine->System<InputSystem>().Queue(*translated);
 }

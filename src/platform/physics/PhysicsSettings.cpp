@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/DataAsset.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::CircleCollider2D, engine::Collider2D)

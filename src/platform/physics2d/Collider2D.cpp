@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/physics2d/Physics2DWorld.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/World2D.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::Collider2D, engine::Component)
@@ -98,7 +98,7 @@ void Collider2D::Refit() {
 }
 
 std::string Collider2D::Describe() const {
-    const TypeInfo* type = Type();
+    const TypeInfo* type = TypeOf(*this);
     return fmt::format("{} on \"{}\"", type ? type->shortName() : std::string_view("Collider2D"),
                        name());
 }

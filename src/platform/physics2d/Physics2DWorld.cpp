@@ -1,8 +1,10 @@
 #include "platform/physics2d/Physics2DWorld.h"
 
+#include <chrono>
+
+#include "platform/core/EngineCore.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics2d/World2D.h"
-#include "platform/runtime/Engine.h"
 
 namespace engine {
 
@@ -13,12 +15,14 @@ Physics2DWorld::Physics2DWorld()
 Physics2DWorld::~Physics2DWorld() = default;
 
 Physics2DWorld* Physics2DWorld::Current() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     return engine ? &engine->System<Physics2DWorld>() : nullptr;
 }
 
 void Physics2DWorld::FixedStep(float dt) {
+    auto start = std::chrono::steady_clock::now();
     impl_->Step(dt);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 math::Vec2 Physics2DWorld::gravity() const {

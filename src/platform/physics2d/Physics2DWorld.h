@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "math/Vec2.h"
-#include "platform/runtime/EngineSystem.h"
+#include "platform/core/EngineSystem.h"
 
 namespace engine {
 
@@ -18,17 +18,15 @@ class World2D;
 /// delivers the contact and trigger callbacks of the step.
 class Physics2DWorld final : public EngineSystem {
 public:
-    /// Steps before the 3D world.
-    static constexpr int kOrder = 100;
-
     Physics2DWorld();
     ~Physics2DWorld() override;
 
-    /// The current engine's world, made on first use; null without an engine.
+    /// The current engine's world; null without an engine.
     static Physics2DWorld* Current();
 
-    int Order() const override { return kOrder; }
     void FixedStep(float dt) override;
+    /// Wall-clock seconds spent in steps so far, for profiling.
+    double stepSeconds() const { return stepSeconds_; }
 
     math::Vec2 gravity() const;
     void SetGravity(math::Vec2 gravity);
@@ -44,6 +42,7 @@ public:
 private:
     std::shared_ptr<const PhysicsSettings> settings_;
     std::unique_ptr<physics2d::World2D> impl_;
+    double stepSeconds_ = 0;
 };
 
 }  // namespace engine

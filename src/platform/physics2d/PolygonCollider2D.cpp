@@ -2,8 +2,8 @@
 
 #include <box2d/b2_settings.h>
 
+#include "platform/core/Log.h"
 #include "platform/physics2d/PolygonPieces.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::PolygonCollider2D, engine::Collider2D)

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/Physics2DWorld.h"
 #include "platform/physics2d/PhysicsMaterial2D.h"
 #include "platform/physics2d/World2D.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::Rigidbody2D, engine::Component)

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/physics3d/Physics3DWorld.h"
 #include "platform/physics3d/World3D.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::Collider, engine::Component)
@@ -65,7 +65,7 @@ void Collider::Refit() {
 }
 
 std::string Collider::Describe() const {
-    const TypeInfo* type = Type();
+    const TypeInfo* type = TypeOf(*this);
     return fmt::format("{} on \"{}\"", type ? type->shortName() : std::string_view("Collider"),
                        name());
 }

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/physics3d/CharacterJoint.h"
 #include "platform/physics3d/FixedJoint.h"
 #include "platform/physics3d/Physics3DWorld.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/World3D.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::Joint, engine::Component)
@@ -57,7 +57,7 @@ void Joint::SetConnectedBody(Rigidbody* body) {
 void Joint::SetAnchor(math::Vec3 anchor) {
     if (!std::isfinite(anchor.x) || !std::isfinite(anchor.y) || !std::isfinite(anchor.z)) {
         Log::Warning("{} on \"{}\": anchor is not finite; ignored",
-                     Type() ? Type()->shortName() : "Joint", name());
+                     TypeOf(*this) ? TypeOf(*this)->shortName() : "Joint", name());
         return;
     }
     anchor_ = anchor;
@@ -73,7 +73,7 @@ void Joint::SetEnableCollision(bool enable) {
 bool Joint::AcceptScale(float scale, const char* what) const {
     if (scale > 0 && std::isfinite(scale)) return true;
     Log::Warning("{} on \"{}\": {} {} is not a positive number; refused",
-                 Type() ? Type()->shortName() : "Joint", name(), what, scale);
+                 TypeOf(*this) ? TypeOf(*this)->shortName() : "Joint", name(), what, scale);
     return false;
 }
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::MeshCollider, engine::Collider)

@@ -1,8 +1,10 @@
 #include "platform/physics3d/Physics3DWorld.h"
 
+#include <chrono>
+
+#include "platform/core/EngineCore.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics3d/World3D.h"
-#include "platform/runtime/Engine.h"
 
 namespace engine {
 
@@ -13,12 +15,14 @@ Physics3DWorld::Physics3DWorld()
 Physics3DWorld::~Physics3DWorld() = default;
 
 Physics3DWorld* Physics3DWorld::Current() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     return engine ? &engine->System<Physics3DWorld>() : nullptr;
 }
 
 void Physics3DWorld::FixedStep(float dt) {
+    auto start = std::chrono::steady_clock::now();
     impl_->Step(dt);
+    stepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 math::Vec3 Physics3DWorld::gravity() const {

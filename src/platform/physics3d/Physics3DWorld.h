@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "math/Vec3.h"
-#include "platform/runtime/EngineSystem.h"
+#include "platform/core/EngineSystem.h"
 
 namespace engine {
 
@@ -18,16 +18,15 @@ class World3D;
 /// the contact callbacks of the step are delivered.
 class Physics3DWorld final : public EngineSystem {
 public:
-    static constexpr int kOrder = 200;
-
     Physics3DWorld();
     ~Physics3DWorld() override;
 
-    /// The current engine's world, made on first use; null without an engine.
+    /// The current engine's world; null without an engine.
     static Physics3DWorld* Current();
 
-    int Order() const override { return kOrder; }
     void FixedStep(float dt) override;
+    /// Wall-clock seconds spent in steps so far, for profiling.
+    double stepSeconds() const { return stepSeconds_; }
 
     math::Vec3 gravity() const;
     void SetGravity(math::Vec3 gravity);
@@ -41,6 +40,7 @@ public:
 private:
     std::shared_ptr<const PhysicsSettings> settings_;
     std::unique_ptr<physics3d::World3D> impl_;
+    double stepSeconds_ = 0;
 };
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/CapsuleCollider.h"
 #include "platform/physics3d/SphereCollider.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::BoxCollider, engine::Collider)

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics3d/Physics3DWorld.h"
 #include "platform/physics3d/World3D.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::Rigidbody, engine::Component)

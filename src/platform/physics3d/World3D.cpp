@@ -6,13 +6,13 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Hierarchy.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Joint.h"
 #include "platform/physics3d/Rigidbody.h"
-#include "platform/runtime/Log.h"
 
 namespace engine::physics3d {
 

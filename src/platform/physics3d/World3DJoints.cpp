@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Hierarchy.h"
 #include "platform/physics3d/CharacterJoint.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/World3D.h"
-#include "platform/runtime/Log.h"
 
 namespace engine::physics3d {
 

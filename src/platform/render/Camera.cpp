@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/Transform.h"
 #include "platform/render/ClipSpace.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/runtime/Engine.h"
 #include "platform/runtime/Screen.h"
 #include "platform/serialize/TypeRegistry.h"
 
@@ -22,17 +22,17 @@ void Camera::Reflect(Reflector<Camera>& r) {
 }
 
 Camera* Camera::Main() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr;
     return system ? system->MainCamera() : nullptr;
 }
 
 void Camera::OnEnable() {
-    if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddCamera(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->System<RenderSystem>().AddCamera(this);
 }
 
 void Camera::OnDisable() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
         system->RemoveCamera(this);
 }

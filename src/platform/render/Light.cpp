@@ -1,7 +1,7 @@
 #include "platform/render/Light.h"
 
+#include "platform/core/EngineCore.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/runtime/Engine.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
@@ -14,11 +14,11 @@ void Light::Reflect(Reflector<Light>& r) {
 }
 
 void Light::OnEnable() {
-    if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddLight(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->System<RenderSystem>().AddLight(this);
 }
 
 void Light::OnDisable() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
         system->RemoveLight(this);
 }

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
+#include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/FieldCodec.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/render/Material.h"
-#include "platform/runtime/Log.h"
 #include "platform/tween/ValueTween.h"
 
 namespace engine::tween {

@@ -1,11 +1,11 @@
 // Reading meshes from our JSON mesh files.
 #include <fmt/format.h>
 
+#include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshGltf.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "platform/render/MeshGltf.h"
 
+#include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
-#include "platform/runtime/Log.h"
 
 #ifdef GAME_HAVE_TINYGLTF
 #pragma GCC diagnostic push

@@ -1,7 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Log.h"
 #include "platform/render/MeshPrimitives.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderFrame.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {

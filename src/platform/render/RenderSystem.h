@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
-#include "platform/runtime/EngineSystem.h"
 
 namespace engine {
 
@@ -39,7 +39,6 @@ public:
     RenderSystem();
     ~RenderSystem() override;
 
-    int Order() const override { return 100; }
     void Render() override;
 
     /// Draws into `backend` from now on (it must outlive its use); null goes back to the null

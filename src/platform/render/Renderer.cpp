@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/runtime/Engine.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
 
 Renderer::~Renderer() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
         system->RemoveRenderer(this);
 }
@@ -21,18 +21,19 @@ void Renderer::Reflect(Reflector<Renderer>& r) {
 }
 
 void Renderer::OnEnable() {
-    if (Engine* engine = Engine::Current()) engine->System<RenderSystem>().AddRenderer(this);
+    if (EngineCore* engine = EngineCore::Current())
+        engine->System<RenderSystem>().AddRenderer(this);
 }
 
 void Renderer::OnDisable() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
         system->RemoveRenderer(this);
 }
 
 void Renderer::NotifyMaterials() {
     if (systemIndex < 0) return;
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
         system->MaterialsChanged(this);
 }

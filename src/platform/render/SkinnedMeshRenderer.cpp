@@ -1,6 +1,6 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 

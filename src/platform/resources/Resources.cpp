@@ -1,11 +1,11 @@
 #include "platform/resources/Resources.h"
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
-#include "BuildPaths.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
+#include "platform/resources/ResourceCache.h"
 
 namespace fs = std::filesystem;
 
@@ -13,14 +13,8 @@ namespace engine {
 
 namespace {
 
-struct Cache {
-    fs::path root = GAME_SOURCE_ASSETS;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
-};
-
-Cache& State() {
-    static Cache cache;
-    return cache;
+ResourceCache& State() {
+    return EngineCore::Require("Resources").System<ResourceCache>();
 }
 
 bool IsInside(const fs::path& inner, const fs::path& outer) {

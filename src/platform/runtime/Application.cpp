@@ -1,12 +1,13 @@
 #include "platform/runtime/Application.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/EngineCore.h"
 
 namespace engine {
 
 namespace {
-int g_targetFrameRate = 60;
-bool g_headless = false;
+ApplicationState& State() {
+    return EngineCore::Require("Application").System<ApplicationState>();
+}
 }  // namespace
 
 const std::string& Application::version() {
@@ -15,20 +16,20 @@ const std::string& Application::version() {
 }
 
 int Application::targetFrameRate() {
-    return g_targetFrameRate;
+    return State().targetFrameRate;
 }
 void Application::SetTargetFrameRate(int fps) {
-    g_targetFrameRate = fps;
+    State().targetFrameRate = fps;
 }
 bool Application::isHeadless() {
-    return g_headless;
+    return State().headless;
 }
 void Application::SetHeadless(bool headless) {
-    g_headless = headless;
+    State().headless = headless;
 }
 
 void Application::Quit() {
-    if (Engine* engine = Engine::Current()) engine->RequestQuit();
+    if (EngineCore* engine = EngineCore::Current()) engine->RequestQuit();
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/EngineSystem.h"
+
 namespace engine {
 
 /// Facts about the running program that game code may ask for.
@@ -15,6 +17,12 @@ public:
     static bool isHeadless();
     static void SetHeadless(bool headless);
     static void Quit();
+};
+
+/// The engine's answers behind `Application`.
+struct ApplicationState final : EngineSystem {
+    int targetFrameRate = 60;
+    bool headless = false;
 };
 
 }  // namespace engine

@@ -1,27 +1,30 @@
 #include "platform/runtime/Random.h"
 
+#include "platform/core/EngineCore.h"
+
 namespace engine {
 
-std::mt19937_64& Random::Engine() {
-    static std::mt19937_64 engine(0x5eed);
-    return engine;
+namespace {
+std::mt19937_64& Generator() {
+    return EngineCore::Require("Random").System<RandomState>().generator;
 }
+}  // namespace
 
 void Random::InitState(uint64_t seed) {
-    Engine().seed(seed);
+    Generator().seed(seed);
 }
 
 int32_t Random::Range(int32_t minInclusive, int32_t maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     // 64-bit span: the full 32-bit range (INT32_MIN..INT32_MAX) fits.
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-    uint64_t r = Engine()() % span;  // span <= 2^32, so the bias is below 2^-32
+    uint64_t r = Generator()() % span;  // span <= 2^32, so the bias is below 2^-32
     return static_cast<int32_t>(static_cast<int64_t>(minInclusive) + static_cast<int64_t>(r));
 }
 
 float Random::Value() {
     // 24 bits: every value is exact in a float, and 1 itself can come out.
-    return static_cast<float>(Engine()() >> 40) / static_cast<float>((1u << 24) - 1);
+    return static_cast<float>(Generator()() >> 40) / static_cast<float>((1u << 24) - 1);
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {

@@ -4,10 +4,12 @@
 #include <random>
 
 #include "math/Vec3.h"
+#include "platform/core/EngineSystem.h"
 
 namespace engine {
 
-/// The game's random numbers: one seedable generator, so a seed replays a session exactly.
+/// The game's random numbers: one seedable generator per engine, so a seed replays a session
+/// exactly and two engines never share draws.
 class Random {
 public:
     static void InitState(uint64_t seed);
@@ -20,9 +22,11 @@ public:
     /// Three independent angles in [0, 360], drawn x, then y, then z: the spin given to spawned
     /// things.
     static math::Vec3 Spin();
+};
 
-private:
-    static std::mt19937_64& Engine();
+/// The engine's generator behind `Random`.
+struct RandomState final : EngineSystem {
+    std::mt19937_64 generator{0x5eed};
 };
 
 }  // namespace engine

@@ -1,31 +1,31 @@
 #include "platform/runtime/Screen.h"
 
+#include "platform/core/EngineCore.h"
+
 namespace engine {
 
 namespace {
-struct ScreenState {
-    int width = 720;
-    int height = 1280;
-    float dpi = 326;
-};
-ScreenState g_screen;
+ScreenState& State() {
+    return EngineCore::Require("Screen").System<ScreenState>();
+}
 }  // namespace
 
 int Screen::width() {
-    return g_screen.width;
+    return State().width;
 }
 int Screen::height() {
-    return g_screen.height;
+    return State().height;
 }
 float Screen::dpi() {
-    return g_screen.dpi;
+    return State().dpi;
 }
 void Screen::SetSize(int width, int height) {
-    if (width > 0) g_screen.width = width;
-    if (height > 0) g_screen.height = height;
+    ScreenState& state = State();
+    if (width > 0) state.width = width;
+    if (height > 0) state.height = height;
 }
 void Screen::SetDpi(float dpi) {
-    if (dpi > 0) g_screen.dpi = dpi;
+    if (dpi > 0) State().dpi = dpi;
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/EngineSystem.h"
+
 namespace engine {
 
 /// The size of the drawable area in pixels, set by the window (or the headless run).
@@ -10,6 +12,13 @@ public:
     static float dpi();
     static void SetSize(int width, int height);
     static void SetDpi(float dpi);
+};
+
+/// The engine's screen facts behind `Screen`.
+struct ScreenState final : EngineSystem {
+    int width = 720;
+    int height = 1280;
+    float dpi = 326;
 };
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Log.h"
 #include "platform/resources/Asset.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/Reflector.h"
 
 namespace engine {

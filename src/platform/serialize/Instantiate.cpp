@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/TypeRegistry.h"
 
@@ -32,7 +32,7 @@ std::unique_ptr<GameObject> CopyStructure(const GameObject& src, CopyContext& ct
     const auto& components = src.components();
     for (size_t i = 1; i < components.size(); ++i) {
         const Component* c = components[i].get();
-        const TypeInfo* type = c->Type();
+        const TypeInfo* type = TypeOf(*c);
         std::unique_ptr<Component> made = type ? type->Create() : nullptr;
         if (!made) {
             Log::Error("cannot copy a component of an unregistered type on \"{}\"", src.name());
@@ -52,7 +52,7 @@ GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {
     GameObject* raw = copy.get();
     if (parent) {
         parent->gameObject()->AttachChild(std::move(copy));
-    } else if (Engine* engine = Engine::Current()) {
+    } else if (EngineCore* engine = EngineCore::Current()) {
         engine->Scenes().Active().AddRoot(std::move(copy));
     } else {
         Log::Error("Instantiate of \"{}\" without an engine or a parent", raw->name());

@@ -1,8 +1,8 @@
 #include "platform/serialize/ObjectTemplate.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/FieldCodec.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -181,7 +181,7 @@ void TemplateBuilder::ApplyComponent(GameObject& object, const Json& entry, bool
     Component* target = nullptr;
     if (overriding) {
         for (const auto& c : object.components())
-            if (c->Type() == type) target = c.get();
+            if (TypeOf(*c) == type) target = c.get();
     }
     if (!target && type->name() == "engine::Transform") target = object.transform();
     if (!target) {

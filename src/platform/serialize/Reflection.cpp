@@ -1,6 +1,6 @@
 #include "platform/serialize/Reflection.h"
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 

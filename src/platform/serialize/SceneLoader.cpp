@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/ObjectTemplate.h"
 
 namespace engine {
@@ -33,18 +33,18 @@ std::optional<Json> ReadSceneJson(std::string_view assetPath) {
 }  // namespace
 
 bool SceneLoader::LoadScene(std::string_view assetPath) {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (!engine) return false;
     if (!Resources::Exists(assetPath)) {
         Log::Error("scene \"{}\" does not exist", assetPath);
         return false;
     }
-    engine->RequestAtEndOfFrame([path = std::string(assetPath)] { LoadSceneNow(path); });
+    engine->ReplaceEndOfFrameAction([path = std::string(assetPath)] { LoadSceneNow(path); });
     return true;
 }
 
 bool SceneLoader::LoadSceneNow(std::string_view assetPath) {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     auto json = ReadSceneJson(assetPath);
     if (!engine || !json) return false;
     ReadContext ctx;

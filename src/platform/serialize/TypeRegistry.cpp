@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "platform/core/Component.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 

@@ -69,6 +69,11 @@ private:
                          std::function<std::unique_ptr<Component>()> factory);
 };
 
+/// The registered type of `c` (name, fields), or null for unregistered types.
+inline const TypeInfo* TypeOf(const Component& c) {
+    return TypeRegistry::Find(typeid(c));
+}
+
 }  // namespace engine
 
 #define ENGINE_CONCAT_INNER(a, b) a##b

@@ -7,7 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 
@@ -15,16 +16,8 @@ namespace {
 
 constexpr const char* kAppFolder = "ballbreak";
 
-struct FolderState {
-    std::filesystem::path override;
-    std::filesystem::path resolved;
-    bool ensured = false;
-    unsigned generation = 0;
-};
-
-FolderState& State() {
-    static FolderState state;
-    return state;
+DataFolderState& State() {
+    return EngineCore::Require("DataFolder").System<DataFolderState>();
 }
 
 // The password database's home, for sessions started without $HOME.
@@ -43,7 +36,7 @@ std::filesystem::path AccountHome() {
 }  // namespace
 
 void DataFolder::SetOverride(const std::filesystem::path& folder) {
-    FolderState& state = State();
+    DataFolderState& state = State();
     state.override = folder;
     state.resolved.clear();
     state.ensured = false;
@@ -65,7 +58,7 @@ std::filesystem::path DataFolder::UserDefault(const char* xdgDataHome, const cha
 }
 
 const std::filesystem::path& DataFolder::Path() {
-    FolderState& state = State();
+    DataFolderState& state = State();
     if (state.resolved.empty()) {
         state.resolved = state.override.empty()
                              ? UserDefault(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))

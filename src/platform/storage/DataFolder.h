@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/core/EngineSystem.h"
+
 namespace engine {
 
 /// The folder where the game keeps what outlives a run: saved progress, settings, records.
@@ -22,6 +24,14 @@ public:
 
     /// The user's data directory from the given environment values (either may be null).
     static std::filesystem::path UserDefault(const char* xdgDataHome, const char* home);
+};
+
+/// The engine's data folder behind `DataFolder`.
+struct DataFolderState final : EngineSystem {
+    std::filesystem::path override;
+    std::filesystem::path resolved;
+    bool ensured = false;
+    unsigned generation = 0;
 };
 
 }  // namespace engine

@@ -1,27 +1,20 @@
 #include "platform/storage/Settings.h"
 
-#include <memory>
-
+#include "platform/core/EngineCore.h"
 #include "platform/storage/DataFolder.h"
 
 namespace engine {
 
 namespace {
 
-struct OpenStore {
-    std::unique_ptr<SettingsStore> store;
-    unsigned folderGeneration = 0;
-};
-
-OpenStore& Current() {
-    static OpenStore current;
-    return current;
+SettingsState& Current() {
+    return EngineCore::Require("Settings").System<SettingsState>();
 }
 
 }  // namespace
 
 SettingsStore& Settings::Store() {
-    OpenStore& current = Current();
+    SettingsState& current = Current();
     if (current.store && current.folderGeneration != DataFolder::Generation()) Close();
     if (!current.store) {
         current.folderGeneration = DataFolder::Generation();
@@ -31,7 +24,7 @@ SettingsStore& Settings::Store() {
 }
 
 void Settings::Close() {
-    OpenStore& current = Current();
+    SettingsState& current = Current();
     if (!current.store) return;
     current.store->Save();
     current.store.reset();

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/core/EngineSystem.h"
 #include "platform/storage/SettingsStore.h"
 
 namespace engine {
@@ -35,6 +37,12 @@ public:
     static bool Save() { return Store().Save(); }
 
     static constexpr const char* kFileName = "settings.json";
+};
+
+/// The engine's open settings store behind `Settings`, and the data folder it was opened in.
+struct SettingsState final : EngineSystem {
+    std::unique_ptr<SettingsStore> store;
+    unsigned folderGeneration = 0;
 };
 
 }  // namespace engine

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
-#include "platform/runtime/Log.h"
 #include "platform/tween/TweenManager.h"
 
 namespace engine::tween {

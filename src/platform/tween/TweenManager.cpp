@@ -4,16 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 #include "platform/tween/SequenceDriver.h"
 #include "platform/tween/TweenSystem.h"
 
 namespace engine::tween {
 namespace {
 
-TweenManager* gCurrent = nullptr;
-uint32_t gNextManagerId = 1;
+uint32_t g_nextManagerId = 1;
 
 bool TimingIsFinite(const TweenRecord& r) {
     return std::isfinite(r.duration) && std::isfinite(r.delay) && std::isfinite(r.overshoot) &&
@@ -22,19 +21,15 @@ bool TimingIsFinite(const TweenRecord& r) {
 
 }  // namespace
 
-TweenManager::TweenManager() : id_(gNextManagerId++), previous_(gCurrent) {
-    gCurrent = this;
-}
+TweenManager::TweenManager() : id_(g_nextManagerId++) {}
 
 TweenManager::~TweenManager() {
     Clear();
-    if (gCurrent == this) gCurrent = previous_;
 }
 
 TweenManager* TweenManager::Current() {
-    // The running engine makes its tween system on first use.
-    if (Engine* engine = Engine::Current()) return &engine->System<TweenSystem>().Manager();
-    return gCurrent;
+    EngineCore* engine = EngineCore::Current();
+    return engine ? &engine->System<TweenSystem>().Manager() : nullptr;
 }
 
 uint32_t TweenManager::TakeSlot() {

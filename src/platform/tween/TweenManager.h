@@ -27,7 +27,7 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    /// The manager new tweens go to, or null when none exists.
+    /// The current engine's manager, where new tweens go; null when no engine runs.
     static TweenManager* Current();
 
     /// Advances every tween by one frame. Tweens made during the pass first move in the next one.
@@ -89,7 +89,6 @@ private:
     uint32_t endedSinceCompact_ = 0;
     bool updating_ = false;
     bool compacting_ = false;
-    TweenManager* previous_ = nullptr;
 };
 
 template <class D, class... Args>

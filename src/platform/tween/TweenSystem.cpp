@@ -1,6 +1,6 @@
 #include "platform/tween/TweenSystem.h"
 
-#include "platform/runtime/Time.h"
+#include "platform/core/Time.h"
 
 namespace engine::tween {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime/EngineSystem.h"
+#include "platform/core/EngineSystem.h"
 #include "platform/tween/TweenManager.h"
 
 namespace engine::tween {

@@ -1,6 +1,6 @@
 #include "platform/tween/ValueTween.h"
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/tween/TweenManager.h"
 
 namespace engine::tween {

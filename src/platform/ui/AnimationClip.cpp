@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/FieldCodec.h"
 
 namespace engine {

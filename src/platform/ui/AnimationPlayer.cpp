@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/Transform.h"
-#include "platform/runtime/Engine.h"
 #include "platform/runtime/Screen.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/CanvasScaler.h"
@@ -27,11 +27,11 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    if (Engine* engine = Engine::Current()) engine->System<UiSystem>().AddCanvas(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->System<UiSystem>().AddCanvas(this);
 }
 
 void Canvas::OnDisable() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr) ui->RemoveCanvas(this);
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineCore.h"
+#include "platform/core/Time.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Time.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/BaseRaycaster.h"
 #include "platform/ui/PointerInput.h"
@@ -12,19 +12,12 @@
 
 namespace engine {
 
-namespace {
-EventSystem::PointerSource& Source() {
-    static EventSystem::PointerSource source;
-    return source;
-}
-}  // namespace
-
 void EventSystem::SetPointerSource(PointerSource source) {
-    Source() = std::move(source);
+    EngineCore::Require("EventSystem").System<UiSystem>().pointerSource = std::move(source);
 }
 
 EventSystem* EventSystem::current() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr;
     return ui ? ui->eventSystem() : nullptr;
 }
@@ -34,11 +27,11 @@ void EventSystem::Reflect(Reflector<EventSystem>& r) {
 }
 
 void EventSystem::OnEnable() {
-    if (Engine* engine = Engine::Current()) engine->System<UiSystem>().SetEventSystem(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->System<UiSystem>().SetEventSystem(this);
 }
 
 void EventSystem::OnDisable() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr)
         ui->ClearEventSystem(this);
 }
@@ -63,7 +56,7 @@ bool EventSystem::Ranks(const RaycastResult& a, const RaycastResult& b) {
 void EventSystem::RaycastAll(const PointerEventData& eventData,
                              std::vector<RaycastResult>& results) {
     results.clear();
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr;
     if (!ui) return;
     // Raycasters may be switched off by what they run into; walk a copy.
@@ -74,7 +67,9 @@ void EventSystem::RaycastAll(const PointerEventData& eventData,
 }
 
 void EventSystem::Process() {
-    PointerSample s = Source() ? Source()() : ReadPrimaryPointer();
+    const PointerSource& source =
+        EngineCore::Require("EventSystem").System<UiSystem>().pointerSource;
+    PointerSample s = source ? source() : ReadPrimaryPointer();
     if (!s.present && !wasPresent_) return;
     wasPresent_ = s.present;
     data_.delta = s.position - data_.position;
@@ -169,11 +164,11 @@ void EventSystem::Drag() {
 }
 
 void BaseRaycaster::OnEnable() {
-    if (Engine* engine = Engine::Current()) engine->System<UiSystem>().AddRaycaster(this);
+    if (EngineCore* engine = EngineCore::Current()) engine->System<UiSystem>().AddRaycaster(this);
 }
 
 void BaseRaycaster::OnDisable() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr) ui->RemoveRaycaster(this);
 }
 

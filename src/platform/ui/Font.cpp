@@ -9,7 +9,7 @@
 #include <iterator>
 #include <map>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "platform/ui/GraphicRaycaster.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/EngineCore.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -18,7 +18,7 @@ int GraphicRaycaster::sortOrderPriority() const {
 }
 
 int GraphicRaycaster::renderOrderPriority() const {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr;
     Canvas* c = canvas();
     return ui && c ? ui->RenderOrderOf(c) : INT_MIN;
@@ -26,7 +26,7 @@ int GraphicRaycaster::renderOrderPriority() const {
 
 void GraphicRaycaster::Raycast(const PointerEventData& eventData,
                                std::vector<RaycastResult>& results) {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr;
     Canvas* c = canvas();
     if (!ui || !c) return;

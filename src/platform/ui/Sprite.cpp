@@ -1,7 +1,7 @@
 #include "platform/ui/Sprite.h"
 
+#include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 #include "platform/serialize/FieldCodec.h"
 #include "platform/ui/SpriteShapes.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/TextLayout.h"
 

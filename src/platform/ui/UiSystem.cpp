@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/runtime/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
@@ -15,7 +15,7 @@ namespace engine {
 uint64_t g_layoutStamp = 1;
 
 UiSystem::~UiSystem() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     if (RenderSystem* r = engine ? engine->FindSystem<RenderSystem>() : nullptr)
         r->RemoveOverlaySource(this);
 }
@@ -23,7 +23,7 @@ UiSystem::~UiSystem() {
 void UiSystem::AddCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
     if (!registered_) {
-        if (Engine* engine = Engine::Current())
+        if (EngineCore* engine = EngineCore::Current())
             engine->System<RenderSystem>().AddOverlaySource(this);
         registered_ = true;
     }

@@ -1,16 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/EngineSystem.h"
 #include "platform/render/RenderFrame.h"
-#include "platform/runtime/EngineSystem.h"
 
 namespace engine {
 
 /// Moves on with every layout of the user interface (graphics drawn in it carry it).
 extern uint64_t g_layoutStamp;
 
+struct PointerSample;
 class BaseRaycaster;
 class Canvas;
 class EventSystem;
@@ -22,7 +24,6 @@ class GameObject;
 class UiSystem final : public EngineSystem, public OverlaySource {
 public:
     ~UiSystem() override;
-    int Order() const override { return 50; }
     void BeginFrame() override;
     void EndFrame() override;
     void BuildOverlay(OverlayList& out, int width, int height) override;
@@ -37,6 +38,8 @@ public:
     void SetEventSystem(EventSystem* e);
     void ClearEventSystem(EventSystem* e);
     EventSystem* eventSystem() const { return eventSystem_; }
+    /// Where the event system's pointer samples come from; empty reads the engine's input.
+    std::function<PointerSample()> pointerSource;
     const std::vector<BaseRaycaster*>& raycasters() const { return raycasters_; }
     /// The graphics of `canvas` in draw order as of the last layout.
     const std::vector<Graphic*>& GraphicsOf(const Canvas* canvas) const;

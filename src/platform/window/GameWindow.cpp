@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-#include "platform/input/Input.h"
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
+#include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/DriverLeaks.h"
 #include "platform/render/gl/GlBackend.h"
 #include "platform/runtime/Application.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/Screen.h"
 #include "platform/window/PauseTracker.h"
 
@@ -105,18 +105,18 @@ void GameWindow::UpdateScreenSize() {
     if (w > 0 && h > 0) Screen::SetSize(w, h);
 }
 
-void GameWindow::Tell(Engine& engine, std::optional<bool> paused) {
+void GameWindow::Tell(EngineCore& engine, std::optional<bool> paused) {
     if (paused) engine.BroadcastApplicationPause(*paused);
 }
 
-bool GameWindow::PumpEvents(Engine& engine) {
+bool GameWindow::PumpEvents(EngineCore& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         // Size first: input turns window points into pixels of the current drawable size.
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           e.window.event == SDL_WINDOWEVENT_RESIZED))
             UpdateScreenSize();
-        Input::HandleSdlEvent(e);
+        HandleSdlEvent(e);
         switch (e.type) {
             case SDL_QUIT:
                 impl_->closed = true;
@@ -161,7 +161,7 @@ void GameWindow::Present() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
-void GameWindow::Run(Engine& engine) {
+void GameWindow::Run(EngineCore& engine) {
     RenderSystem& render = engine.System<RenderSystem>();
     render.UseBackend(backend_.get());
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class Engine;
+class EngineCore;
 class GlBackend;
 
 struct WindowOptions {
@@ -32,10 +32,10 @@ public:
     /// Runs frames until the game quits or the window is closed: events, one engine frame with
     /// the real time since the last one, the picture shown, then a wait that keeps to
     /// Application::targetFrameRate (on top of vsync).
-    void Run(Engine& engine);
+    void Run(EngineCore& engine);
 
     /// Handles the window events waiting now; false once the window has been closed.
-    bool PumpEvents(Engine& engine);
+    bool PumpEvents(EngineCore& engine);
     /// Shows the frame just drawn.
     void Present();
     GlBackend& backend() { return *backend_; }
@@ -46,7 +46,7 @@ private:
     struct Impl;
     explicit GameWindow(std::unique_ptr<Impl> impl);
     void UpdateScreenSize();
-    static void Tell(Engine& engine, std::optional<bool> paused);
+    static void Tell(EngineCore& engine, std::optional<bool> paused);
 
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<GlBackend> backend_;

@@ -1,15 +1,15 @@
 #include "platform/window/HeadlessRenderer.h"
 
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/DriverLeaks.h"
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
 #include "platform/window/OffscreenGlContext.h"
 #include "platform/window/PngFile.h"
 
 namespace engine {
 
-std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(Engine& engine, bool drawEveryFrame,
+std::unique_ptr<HeadlessRenderer> HeadlessRenderer::Create(EngineCore& engine, bool drawEveryFrame,
                                                            GlBackendOptions options) {
     std::string why;
     std::unique_ptr<OffscreenGlContext> context = OffscreenGlContext::Create(why);

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class Engine;
+class EngineCore;
 class OffscreenGlContext;
 
 /// Real pixels without a window: an offscreen GL context and backend for the engine's render
@@ -17,7 +17,7 @@ class OffscreenGlContext;
 class HeadlessRenderer {
 public:
     /// Null, with a logged reason, when no offscreen GL is available.
-    static std::unique_ptr<HeadlessRenderer> Create(Engine& engine, bool drawEveryFrame = false,
+    static std::unique_ptr<HeadlessRenderer> Create(EngineCore& engine, bool drawEveryFrame = false,
                                                     GlBackendOptions options = {});
     ~HeadlessRenderer();
     HeadlessRenderer(const HeadlessRenderer&) = delete;
@@ -33,7 +33,7 @@ public:
 
 private:
     HeadlessRenderer() = default;
-    Engine* engine_ = nullptr;
+    EngineCore* engine_ = nullptr;
     bool drawEveryFrame_ = false;
     std::unique_ptr<OffscreenGlContext> context_;
     std::unique_ptr<GlBackend> backend_;

@@ -2,7 +2,7 @@
 
 #include <stb_image_write.h>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 
 namespace engine {
 

@@ -4,7 +4,8 @@
 
 #include "platform/attribution/AttributionService.h"
 #include "platform/attribution/RecordedCalls.h"
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "support/TempFolder.h"
 
@@ -24,16 +25,12 @@ namespace {
 
 class AttributionServiceTest : public ::testing::Test {
 protected:
+    engine::Engine engine_;
     AttributionServiceTest() {
         DataFolder::SetOverride(temp.path());
-        AttributionService::Reset();
         engine::Log::SetConsoleEnabled(false);
     }
-    ~AttributionServiceTest() override {
-        AttributionService::Reset();
-        DataFolder::SetOverride({});
-        engine::Log::SetConsoleEnabled(true);
-    }
+    ~AttributionServiceTest() override { engine::Log::SetConsoleEnabled(true); }
 
     // A started service whose callback keeps what it is given.
     void StartCollecting() {

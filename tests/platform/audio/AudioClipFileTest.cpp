@@ -9,8 +9,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Synth.h"
 #include "platform/audio/WavFile.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/resources/Resources.h"
-#include "platform/runtime/Log.h"
 
 using namespace engine;
 
@@ -18,6 +19,7 @@ namespace {
 
 class AudioClipFiles : public ::testing::Test {
 protected:
+    Engine engine_;
     AudioClipFiles() {
         Log::SetConsoleEnabled(false);
         std::filesystem::create_directories(dir_);

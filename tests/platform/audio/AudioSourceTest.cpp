@@ -166,7 +166,6 @@ TEST_F(AudioSources, ShippedClipsLoadFromTemplates) {
 // The backend the system picks by itself.
 class AudioBackendChoice : public testing_support::EngineTest {
 protected:
-    ~AudioBackendChoice() override { Application::SetHeadless(false); }
 };
 
 TEST_F(AudioBackendChoice, HeadlessIsSilentAndTheDummyDriverIsADevice) {

@@ -11,7 +11,6 @@ namespace {
 class Scenes : public testing_support::EngineTest {
 protected:
     Scenes() { Resources::SetRoot(TEST_DATA_DIR); }
-    ~Scenes() override { Resources::SetRoot(GAME_SOURCE_ASSETS); }
 };
 
 }  // namespace

@@ -141,9 +141,8 @@ TEST_F(PointerInput, ReleaseAllLetsGoOfEverythingHeld) {
     EXPECT_EQ(Input::touchCount(), 0);
 }
 
-TEST_F(PointerInput, WithoutAnInputSystemEverythingReadsIdle) {
+TEST_F(PointerInput, BeforeAnyEventEverythingReadsIdle) {
     EXPECT_FALSE(Input::PointerHeld());
     EXPECT_EQ(Input::touchCount(), 0);
     EXPECT_EQ(Input::GetAxis("Horizontal"), 0);
-    EXPECT_EQ(engine_->FindSystem<InputSystem>(), nullptr) << "reads must not make the system";
 }

@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
 #include "platform/runtime/Screen.h"
 #include "support/EngineFixture.h"
 
@@ -17,7 +18,6 @@ protected:
         Screen::SetSize(720, 1280);
         engine_->System<InputSystem>();
     }
-    ~SdlInput() override { Screen::SetSize(720, 1280); }
 
     static SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
         SDL_Event e{};
@@ -48,7 +48,7 @@ protected:
 }  // namespace
 
 TEST_F(SdlInput, MousePositionsAreFlippedToABottomLeftOrigin) {
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 0));
+    HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 100, 0));
     Frames(1);
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
     EXPECT_EQ(Input::mousePosition(), math::Vec3(100, 1279, 0))
@@ -60,20 +60,20 @@ TEST_F(SdlInput, MousePositionsAreFlippedToABottomLeftOrigin) {
     motion.motion.y = 1279;
     motion.motion.xrel = 10;
     motion.motion.yrel = 1279;
-    Input::HandleSdlEvent(motion);
+    HandleSdlEvent(motion);
     Frames(1);
     EXPECT_EQ(Input::mousePosition(), math::Vec3(110, 0, 0));
     EXPECT_NEAR(Input::GetAxis("Mouse Y"), -127.9f, 1e-3) << "moving down the window is negative";
 
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONUP, 110, 1279));
+    HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONUP, 110, 1279));
     Frames(1);
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
 }
 
 TEST_F(SdlInput, FingersMapFromNormalisedWindowCoordinatesAndTheirMouseCopiesAreIgnored) {
-    Input::HandleSdlEvent(Finger(SDL_FINGERDOWN, 42, 0.5f, 0.25f));
+    HandleSdlEvent(Finger(SDL_FINGERDOWN, 42, 0.5f, 0.25f));
     // SDL also reports the finger as a mouse click; it must not count twice.
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_TOUCH_MOUSEID));
+    HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 0, 0, SDL_TOUCH_MOUSEID));
     Frames(1);
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 0.5f * 719);
@@ -81,9 +81,9 @@ TEST_F(SdlInput, FingersMapFromNormalisedWindowCoordinatesAndTheirMouseCopiesAre
     EXPECT_TRUE(Input::PointerPressedThisFrame());
     EXPECT_EQ(Input::PointerPosition(), math::Vec3(0.5f * 719, 0.75f * 1279, 0));
 
-    Input::HandleSdlEvent(Finger(SDL_FINGERMOTION, 42, 1.f, 0.f));
-    Input::HandleSdlEvent(Finger(SDL_FINGERUP, 42, 1.f, 0.f));
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONUP, 0, 0, SDL_TOUCH_MOUSEID));
+    HandleSdlEvent(Finger(SDL_FINGERMOTION, 42, 1.f, 0.f));
+    HandleSdlEvent(Finger(SDL_FINGERUP, 42, 1.f, 0.f));
+    HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONUP, 0, 0, SDL_TOUCH_MOUSEID));
     Frames(1);
     EXPECT_TRUE(Input::PointerReleasedThisFrame());
     EXPECT_EQ(Input::PointerPosition(), math::Vec3(719, 1279, 0));
@@ -91,17 +91,17 @@ TEST_F(SdlInput, FingersMapFromNormalisedWindowCoordinatesAndTheirMouseCopiesAre
 }
 
 TEST_F(SdlInput, KeysIgnoreRepeatsAndFocusLossReleasesThem) {
-    Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+    HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
     Frames(1);
     EXPECT_TRUE(Input::GetButtonDown("Jump"));
-    Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1));
+    HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1));
     Frames(1);
     EXPECT_FALSE(Input::GetButtonDown("Jump")) << "auto-repeat is not a new press";
 
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Input::HandleSdlEvent(focus);
+    HandleSdlEvent(focus);
     Frames(1);
     EXPECT_TRUE(Input::GetButtonUp("Jump"));
 }

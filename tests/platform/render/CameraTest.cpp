@@ -12,7 +12,6 @@ namespace {
 class CameraTest : public testing_support::EngineTest {
 protected:
     void SetUp() override { Screen::SetSize(1080, 1920); }
-    void TearDown() override { Screen::SetSize(720, 1280); }
     Camera* Make(Vec3 position, Vec3 euler = {}) {
         GameObject* o = GameObject::Create("Camera");
         o->transform()->SetPosition(position);

@@ -30,10 +30,7 @@ protected:
         headless_ = HeadlessRenderer::Create(*engine_);
         if (!headless_) GTEST_SKIP() << "no offscreen GL here";
     }
-    void TearDown() override {
-        headless_.reset();
-        Screen::SetSize(720, 1280);
-    }
+    void TearDown() override { headless_.reset(); }
     Pixel At(int x, int y) const {  // origin bottom left, as screen points are
         size_t i =
             (static_cast<size_t>(h_ - 1 - y) * static_cast<size_t>(w_) + static_cast<size_t>(x)) *

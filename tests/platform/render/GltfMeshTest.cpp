@@ -35,10 +35,7 @@ protected:
         fs::create_directories(root_ / "meshes");
         Resources::SetRoot(root_);
     }
-    void TearDown() override {
-        Resources::SetRoot(GAME_SOURCE_ASSETS);
-        fs::remove_all(base_);
-    }
+    void TearDown() override { fs::remove_all(base_); }
     void Write(const fs::path& at, const std::string& text) { std::ofstream(at) << text; }
     fs::path base_, root_;
 };

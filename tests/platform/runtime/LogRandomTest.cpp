@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/runtime/Random.h"
 
 using namespace engine;
@@ -21,6 +22,7 @@ TEST(Log, FormatsPlaceholdersAndKeepsJapaneseIntact) {
 }
 
 TEST(Random, RangesExcludeTheUpperBoundAndSeedsReplay) {
+    Engine engine;
     Random::InitState(42);
     int32_t first[8];
     for (int32_t& v : first) v = Random::Range(0, 3);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "support/TempFolder.h"
 
@@ -9,10 +10,9 @@ using testing_support::TempFolder;
 
 namespace {
 
-// Leaves the process-wide folder as it found it.
 class DataFolderTest : public ::testing::Test {
 protected:
-    ~DataFolderTest() override { DataFolder::SetOverride({}); }
+    engine::Engine engine_;
     TempFolder temp;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/SettingsStore.h"
@@ -24,6 +25,7 @@ protected:
 
     std::filesystem::path file() const { return temp / "settings.json"; }
 
+    engine::Engine engine_;
     TempFolder temp;
     LogCapture log;
 };
@@ -155,7 +157,4 @@ TEST_F(SettingsStoreTest, GameSettingsLiveInTheDataFolderAndFollowItsChanges) {
     DataFolder::SetOverride(other.path());  // the pending change goes to the folder it was made in
     EXPECT_FALSE(Settings::HasKey("key"));
     EXPECT_EQ(SettingsStore(file()).GetString("key"), "pending");
-
-    Settings::Close();
-    DataFolder::SetOverride({});
 }

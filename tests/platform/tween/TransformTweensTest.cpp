@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Time.h"
+#include "platform/engine/Engine.h"
 #include "platform/runtime/Random.h"
-#include "platform/runtime/Time.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 #include "support/AllocationCounter.h"
@@ -205,6 +206,7 @@ TEST_F(TransformTweens, PunchesSwingOutAndBackToWhereTheyStarted) {
 }
 
 TEST(ShakeOffsets, SeededShakesRepeatExactly) {
+    engine::Engine engine;
     Random::InitState(7);
     const auto first = tween::ShakeOffsets(1, {1, 1, 0}, 10, 90, true);
     Random::InitState(7);

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenSystem.h"
 
 namespace tween_test {
 
-/// A manager of its own for each test, advanced by hand one frame at a time.
+/// An engine of its own for each test, whose tween manager is advanced by hand one frame at a
+/// time.
 class TweenTest : public ::testing::Test {
 protected:
     void Frames(int count, float dt = 0.1f) {
@@ -15,7 +18,8 @@ protected:
     }
 
     engine::LogCapture log;
-    engine::tween::TweenManager manager;
+    engine::Engine engine_;
+    engine::tween::TweenManager& manager = engine_.System<engine::tween::TweenSystem>().Manager();
 };
 
 }  // namespace tween_test

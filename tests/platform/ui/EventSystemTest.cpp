@@ -66,10 +66,7 @@ protected:
         button_ = button->gameObject()->AddComponent<Image>();
         button->gameObject()->AddComponent<Recorder>()->log = &log;
     }
-    void TearDown() override {
-        EventSystem::SetPointerSource(nullptr);
-        UiTest::TearDown();
-    }
+    void TearDown() override { UiTest::TearDown(); }
     // One frame with the pointer at `p`: pressed, held or released as the flags say.
     void Step(Vec2 p, bool held, bool pressed = false, bool released = false) {
         sample_ = {true, held, pressed, released, p};

@@ -20,7 +20,6 @@ protected:
         canvas_ = canvasObject_->AddComponent<engine::Canvas>();
         canvas_->FitToScreen();
     }
-    void TearDown() override { engine::Screen::SetSize(720, 1280); }
 
     engine::RectTransform* Child(engine::Transform* parent, const char* name,
                                  engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,

@@ -34,6 +34,7 @@ TEST(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
     [[maybe_unused]] DriverAllocations driver;  // the GL driver keeps parts of what it makes
     Log::SetConsoleEnabled(false);
     {
+        Engine engine;
         std::unique_ptr<GameWindow> window = GameWindow::Open();
         if (!window) {
             Log::SetConsoleEnabled(true);
@@ -42,7 +43,6 @@ TEST(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
         EXPECT_EQ(Screen::width(), window->drawableWidth());
         EXPECT_EQ(Screen::height(), window->drawableHeight());
         EXPECT_LT(Screen::width(), Screen::height());  // portrait
-        Engine engine;
         GameObject* o = GameObject::Create("Camera");
         auto* cam = o->AddComponent<Camera>();
         cam->clearFlags = CameraClear::SolidColor;
@@ -61,7 +61,6 @@ TEST(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
         window->Run(engine);
         EXPECT_TRUE(engine.QuitRequested());
     }
-    Screen::SetSize(720, 1280);
     Log::SetConsoleEnabled(true);
     unsetenv("SDL_VIDEODRIVER");
 }

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/core/Log.h"
 #include "platform/render/ClipSpace.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/DriverLeaks.h"
 #include "platform/render/gl/GlProgram.h"
-#include "platform/runtime/Log.h"
 
 namespace engine {
 

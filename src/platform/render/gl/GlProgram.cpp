@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime/Log.h"
+#include "platform/core/Log.h"
 
 namespace engine::gl {
 

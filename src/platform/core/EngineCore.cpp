@@ -1,64 +1,73 @@
-#include "platform/runtime/Engine.h"
+#include "platform/core/EngineCore.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/runtime/Log.h"
 
 namespace engine {
 
 namespace {
-Engine* g_current = nullptr;
+EngineCore* g_current = nullptr;
 // Engines alive, oldest first; the newest is current unless one is shutting down.
-std::vector<Engine*>& LiveEngines() {
-    static std::vector<Engine*> engines;
+std::vector<EngineCore*>& LiveEngines() {
+    static std::vector<EngineCore*> engines;
     return engines;
 }
 constexpr uint8_t kPhaseSkipBit[3] = {1, 2, 4};  // matches Component's skip flags
 }  // namespace
 
-Engine::Engine() {
+EngineCore::EngineCore() {
     LiveEngines().push_back(this);
     g_current = this;
     scenes_ = std::make_unique<SceneManager>();
 }
 
-Engine::~Engine() {
+void EngineCore::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
     // Everything torn down here talks to this engine, even when a newer one is current.
-    Engine* current = g_current;
+    EngineCore* current = g_current;
     g_current = this;
     // Scenes go first: their components may still talk to the systems while they shut down.
     scenes_->UnloadAll();
     FlushDestroyQueue();
     routines_.Collect();
     scenes_.reset();
-    orderedSystems_.clear();
-    // Systems in reverse order of making, so a later one may use an earlier one as it goes.
-    while (!systemOrder_.empty()) {
-        systems_.erase(systemOrder_.back());
-        systemOrder_.pop_back();
-    }
-    std::erase(LiveEngines(), this);
-    g_current =
-        current != this ? current : (LiveEngines().empty() ? nullptr : LiveEngines().back());
+    // Systems in reverse order, so a later one may use an earlier one as it goes.
+    while (!systems_.empty()) systems_.pop_back();
+    g_current = current;
 }
 
-Engine* Engine::Current() {
+EngineCore::~EngineCore() {
+    Shutdown();
+    std::erase(LiveEngines(), this);
+    if (g_current == this) g_current = LiveEngines().empty() ? nullptr : LiveEngines().back();
+}
+
+EngineCore* EngineCore::Current() {
     return g_current;
 }
 
-void Engine::AddSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
-    EngineSystem* raw = system.get();
-    systems_.emplace(type, std::move(system));
-    systemOrder_.push_back(type);
-    orderedSystems_.push_back(raw);
-    std::stable_sort(orderedSystems_.begin(), orderedSystems_.end(),
-                     [](EngineSystem* a, EngineSystem* b) { return a->Order() < b->Order(); });
+EngineCore& EngineCore::Require(const char* who) {
+    if (!g_current) {
+        // Fatal, so it goes to the terminal whatever the log's sinks are.
+        std::fprintf(stderr, "%s was used with no engine running\n", who);
+        std::abort();
+    }
+    return *g_current;
 }
 
-void Engine::Register(Component* c) {
+void EngineCore::MissingSystem(const std::type_info& type) {
+    std::fprintf(stderr, "the engine has no system of type %s\n", type.name());
+    std::abort();
+}
+
+void EngineCore::Register(Component* c) {
     for (int p = 0; p < 3; ++p) {
         if (c->slots_[p] >= 0 || (c->skipped_ & kPhaseSkipBit[p])) continue;
         c->slots_[p] = static_cast<int>(phases_[p].items.size());
@@ -66,7 +75,7 @@ void Engine::Register(Component* c) {
     }
 }
 
-void Engine::Unregister(Component* c) {
+void EngineCore::Unregister(Component* c) {
     for (int p = 0; p < 3; ++p) {
         int slot = c->slots_[p];
         if (slot < 0) continue;
@@ -81,13 +90,13 @@ void Engine::Unregister(Component* c) {
     }
 }
 
-void Engine::QueueStart(Component* c) {
+void EngineCore::QueueStart(Component* c) {
     if (c->startQueued_ || c->started_) return;
     c->startQueued_ = true;
     pendingStarts_.push_back(c);
 }
 
-void Engine::RunPendingStarts() {
+void EngineCore::RunPendingStarts() {
     // Starts may enable further components; those start in this same call.
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
         Component* c = pendingStarts_[i];
@@ -100,7 +109,7 @@ void Engine::RunPendingStarts() {
     pendingStarts_.clear();
 }
 
-void Engine::RunPhase(UpdatePhase phase) {
+void EngineCore::RunPhase(UpdatePhase phase) {
     PhaseList& list = phases_[static_cast<int>(phase)];
     // Components enabled during this pass join from the next one.
     size_t count = list.items.size();
@@ -121,12 +130,12 @@ void Engine::RunPhase(UpdatePhase phase) {
     }
 }
 
-void Engine::NoteSkipped(Component* c) {
+void EngineCore::NoteSkipped(Component* c) {
     for (int p = 0; p < 3; ++p)
         if (c->slots_[p] >= 0 && (c->skipped_ & kPhaseSkipBit[p])) ++phases_[p].holes;
 }
 
-void Engine::Compact(PhaseList& list, UpdatePhase phase) {
+void EngineCore::Compact(PhaseList& list, UpdatePhase phase) {
     if (list.holes == 0) return;
     int p = static_cast<int>(phase);
     size_t out = 0;
@@ -143,7 +152,7 @@ void Engine::Compact(PhaseList& list, UpdatePhase phase) {
     list.holes = 0;
 }
 
-void Engine::FixedSteps() {
+void EngineCore::FixedSteps() {
     fixedAccumulator_ += time_.deltaTime;
     // A small tolerance keeps 60 Hz frames from drifting a step late through rounding.
     while (fixedAccumulator_ + 1e-7 >= time_.fixedDeltaTime) {
@@ -152,18 +161,12 @@ void Engine::FixedSteps() {
         time_.inFixedStep = true;
         time_.fixedTime += time_.fixedDeltaTime;
         RunPhase(UpdatePhase::FixedUpdate);
-        for (EngineSystem* s : SystemsToWalk()) s->FixedStep(time_.fixedDeltaTime);
+        for (const auto& s : systems_) s->FixedStep(time_.fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
 
-const std::vector<EngineSystem*>& Engine::SystemsToWalk() {
-    // A hook (or a component it calls) may make a new system; it joins from the next hook on.
-    walkingSystems_.assign(orderedSystems_.begin(), orderedSystems_.end());
-    return walkingSystems_;
-}
-
-void Engine::Frame(float unscaledDelta) {
+void EngineCore::Frame(float unscaledDelta) {
     inFrame_ = true;
     if (!(unscaledDelta >= 0)) unscaledDelta = 0;  // also NaN
     time_.frameCount++;
@@ -173,36 +176,36 @@ void Engine::Frame(float unscaledDelta) {
     time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
 
-    for (EngineSystem* s : SystemsToWalk()) s->BeginFrame();
+    for (const auto& s : systems_) s->BeginFrame();
     RunPendingStarts();
     FixedSteps();
     RunPendingStarts();
     RunPhase(UpdatePhase::Update);
     routines_.ResumeFramePass();
-    for (EngineSystem* s : SystemsToWalk()) s->AfterRoutines();
+    for (const auto& s : systems_) s->AfterRoutines();
     RunPhase(UpdatePhase::LateUpdate);
-    for (EngineSystem* s : SystemsToWalk()) s->Render();
+    for (const auto& s : systems_) s->Render();
     routines_.ResumeEndOfFramePass();
     FlushDestroyQueue();
     for (int p = 0; p < 3; ++p) Compact(phases_[p], static_cast<UpdatePhase>(p));
-    if (pendingSceneLoad_) {
-        auto load = std::move(pendingSceneLoad_);
-        pendingSceneLoad_ = nullptr;
-        load();
+    if (endOfFrameAction_) {
+        auto action = std::move(endOfFrameAction_);
+        endOfFrameAction_ = nullptr;
+        action();
     }
-    for (EngineSystem* s : SystemsToWalk()) s->EndFrame();
+    for (const auto& s : systems_) s->EndFrame();
     inFrame_ = false;
 }
 
-void Engine::RunFrames(int count, float delta) {
+void EngineCore::RunFrames(int count, float delta) {
     for (int i = 0; i < count && !quitRequested_; ++i) Frame(delta);
 }
 
-void Engine::QueueDestroy(Object* object) {
+void EngineCore::QueueDestroy(Object* object) {
     destroyQueue_.push_back(object->Handle());
 }
 
-void Engine::FlushDestroyQueue() {
+void EngineCore::FlushDestroyQueue() {
     // Destroy hooks may queue more; they go in this same flush.
     for (size_t i = 0; i < destroyQueue_.size(); ++i) {
         if (Object* o = Object::Resolve(destroyQueue_[i])) o->DestroyNow();
@@ -210,12 +213,12 @@ void Engine::FlushDestroyQueue() {
     destroyQueue_.clear();
 }
 
-void Engine::RequestAtEndOfFrame(std::function<void()> action) {
+void EngineCore::ReplaceEndOfFrameAction(std::function<void()> action) {
     if (!inFrame_) {
         action();
         return;
     }
-    pendingSceneLoad_ = std::move(action);
+    endOfFrameAction_ = std::move(action);
 }
 
 namespace {
@@ -229,7 +232,7 @@ void CollectLive(GameObject* o, std::vector<ObjectHandle>& out) {
 
 }  // namespace
 
-void Engine::BroadcastApplicationPause(bool paused) {
+void EngineCore::BroadcastApplicationPause(bool paused) {
     std::vector<ObjectHandle> live;
     for (Scene* scene : scenes_->Loaded())
         for (size_t i = 0; i < scene->rootCount(); ++i) CollectLive(scene->root(i), live);

@@ -1,15 +1,20 @@
-#include "platform/runtime/Time.h"
+#include "platform/core/Time.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/core/EngineCore.h"
 
 namespace engine {
 
 namespace {
 
-TimeState& State() {
-    static TimeState detached;  // read when no engine runs (tools, static set-up)
-    Engine* engine = Engine::Current();
-    return engine ? engine->TimeData() : detached;
+// Reads with no engine running (tools, static set-up) see a loop that has not started.
+const TimeState& State() {
+    static const TimeState notStarted;
+    EngineCore* engine = EngineCore::Current();
+    return engine ? engine->TimeData() : notStarted;
+}
+
+TimeState& Writable() {
+    return EngineCore::Require("Time").TimeData();
 }
 
 }  // namespace
@@ -54,13 +59,13 @@ float Time::realtimeSinceStartup() {
 }
 
 void Time::SetTimeScale(float scale) {
-    State().timeScale = scale < 0 ? 0 : scale;
+    Writable().timeScale = scale < 0 ? 0 : scale;
 }
 void Time::SetFixedDeltaTime(float seconds) {
-    if (seconds > 0) State().fixedDeltaTime = seconds;
+    if (seconds > 0) Writable().fixedDeltaTime = seconds;
 }
 void Time::SetMaximumDeltaTime(float seconds) {
-    if (seconds > 0) State().maximumDeltaTime = seconds;
+    if (seconds > 0) Writable().maximumDeltaTime = seconds;
 }
 
 }  // namespace engine

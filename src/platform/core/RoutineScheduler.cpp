@@ -1,17 +1,17 @@
-#include "platform/runtime/RoutineScheduler.h"
+#include "platform/core/RoutineScheduler.h"
 
 #include <exception>
 
-#include "platform/runtime/Engine.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/Time.h"
+#include "platform/core/EngineCore.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace engine {
 
 namespace {
 
 RoutineScheduler* Scheduler() {
-    Engine* engine = Engine::Current();
+    EngineCore* engine = EngineCore::Current();
     return engine ? &engine->Routines() : nullptr;
 }
 

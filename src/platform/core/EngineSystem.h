@@ -2,12 +2,13 @@
 
 namespace engine {
 
-/// A subsystem the frame loop drives (input, physics, tweens, rendering, audio). Each hook runs
-/// at its place in the frame; systems run in ascending Order() within a hook.
+/// A part of the engine that lives as long as the engine: a subsystem the frame loop drives
+/// (input, physics, tweens, rendering, audio) or state behind a façade (random numbers,
+/// resources, settings). Each hook runs at its place in the frame, for each system in the
+/// order the engine's constructor lists them.
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual int Order() const { return 0; }
 
     virtual void BeginFrame() {}             // before anything else: input
     virtual void FixedStep(float /*dt*/) {}  // once per fixed step, after FixedUpdate

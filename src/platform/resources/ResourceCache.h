@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <utility>
+
+#include "BuildPaths.h"
+#include "platform/core/EngineSystem.h"
+#include "platform/resources/Asset.h"
+
+namespace engine {
+
+/// The engine's loaded assets and the folder they come from, behind `Resources`.
+struct ResourceCache final : EngineSystem {
+    std::filesystem::path root = GAME_SOURCE_ASSETS;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
+};
+
+}  // namespace engine
