@@ -41,8 +41,13 @@ void Component::Enable() {
     OnEnable();
     if (!live_) return;  // OnEnable may switch it straight off again
     if (EngineCore* engine = EngineCore::Current()) {
-        engine->Register(this);
-        if (!started_) engine->QueueStart(this);
+        // A component joins the per-frame lists once it has started, so the frame loop never
+        // has to ask; until then it waits in the queue of starts.
+        if (started_) {
+            engine->Register(this);
+        } else {
+            engine->QueueStart(this);
+        }
     }
 }
 

@@ -105,6 +105,7 @@ void EngineCore::RunPendingStarts() {
         if (c->started_ || !c->live_) continue;
         c->started_ = true;
         c->Start();
+        if (c->live_) Register(c);  // Start may have switched it off again
     }
     pendingStarts_.clear();
 }
@@ -115,7 +116,7 @@ void EngineCore::RunPhase(UpdatePhase phase) {
     size_t count = list.items.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = list.items[i];
-        if (!c || !c->started_) continue;
+        if (!c) continue;
         switch (phase) {
             case UpdatePhase::Update:
                 c->Update();

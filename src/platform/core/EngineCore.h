@@ -61,7 +61,8 @@ public:
     /// Destroys everything queued so far (the end of the frame does this).
     void FlushDestroyQueue();
 
-    // Lists of components whose hooks run each frame; filled as components are enabled.
+    // Lists of components whose hooks run each frame: a component joins once it has started,
+    // and again each time it is enabled after that.
     void Register(Component* c);
     void Unregister(Component* c);
     void QueueStart(Component* c);
