@@ -1,6 +1,8 @@
 // Frame loop overhead and object copying, each against a baseline doing the same work by hand.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -37,32 +39,45 @@ public:
 ENGINE_REGISTER_COMPONENT(Idle, engine::Component)
 ENGINE_REGISTER_COMPONENT(Tagged, engine::Component)
 
-// Baseline: the Update calls of the same 10,000 components through a plain vector.
-static void BM_PlainVirtualLoop(benchmark::State& state) {
+// A whole engine frame (no fixed step due) with 10,000 components that only count, against the
+// baseline: the Update calls of another 10,000 such components through a plain vector. The two
+// alternate within each iteration, so both see the same machine; the ratio is the median over
+// iterations.
+static void BM_EngineFrameAgainstPlainLoop(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     Log::SetConsoleEnabled(false);
     Engine engine;
-    std::vector<Component*> list;
-    for (int i = 0; i < kComponents; ++i)
-        list.push_back(GameObject::Create("idle")->AddComponent<Idle>());
-    for (auto _ : state) {
-        for (Component* c : list) c->Update();
-        benchmark::ClobberMemory();
+    std::vector<Component*> plain;
+    for (int i = 0; i < kComponents; ++i) {
+        GameObject::Create("idle")->AddComponent<Idle>();
+        auto* loose = GameObject::Create("loose")->AddComponent<Idle>();
+        loose->SetEnabled(false);  // outside the engine's lists: only the plain loop calls it
+        plain.push_back(loose);
     }
-}
-BENCHMARK(BM_PlainVirtualLoop);
-
-// A whole engine frame (no fixed step due) with 10,000 components that only count.
-static void BM_EngineFrame(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    Engine engine;
-    for (int i = 0; i < kComponents; ++i) GameObject::Create("idle")->AddComponent<Idle>();
     engine.Frame(0.001f);
+    std::vector<double> ratios;
+    double plainSeconds = 0, engineSeconds = 0;
     for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        for (Component* c : plain) c->Update();
+        benchmark::ClobberMemory();
+        Clock::time_point middle = Clock::now();
         engine.Frame(0.001f);  // stays under the fixed step: measures the loop itself
         benchmark::ClobberMemory();
+        Clock::time_point end = Clock::now();
+        double p = std::chrono::duration<double>(middle - start).count();
+        double e = std::chrono::duration<double>(end - middle).count();
+        plainSeconds += p;
+        engineSeconds += e;
+        ratios.push_back(e / p);
     }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    double n = static_cast<double>(ratios.size());
+    state.counters["plain_us"] = plainSeconds / n * 1e6;
+    state.counters["engine_us"] = engineSeconds / n * 1e6;
+    state.counters["median_ratio"] = ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_EngineFrame);
+BENCHMARK(BM_EngineFrameAgainstPlainLoop)->MinTime(1.0);
 
 namespace {
 
