@@ -7,7 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
-#include "humans/PoseAuthoring.h"
+#include "app/PoseAuthoring.h"
+#include "app/PoseEditParsing.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -103,7 +104,7 @@ int RunPoseEditor(const Options& options) {
     if (!o.character.empty()) request.character = o.character;
     for (const std::string& text : o.edits) {
         std::string error;
-        auto edit = PoseEdit::Parse(text, error);
+        auto edit = ParsePoseEdit(text, error);
         if (!edit) {
             std::cerr << "--set " << error << "\n";
             return 2;

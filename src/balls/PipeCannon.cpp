@@ -67,33 +67,47 @@ void PipeCannon::ManualUpdate() {
 bool PipeCannon::aim(engine::Vec3 screenPosition) {
     engine::Log::Info("tapScreenPosition ({:.2f}, {:.2f}, {:.2f})", screenPosition.x,
                       screenPosition.y, screenPosition.z);
-    engine::Camera* camera = engine::Camera::Main();
-    if (!camera) {
+    std::optional<Aim> reading = AimAt(screenPosition.xy());
+    if (!reading) {
         if (!std::exchange(warnedNoCamera, true))
             engine::Log::Warning("PipeCannon \"{}\": no main camera to aim through",
                                  gameObject()->name());
         return false;
     }
-    // Halfway between the clip planes: where the playfield is expected to lie.
-    float depth = (camera->nearClipPlane + camera->farClipPlane) * 0.5f;
-    engine::Vec3 world = camera->ScreenToWorldPoint({screenPosition.x, screenPosition.y, depth});
-    engine::Vec3 toPointer = world - muzzlePosition();
-    float length = toPointer.Length();
-    engine::Vec2 direction = length > kShortestAim
-                                 ? engine::Vec2{toPointer.x / length, toPointer.y / length}
-                                 : engine::Vec2{0, 0};
-    float angle = std::atan2(direction.y, direction.x) * kRadiansToDegrees;
-    engine::Log::Info("Angle: {:.2f}", angle);
-    if (angle < initialAngle + angleRange.x || angle > initialAngle + angleRange.y) return false;
+    engine::Log::Info("Angle: {:.2f}", reading->angle);
+    if (!AcceptsAngle(reading->angle)) return false;
 
-    if (engine::Transform* target = shootingTarget.get()) target->SetPosition(world);
+    if (engine::Transform* target = shootingTarget.get()) target->SetPosition(reading->world);
     if (engine::GameObject* pipe = cannonObj.get())
-        pipe->transform()->SetLocalEulerAngles({angle, -90, 90});
-    shootDirection = {direction.x * shootForce, direction.y * shootForce, 0};
+        pipe->transform()->SetLocalEulerAngles({reading->angle, -90, 90});
+    shootDirection = {reading->direction.x * shootForce, reading->direction.y * shootForce, 0};
     return true;
 }
 
-engine::Vec3 PipeCannon::muzzlePosition() const {
+std::optional<PipeCannon::Aim> PipeCannon::AimAt(engine::Vec2 screen) const {
+    const engine::Camera* camera = engine::Camera::Main();
+    if (!camera) return std::nullopt;
+    // Halfway between the clip planes: where the playfield is expected to lie.
+    float depth = (camera->nearClipPlane + camera->farClipPlane) * 0.5f;
+    Aim reading;
+    reading.world = camera->ScreenToWorldPoint({screen.x, screen.y, depth});
+    engine::Vec3 toPointer = reading.world - Muzzle();
+    float length = toPointer.Length();
+    if (length > kShortestAim) reading.direction = {toPointer.x / length, toPointer.y / length};
+    reading.angle = std::atan2(reading.direction.y, reading.direction.x) * kRadiansToDegrees;
+    return reading;
+}
+
+PipeCannon::Cone PipeCannon::AcceptedAngles() const {
+    return {initialAngle + angleRange.x, initialAngle + angleRange.y};
+}
+
+bool PipeCannon::AcceptsAngle(float angle) const {
+    Cone cone = AcceptedAngles();
+    return angle >= cone.lo && angle <= cone.hi;
+}
+
+engine::Vec3 PipeCannon::Muzzle() const {
     if (engine::GameObject* pipe = cannonObj.get()) return pipe->transform()->position();
     return transform()->position();
 }
@@ -140,7 +154,7 @@ void PipeCannon::HandleTriggerEnter(engine::Collider2D* other) {
     if (!ball || ball->IsQueued) return;
 
     float behind = -std::abs(bulletPosOffset) * static_cast<float>(magazineQueue.size());
-    ball->transform()->SetPosition(muzzlePosition() + engine::Vec3{behind, 0, 0});
+    ball->transform()->SetPosition(Muzzle() + engine::Vec3{behind, 0, 0});
     if (engine::Rigidbody2D* body = ball->RB2D()) {
         body->SetVelocity({0, 0});
         body->SetAngularVelocity(0);

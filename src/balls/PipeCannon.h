@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "balls/BallBase.h"
 #include "math/Vec2.h"
@@ -54,6 +55,26 @@ public:
     /// Loads a ball that comes into the trigger area.
     void HandleTriggerEnter(engine::Collider2D* other);
 
+    /// What a pointer at a screen point aims at.
+    struct Aim {
+        engine::Vec3 world;      // the pointer on the playfield plane
+        engine::Vec2 direction;  // unit direction from the muzzle; zero over the muzzle itself
+        float angle = 0;         // degrees, counter-clockwise from +x
+    };
+    /// The aim angles the cannon turns to, in degrees, bounds included.
+    struct Cone {
+        float lo = 0;
+        float hi = 0;
+    };
+
+    /// The aim a pointer at `screen` gives, read through the main camera; nothing without one.
+    std::optional<Aim> AimAt(engine::Vec2 screen) const;
+    Cone AcceptedAngles() const;
+    /// Whether the cannon turns to `angle`; outside the cone it keeps its last aim.
+    bool AcceptsAngle(float angle) const;
+    /// Where aiming starts and the magazine begins: the pipe, or this object without one.
+    engine::Vec3 Muzzle() const;
+
     const BallQueue& MagazineQueue() const { return magazineQueue; }
     const BallQueue& ShootingQueue() const { return shootingQueue; }
     bool IsShooting() const { return shootRoutine.IsRunning(); }
@@ -61,8 +82,6 @@ public:
 private:
     /// Aims at a screen point; false when the angle lies outside the accepted cone.
     bool aim(engine::Vec3 screenPosition);
-    /// Where aiming starts and the magazine begins: the pipe, or this object without one.
-    engine::Vec3 muzzlePosition() const;
     void warnAboutMissingReferences() const;
 
     BallQueue magazineQueue;

@@ -1,5 +1,7 @@
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,4 +341,67 @@ TEST_F(Cannon, AReleaseWithoutAnyAcceptedAimDropsTheBallsInPlace) {
     EXPECT_EQ(cannon_->shootDirection, Vec3{});
     Frames(1);
     EXPECT_NEAR(balls[0]->RB2D()->velocity().x, 0, 1e-5f) << "no push, only gravity";
+}
+
+TEST_F(Cannon, TheAimItReportsForAPointIsTheAimItTakesWhenPressedThere) {
+    Frames(1);
+    EXPECT_EQ(cannon_->Muzzle(), pipe_->transform()->position());
+    for (float degrees : {-90.f, -108.f, -71.f, -130.f, 45.f}) {
+        SCOPED_TRACE(degrees);
+        Vec2 at = ScreenToward(degrees);
+        std::optional<PipeCannon::Aim> aim = cannon_->AimAt(at);
+        ASSERT_TRUE(aim);
+        EXPECT_NEAR(aim->angle, degrees, 1e-3f);
+        EXPECT_NEAR(aim->direction.Length(), 1, 1e-6f);
+        cannon_->shootDirection = {};
+        input().PointerDown(at);
+        Frames(1);
+        if (cannon_->AcceptsAngle(aim->angle)) {
+            EXPECT_EQ(cannon_->shootDirection,
+                      (Vec3{aim->direction.x * 10, aim->direction.y * 10, 0}));
+            EXPECT_NEAR(Vec3::Distance(target_->position(), aim->world), 0, 1e-5f);
+        } else {
+            EXPECT_EQ(cannon_->shootDirection, Vec3{}) << "a refused aim changes nothing";
+        }
+        input().PointerUp();
+        Frames(1);
+    }
+}
+
+TEST_F(Cannon, AcceptsExactlyTheAnglesOfItsConeBoundsIncluded) {
+    Frames(1);
+    cannon_->angleRange = {-30, 10};
+    PipeCannon::Cone cone = cannon_->AcceptedAngles();
+    EXPECT_EQ(cone.lo, -120);
+    EXPECT_EQ(cone.hi, -80);
+    struct Case {
+        float angle;
+        bool accepted;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{-120, true},
+                          {-80, true},
+                          {-100, true},
+                          {std::nextafter(-120.f, -inf), false},
+                          {std::nextafter(-80.f, inf), false},
+                          {-90 + 20.f, false},
+                          {std::numeric_limits<float>::quiet_NaN(), false},
+                          {inf, false},
+                          {-inf, false}};
+    for (const Case& c : cases) EXPECT_EQ(cannon_->AcceptsAngle(c.angle), c.accepted) << c.angle;
+}
+
+TEST_F(Cannon, WithoutACameraItReadsNoAimWarnsOnceAndKeepsItsAim) {
+    Frames(1);
+    Vec2 at = ScreenToward(-90);
+    camera_->SetEnabled(false);
+    EXPECT_FALSE(cannon_->AimAt(at));
+    input().PointerDown(at);
+    Frames(3);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "PipeCannon \"Cannon\": no main camera"), 1)
+        << log_.Dump();
+    EXPECT_EQ(cannon_->shootDirection, Vec3{});
+    camera_->SetEnabled(true);
+    Frames(1);  // still held: the aim follows again
+    EXPECT_NE(cannon_->shootDirection, Vec3{});
 }

@@ -12,24 +12,17 @@
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
+#include "game/autoplay/AimSearch.h"
+#include "game/autoplay/ScreenAim.h"
 #include "gimmicks/GimmickManager.h"
 #include "gimmicks/RagdollRestraint.h"
-#include "input/UserInput.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/Camera.h"
-#include "platform/runtime/Screen.h"
-#include "platform/ui/EventSystem.h"
 
 namespace NewGame {
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
-// Aims stay this far inside the cone, so that rounding never takes one over its edge.
-constexpr float kConeInset = 0.25f;
-// Two aims this close count as the same one.
-constexpr float kSameAim = 0.2f;
 constexpr int kDragFrames = 8;
 constexpr int kHoldFrames = 2;
 // Below this speed a ball counts as resting (world units per second).
@@ -41,57 +34,14 @@ constexpr double kSettleTimeout = 10;
 constexpr double kNoReturnTimeout = 30;
 constexpr double kLevelLoadTimeout = 30;
 constexpr double kNoCannonTimeout = 10;
-// A miss nearer than this is refined before the other restraints are tried.
-constexpr float kNearMiss = 1.0f;
-// Where the search looks around the best aim so far, in degrees, in this order.
-constexpr float kOffsets[] = {0, 1, -1, 2, -2, 0.5f, -0.5f, 3.5f, -3.5f, 6, -6, 10, -10};
 
 float Distance(math::Vec2 a, math::Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-engine::Vec3 MuzzleOf(const PipeCannon& cannon) {
-    if (engine::GameObject* pipe = cannon.cannonObj.get()) return pipe->transform()->position();
-    return cannon.transform()->position();
-}
-
-struct Cone {
-    float lo, hi;  // the accepted angles, bounds included
-    float Clamp(float a) const {
-        if (hi - lo < 2 * kConeInset) return Middle();
-        return std::clamp(a, lo + kConeInset, hi - kConeInset);
-    }
-    float Middle() const { return (lo + hi) / 2; }
-};
-
-Cone ConeOf(const PipeCannon& cannon) {
-    return {cannon.initialAngle + cannon.angleRange.x, cannon.initialAngle + cannon.angleRange.y};
-}
-
-// The angle the cannon reads from a pointer at `screen`, worked out the way the cannon does.
-std::optional<float> CannonAngleAt(const engine::Camera& camera, engine::Vec3 muzzle,
-                                   math::Vec2 screen) {
-    float depth = (camera.nearClipPlane + camera.farClipPlane) * 0.5f;
-    engine::Vec3 v = camera.ScreenToWorldPoint({screen.x, screen.y, depth}) - muzzle;
-    if (v.Length() <= 0.00001f) return std::nullopt;
-    return std::atan2(v.y, v.x) * kDegrees;
-}
-
-// A press at `screen` reaches the full-screen touch surface, not a button above it.
-bool ReachesTheTouchSurface(math::Vec2 screen) {
-    engine::EventSystem* events = engine::EventSystem::current();
-    if (!events) return true;
-    engine::PointerEventData data;
-    data.position = screen;
-    std::vector<engine::RaycastResult> hits;
-    events->RaycastAll(data, hits);
-    if (hits.empty()) return true;
-    engine::GameObject* top = hits.front().gameObject.get();
-    for (engine::GameObject* handler :
-         {engine::events::FindHandler<engine::IPointerDownHandler>(top),
-          engine::events::FindHandler<engine::IPointerClickHandler>(top)})
-        if (handler && !handler->GetComponent<UserInput>()) return false;
-    return true;
+AimCone ConeOf(const PipeCannon& cannon) {
+    PipeCannon::Cone accepted = cannon.AcceptedAngles();
+    return {accepted.lo, accepted.hi};
 }
 
 }  // namespace
@@ -274,15 +224,16 @@ bool Autoplayer::MagazineReady() {
 
 void Autoplayer::StartShot() {
     const PipeCannon& cannon = *cannon_.get();
-    float angle = ChooseAngle();
-    std::optional<math::Vec2> target = ScreenPointFor(angle);
+    AimCone cone = ConeOf(cannon);
+    float angle = ChooseAngle(cone, cannon.Muzzle().xy(), HoldingRestraints(), current_.aims);
+    std::optional<math::Vec2> target = ScreenPointAiming(cannon, angle);
     if (!target) {
-        angle = ConeOf(cannon).Middle();
-        target = ScreenPointFor(angle);
+        angle = cone.Middle();
+        target = ScreenPointAiming(cannon, angle);
     }
     if (!target) return FinishLevel(false, "no point on the screen aims the cannon");
     math::Vec2 from =
-        lastAimPoint_.value_or(ScreenPointFor(ConeOf(cannon).Middle()).value_or(*target));
+        lastAimPoint_.value_or(ScreenPointAiming(cannon, cone.Middle()).value_or(*target));
     steps_.push_back({PointerStep::Kind::Press, from});
     for (int i = 1; i <= kDragFrames; ++i)
         steps_.push_back({PointerStep::Kind::Move,
@@ -297,113 +248,6 @@ void Autoplayer::StartShot() {
     ++totalShots_;
     brokenBefore_ = BrokenRestraints();
     phase_ = Phase::Aiming;
-}
-
-float Autoplayer::ChooseAngle() const {
-    const PipeCannon& cannon = *cannon_.get();
-    Cone cone = ConeOf(cannon);
-    engine::Vec3 muzzle = MuzzleOf(cannon);
-    std::vector<math::Vec2> holding = HoldingRestraints();
-    std::sort(holding.begin(), holding.end(), [&](math::Vec2 a, math::Vec2 b) {
-        return Distance(a, muzzle.xy()) < Distance(b, muzzle.xy());
-    });
-    std::vector<float> priors;
-    for (math::Vec2 r : holding) priors.push_back(PriorAngle(r));
-    const std::vector<AutoplayShot>& history = current_.aims;
-    if (history.empty()) return priors.empty() ? cone.Middle() : priors.front();
-
-    auto tries = [&history](float a) {
-        return std::count_if(history.begin(), history.end(), [a](const AutoplayShot& s) {
-            return std::abs(s.angle - a) < kSameAim;
-        });
-    };
-    // The best aim is the one that broke most, then came nearest; later shots win ties.
-    const AutoplayShot* best = &history.front();
-    for (const AutoplayShot& s : history)
-        if (s.restraintsBroken > best->restraintsBroken ||
-            (s.restraintsBroken == best->restraintsBroken &&
-             s.closestApproach <= best->closestApproach))
-            best = &s;
-    bool nearMiss = best->restraintsBroken > 0 || best->closestApproach < kNearMiss;
-    auto untriedPrior = [&]() -> std::optional<float> {
-        for (float p : priors)
-            if (tries(p) == 0) return p;
-        return std::nullopt;
-    };
-    if (!nearMiss)
-        if (auto p = untriedPrior()) return *p;
-    for (float offset : kOffsets) {
-        float a = cone.Clamp(best->angle + offset);
-        if (tries(a) < (offset == 0 ? 2 : 1)) return a;
-    }
-    if (auto p = untriedPrior()) return *p;
-    // Everything near the best has been tried: the widest gap between tried aims.
-    float widest = cone.Middle(), widestGap = -1;
-    for (float a = cone.lo + kConeInset; a <= cone.hi - kConeInset; a += 0.25f) {
-        float gap = 1e9f;
-        for (const AutoplayShot& s : history) gap = std::min(gap, std::abs(s.angle - a));
-        if (gap > widestGap) {
-            widestGap = gap;
-            widest = a;
-        }
-    }
-    return widest;
-}
-
-float Autoplayer::PriorAngle(math::Vec2 target) const {
-    const PipeCannon& cannon = *cannon_.get();
-    engine::Vec3 muzzle = MuzzleOf(cannon);
-    float angle = std::atan2(target.y - muzzle.y, target.x - muzzle.x) * kDegrees;
-    return ConeOf(cannon).Clamp(angle);
-}
-
-std::optional<math::Vec2> Autoplayer::ScreenPointFor(float angle) const {
-    const engine::Camera* camera = engine::Camera::Main();
-    const PipeCannon* cannon = cannon_.get();
-    if (!camera || !cannon) return std::nullopt;
-    // The cannon reads the pointer on the plane halfway between the clip planes; the aim point
-    // is where the line from the pipe at `angle` crosses that plane, seen on the screen.
-    float depth = (camera->nearClipPlane + camera->farClipPlane) * 0.5f;
-    engine::Vec3 eye = camera->transform()->position();
-    engine::Vec3 forward = camera->transform()->forward();
-    if (std::abs(forward.z) < 1e-4f) return std::nullopt;
-    engine::Vec3 plane = eye + forward * depth;
-    auto onPlane = [&](math::Vec2 xy) {
-        float z =
-            plane.z - (forward.x * (xy.x - plane.x) + forward.y * (xy.y - plane.y)) / forward.z;
-        return engine::Vec3{xy.x, xy.y, z};
-    };
-    engine::Vec3 muzzle = MuzzleOf(*cannon);
-    math::Vec2 way{std::cos(angle / kDegrees), std::sin(angle / kDegrees)};
-    math::Vec2 start = camera->WorldToScreenPoint(onPlane(muzzle.xy())).xy();
-    math::Vec2 step = camera->WorldToScreenPoint(onPlane(muzzle.xy() + way)).xy() - start;
-    float pixelsPerUnit = step.Length();
-    if (pixelsPerUnit < 1e-6f) return std::nullopt;
-    // Along the screen ray, the stretch that stays well inside the screen.
-    float width = static_cast<float>(engine::Screen::width());
-    float height = static_cast<float>(engine::Screen::height());
-    float shorter = std::min(width, height), margin = 0.08f * shorter;
-    float tLo = 30 / pixelsPerUnit, tHi = 1e9f;
-    for (int axis = 0; axis < 2; ++axis) {
-        float s = axis ? start.y : start.x, d = axis ? step.y : step.x;
-        float lo = margin, hi = (axis ? height : width) - margin;
-        if (std::abs(d) < 1e-6f) {
-            if (s < lo || s > hi) return std::nullopt;
-            continue;
-        }
-        float t1 = (lo - s) / d, t2 = (hi - s) / d;
-        tLo = std::max(tLo, std::min(t1, t2));
-        tHi = std::min(tHi, std::max(t1, t2));
-    }
-    if (tLo > tHi) return std::nullopt;
-    float t = std::min(tHi, std::max(tLo, 0.3f * shorter / pixelsPerUnit));
-    Cone cone = ConeOf(*cannon);
-    for (int attempt = 0; attempt < 6; ++attempt, t = tLo + (t - tLo) * 0.5f) {
-        math::Vec2 at = start + step * t;
-        std::optional<float> read = CannonAngleAt(*camera, muzzle, at);
-        if (read && *read >= cone.lo && *read <= cone.hi && ReachesTheTouchSurface(at)) return at;
-    }
-    return std::nullopt;
 }
 
 std::vector<math::Vec2> Autoplayer::HoldingRestraints() const {

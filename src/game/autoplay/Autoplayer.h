@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/autoplay/AutoplayReport.h"
 #include "math/Vec2.h"
 #include "platform/core/Ref.h"
 
@@ -24,24 +25,6 @@ struct AutoplayLimits {
     int levels = 0;  // levels to complete; 0: one pass through the level table
     int maxShotsPerLevel = 40;
     double maxSecondsPerLevel = 400;  // game time from the level's load to its completion
-};
-
-/// One aim the autoplayer fired, and what came of it.
-struct AutoplayShot {
-    float angle = 0;              // degrees, as the cannon measures it
-    int restraintsBroken = 0;     // during this shot, until the magazine was ready again
-    float closestApproach = 1e9;  // nearest any ball came to a restraint still holding
-};
-
-/// The outcome of one level.
-struct AutoplayLevelReport {
-    int index = 0;  // the saved level index it was played at
-    std::string name;
-    int shots = 0;
-    double seconds = 0;  // game time from its load to its completion or to giving up
-    bool completed = false;
-    std::string reason;  // why it was given up; empty when completed
-    std::vector<AutoplayShot> aims;
 };
 
 /// Plays the running game as a player would, through the pointer only: it presses, drags to an
@@ -88,9 +71,6 @@ private:
     void WatchBalls();
     bool MagazineReady();
     void StartShot();
-    float ChooseAngle() const;
-    float PriorAngle(math::Vec2 target) const;
-    std::optional<math::Vec2> ScreenPointFor(float angle) const;
     std::vector<math::Vec2> HoldingRestraints() const;
     int BrokenRestraints() const;
 

@@ -1,8 +1,9 @@
-#include "humans/PoseAuthoring.h"
+#include "app/PoseAuthoring.h"
 
 #include <gtest/gtest.h>
 
 #include "BuildPaths.h"
+#include "app/PoseEditParsing.h"
 #include "humans/HumanBase.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/resources/Resources.h"
@@ -10,6 +11,7 @@
 #include "support/EngineFixture.h"
 #include "support/TempFolder.h"
 
+using namespace app;
 using namespace engine;
 using Type = HumanReactionType;
 
@@ -50,7 +52,7 @@ const std::string kPair = R"({"name": "Pair", "children": [
 
 PoseEdit Edit(const std::string& text) {
     std::string error;
-    auto edit = PoseEdit::Parse(text, error);
+    auto edit = ParsePoseEdit(text, error);
     EXPECT_TRUE(edit) << error;
     return edit.value_or(PoseEdit{});
 }
@@ -124,6 +126,21 @@ TEST_F(PoseAuthoring, EditedPoseIsWrittenBackAndTheRestOfTheFileKept) {
     EXPECT_EQ(face.BlendShapeValues[1].Name, "blink");
     EXPECT_EQ(face.BlendShapeValues[1].Value, 80);
     EXPECT_EQ(face.BlendShapeValues[0].Value, 0);
+}
+
+TEST_F(PoseAuthoring, RecordedNumbersKeepFourDecimalsAndNoNegativeZero) {
+    PoseEditRequest request = Request(Type::Shocked);
+    request.edits = {Edit("Body/Head:position=1.23456,-0.00001,2.00004"),
+                     Edit("Face:blend=smile,-0.00001"), Edit("Face:blend=blink,33.33333")};
+    ASSERT_TRUE(EditPose(request).ok);
+    std::string text = FileText();
+    EXPECT_NE(text.find("\"Position\": [1.2346, 0, 2]"), std::string::npos) << text;
+    EXPECT_NE(text.find("{\"Name\": \"smile\", \"Index\": 0, \"Value\": 0.0}"), std::string::npos)
+        << "a member the file writes with a point keeps it, and never as -0.0:\n"
+        << text;
+    EXPECT_NE(text.find("{\"Name\": \"blink\", \"Index\": 1, \"Value\": 33.3333}"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(PoseAuthoring, MissingPoseIsMadeAtItsIndexFromAnotherPose) {
@@ -214,27 +231,4 @@ TEST_F(PoseAuthoring, FetchRefusesAPosePathThatNamesNothing) {
               std::string::npos)
         << outcome.error;
     EXPECT_EQ(FileText(), kBefore + poses + kAfter);
-}
-
-TEST(PoseEditParse, ReadsEachKindAndRefusesMalformedText) {
-    std::string error;
-    auto rotation = PoseEdit::Parse("Body/Head:rotation=0,-5.5,15", error);
-    ASSERT_TRUE(rotation) << error;
-    EXPECT_EQ(rotation->path, "Body/Head");
-    EXPECT_EQ(rotation->kind, PoseEdit::Kind::Rotation);
-    EXPECT_EQ(rotation->vector, (math::Vec3{0, -5.5f, 15}));
-    auto scale = PoseEdit::Parse(":scale=2", error);
-    ASSERT_TRUE(scale) << error;
-    EXPECT_EQ(scale->path, "");
-    EXPECT_EQ(scale->vector, (math::Vec3{2, 2, 2}));
-    auto blend = PoseEdit::Parse("Face:blend=smile,100", error);
-    ASSERT_TRUE(blend) << error;
-    EXPECT_EQ(blend->shape, "smile");
-    EXPECT_EQ(blend->weight, 100);
-    for (const char* bad : {"Head", "Head:rotation", "Head:spin=1,2,3", "Head:position=1,2",
-                            "Head:rotation=1,x,3", "Head:scale=1,2", "Face:blend=2",
-                            "Face:blend=,5", "Face:blend=2,nan", "Head:rotation=1,2,inf"}) {
-        EXPECT_FALSE(PoseEdit::Parse(bad, error)) << bad;
-        EXPECT_NE(error.find(bad), std::string::npos) << error;
-    }
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/serialize/JsonTextEdit.h"
+
+namespace app {
+
+/// A character component that a template file writes itself: where its JSON lies and the path
+/// of the object it sits on ("" for the root).
+struct TemplateCharacter {
+    engine::JsonPath jsonPath;
+    std::string objectPath;
+};
+
+/// The character (a component of a kind of HumanBase) of the template `document`, read from
+/// asset path `where`: the one on the object at `objectPath` when given ("/" for the root), else
+/// the only one in the file. It is looked for in components, children and the overrides of
+/// nested templates. False, with the reason in `error`, when there is none or more than one.
+bool FindTemplateCharacter(const engine::Json& document,
+                           const std::optional<std::string>& objectPath, const std::string& where,
+                           TemplateCharacter& found, std::string& error);
+
+/// An object path as messages show it: "/" for the root.
+std::string ShownObjectPath(const std::string& objectPath);
+
+}  // namespace app
