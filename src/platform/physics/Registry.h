@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,6 +65,7 @@ public:
     using Collider = typename ColliderProxy::Component;
 
     ColliderProxy* AddCollider(Collider& collider) {
+        assert(!solving_ && "a collider is made during a physics step");
         ColliderProxy& proxy = *colliders_.emplace_back(std::make_unique<ColliderProxy>());
         proxy.world = &self();
         proxy.component = &collider;
@@ -77,6 +79,7 @@ public:
 
     /// Ends the collider's contacts (exits at once when `destroying`, else with the next step).
     void RemoveCollider(ColliderProxy* proxy, bool destroying) {
+        assert(!solving_ && "a collider is removed during a physics step");
         ++removals_;
         EndPairsOf(proxy->serial, destroying);
         self().Detach(*proxy);
@@ -86,6 +89,7 @@ public:
 
     /// Takes the body out; its colliders go to the next body up, or stay fixed in the world.
     void RemoveBody(BodyProxy* proxy, bool reattachColliders) {
+        assert(!solving_ && "a rigid body is removed during a physics step");
         ++removals_;
         World::LinkOf(*proxy->component) = nullptr;
         std::vector<ColliderProxy*> colliders = proxy->colliders;
@@ -113,17 +117,26 @@ protected:
     Registry& operator=(const Registry&) = delete;
 
     /// A step: what scripts moved goes into the bodies, `solve` runs the engine, the bodies are
-    /// written back and the step's contact events delivered.
+    /// written back and the step's contact events delivered. Until the events the lists are being
+    /// walked and the engine may be locked: no body or collider may come or go (debug builds
+    /// check), while the handlers of the events may change anything.
     template <class Solve>
     void Step(Solve&& solve) {
+        // Stepped again from its own callbacks, the world would walk the events being delivered.
+        assert(!solving_ && !ledger_.delivering() &&
+               "a physics world is stepped from inside its own step or contact callback");
+        solving_ = true;
         SyncFromTransforms();
         solve();
         WriteBackAll();
+        solving_ = false;
         Dispatch();
     }
+    bool solving() const { return solving_; }
 
     /// A proxy for a body being made, in the list and linked to its component.
     BodyProxy& NewBody(Body& rb) {
+        assert(!solving_ && "a rigid body is made during a physics step");
         BodyProxy& proxy = *bodies_.emplace_back(std::make_unique<BodyProxy>());
         proxy.world = &self();
         proxy.component = &rb;
@@ -255,6 +268,7 @@ private:
 
     uint32_t nextSerial_ = 1;
     bool depthOrderDirty_ = false;
+    bool solving_ = false;
 };
 
 }  // namespace engine::physics
