@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <iterator>
 #include <unordered_map>
@@ -55,6 +56,7 @@ public:
 
     /// The pair of two colliders, made on first contact; `a` and `b` in either order.
     Pair& Touch(uint32_t serialA, Collider* a, uint32_t serialB, Collider* b) {
+        assert(lock_ == 0 && "contacts are reported while events are being delivered");
         if (serialA > serialB) {
             std::swap(serialA, serialB);
             std::swap(a, b);
@@ -82,6 +84,8 @@ public:
 
     std::vector<Pair>& pairs() { return pairs_; }
     size_t size() const { return pairs_.size(); }
+    /// Whether events are being delivered (handlers are running) now.
+    bool delivering() const { return lock_ > 0; }
 
     /// Ends every pair of a collider that is leaving; with `deliverNow` (it is being destroyed)
     /// their exits go out at once, while both colliders still exist, else with the next dispatch.

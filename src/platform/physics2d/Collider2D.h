@@ -68,7 +68,6 @@ private:
     std::shared_ptr<PhysicsMaterial2D> material_;
 
     physics2d::ColliderProxy* proxy_ = nullptr;
-    uint32_t lastSerial_ = 0;  // of the proxy it had, for exits still owed after it went
 };
 
 }  // namespace engine

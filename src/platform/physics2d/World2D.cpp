@@ -6,7 +6,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Hierarchy.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
@@ -100,11 +99,7 @@ World2D::World2D(const PhysicsSettings& settings)
 
 World2D::~World2D() {
     world_->SetContactListener(nullptr);
-    // Components that outlive the world must not reach into it.
-    for (auto& b : bodies_) b->component->proxy_ = nullptr;
-    for (auto& c : colliders_) c->component->proxy_ = nullptr;
-    colliders_.clear();
-    bodies_.clear();
+    Clear();
     world_.reset();
 }
 
@@ -119,48 +114,35 @@ ColliderProxy* World2D::ProxyOf(b2Fixture* fixture) {
 
 // ---- bodies ---------------------------------------------------------------------------------
 
-BodyProxy* World2D::AddBody(Rigidbody2D& rb) {
-    auto owned = std::make_unique<BodyProxy>();
-    BodyProxy* proxy = owned.get();
-    proxy->world = this;
-    proxy->component = &rb;
-    proxy->transform = rb.transform();
-    b2BodyDef def;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(proxy);
-    proxy->body = world_->CreateBody(&def);
-    proxy->index = bodies_.size();
-    bodies_.push_back(std::move(owned));
-    depthOrderDirty_ = true;
-    rb.proxy_ = proxy;
-
-    ReadPlacement(*proxy, true);
-    ApplyBodySettings(*proxy);
-    proxy->body->SetLinearVelocity(ToB2(rb.velocity_));
-    proxy->body->SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
-
-    // Colliders below that were fixed in the world, or held by a body further up, are ours now.
-    for (Collider2D* c : rb.gameObject()->GetComponentsInChildren<Collider2D>()) {
-        ColliderProxy* cp = c->proxy_;
-        if (!cp || cp->owner == proxy || FindOwner(*c) != proxy) continue;
-        Detach(*cp);
-        Attach(*cp, proxy);
-    }
-    RefreshMass(*proxy);
-    return proxy;
+bool BodyProxy::movedInStep() const {
+    return body->GetType() != b2_staticBody &&
+           (body->GetPosition() != writtenPosition || body->GetAngle() != writtenAngle);
 }
 
-void World2D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
-    ++removals_;
-    if (proxy->component) proxy->component->proxy_ = nullptr;
-    std::vector<ColliderProxy*> colliders = proxy->colliders;
-    for (ColliderProxy* c : colliders) Detach(*c);
-    // Colliders left without a body are picked up again before the next step if still in play.
-    if (reattachColliders)
-        for (ColliderProxy* c : colliders)
-            if (physics::StaysInPlay(*c->component)) Attach(*c, FindOwner(*c->component));
-    world_->DestroyBody(proxy->body);
-    physics::SwapRemove(bodies_, proxy->index);
-    depthOrderDirty_ = true;
+bool BodyProxy::followsTransform() const {
+    return body->GetType() != b2_dynamicBody;
+}
+
+BodyProxy* World2D::AddBody(Rigidbody2D& rb) {
+    BodyProxy& proxy = NewBody(rb);
+    b2BodyDef def;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&proxy);
+    proxy.body = world_->CreateBody(&def);
+    ReadPlacement(proxy, true);
+    ApplyBodySettings(proxy);
+    proxy.body->SetLinearVelocity(ToB2(rb.velocity_));
+    proxy.body->SetAngularVelocity(rb.angularVelocity_ * kDegToRad);
+    for (ColliderProxy* c : CollidersToClaim(proxy)) {
+        Detach(*c);
+        Attach(*c, &proxy);
+    }
+    RefreshMass(proxy);
+    return &proxy;
+}
+
+void World2D::ReleaseBody(BodyProxy& proxy) {
+    for (ColliderProxy* c : std::vector<ColliderProxy*>(proxy.colliders)) Detach(*c);
+    world_->DestroyBody(proxy.body);
 }
 
 void World2D::ApplyBodySettings(BodyProxy& proxy) {
@@ -199,20 +181,9 @@ void World2D::RefreshMass(BodyProxy& proxy) {
 
 void World2D::ReadPlacement(BodyProxy& proxy, bool teleport) {
     Placement pl = PlacementOf(*proxy.transform);
-    proxy.seenVersion = proxy.transform->version();
-    int depth = physics::DepthOf(*proxy.transform);
-    if (depth != proxy.depth) depthOrderDirty_ = true;
-    proxy.depth = depth;
-    if (!Finite(pl.position) || !std::isfinite(pl.angle) || !std::isfinite(pl.z)) {
-        if (!proxy.warnedNotFinite)
-            Log::Warning(
-                "\"{}\" has a position or rotation that is not a finite number: its 2D body stays "
-                "where it was",
-                proxy.transform->name());
-        proxy.warnedNotFinite = true;
+    if (!NotePlacement(proxy,
+                       Finite(pl.position) && std::isfinite(pl.angle) && std::isfinite(pl.z)))
         return;
-    }
-    proxy.warnedNotFinite = false;
     proxy.z = pl.z;
     proxy.tilt = pl.tilt;
     proxy.writtenPosition = pl.position;
@@ -232,44 +203,10 @@ void World2D::WriteBack(BodyProxy& proxy) {
     proxy.transform->SetPositionAndRotation({p.x, p.y, proxy.z}, proxy.tilt * turn);
     proxy.writtenPosition = p;
     proxy.writtenAngle = angle;
-    proxy.seenVersion = proxy.transform->version();
-    for (ColliderProxy* c : proxy.colliders) c->seenVersion = c->component->transform()->version();
-}
-
-void World2D::SortBodiesByDepth() {
-    if (!depthOrderDirty_) return;
-    depthOrderDirty_ = false;
-    physics::SortByDepth(bodies_);
+    NoteWrittenBack(proxy);
 }
 
 // ---- colliders ------------------------------------------------------------------------------
-
-BodyProxy* World2D::FindOwner(const Collider2D& collider) const {
-    Rigidbody2D* rb = physics::NearestSimulatedBody<Rigidbody2D>(collider);
-    return rb ? rb->proxy_ : nullptr;
-}
-
-ColliderProxy* World2D::AddCollider(Collider2D& collider) {
-    auto owned = std::make_unique<ColliderProxy>();
-    ColliderProxy* proxy = owned.get();
-    proxy->world = this;
-    proxy->component = &collider;
-    proxy->handle = collider.Handle();
-    proxy->serial = nextSerial_++;
-    proxy->index = colliders_.size();
-    colliders_.push_back(std::move(owned));
-    collider.proxy_ = proxy;
-    Attach(*proxy, FindOwner(collider));
-    return proxy;
-}
-
-void World2D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
-    ++removals_;
-    EndPairsOf(proxy->serial, destroying);
-    Detach(*proxy);
-    proxy->component->proxy_ = nullptr;
-    physics::SwapRemove(colliders_, proxy->index);
-}
 
 std::unique_ptr<BodyProxy> World2D::MakeFixedBody(Collider2D& collider) {
     auto proxy = std::make_unique<BodyProxy>();
@@ -410,38 +347,18 @@ void World2D::Rebuild(ColliderProxy& proxy) {
 }
 
 void World2D::Restart(ColliderProxy& proxy) {
-    EndPairsOf(proxy.serial, false);
-    proxy.serial = nextSerial_++;
+    Renumber(proxy);
+    Rebuild(proxy);
+}
+
+void World2D::FollowTransform(ColliderProxy& proxy) {
+    Fit2D fit = FitOf(proxy);
+    if (fit.SameAs(proxy.fit)) return;
+    proxy.fit = fit;
     Rebuild(proxy);
 }
 
 // ---- the step -------------------------------------------------------------------------------
-
-void World2D::SyncFromTransforms() {
-    for (auto& b : bodies_)
-        if (b->transform->version() != b->seenVersion) ReadPlacement(*b, true);
-    for (auto& owned : colliders_) {
-        ColliderProxy& c = *owned;
-        if (!c.owner) {
-            Attach(c, FindOwner(*c.component));
-            continue;
-        }
-        uint64_t version = c.component->transform()->version();
-        if (version == c.seenVersion) continue;
-        c.seenVersion = version;
-        BodyProxy* wanted = FindOwner(*c.component);
-        if (c.fixedBody ? wanted != nullptr : wanted != c.owner) {
-            Detach(c);
-            Attach(c, wanted);
-            continue;
-        }
-        if (c.fixedBody) ReadPlacement(*c.fixedBody, true);
-        Fit2D fit = FitOf(c);
-        if (fit.SameAs(c.fit)) continue;
-        c.fit = fit;
-        Rebuild(c);
-    }
-}
 
 void World2D::StartMoves(float dt) {
     for (auto& owned : bodies_) {
@@ -474,29 +391,13 @@ void World2D::FinishMoves() {
     }
 }
 
-void World2D::WriteBackAll() {
-    SortBodiesByDepth();
-    for (auto& owned : bodies_) {
-        BodyProxy& p = *owned;
-        if (p.body->GetType() == b2_staticBody) continue;
-        // A body is written when it moved, or when a parent's write-back carried its transform
-        // away; a kinematic body that did not move follows its transform instead.
-        bool moved =
-            p.body->GetPosition() != p.writtenPosition || p.body->GetAngle() != p.writtenAngle;
-        bool carried = p.transform->version() != p.seenVersion;
-        if (!moved && (!carried || p.body->GetType() == b2_kinematicBody)) continue;
-        WriteBack(p);
-    }
-}
-
 void World2D::Step(float dt) {
     if (!(dt > 0)) return;
-    SyncFromTransforms();
-    StartMoves(dt);
-    world_->Step(dt, velocityIterations_, positionIterations_);
-    FinishMoves();
-    WriteBackAll();
-    Dispatch();
+    Registry::Step([&] {
+        StartMoves(dt);
+        world_->Step(dt, velocityIterations_, positionIterations_);
+        FinishMoves();
+    });
 }
 
 }  // namespace engine::physics2d

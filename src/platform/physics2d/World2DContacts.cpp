@@ -39,19 +39,6 @@ void World2D::EndContact(b2Contact* contact) {
     if (pair->extra.contact == contact) pair->extra.contact = nullptr;
 }
 
-void World2D::EndPairsOf(uint32_t serial, bool deliverNow) {
-    ledger_.EndPairsOf(serial, deliverNow, [this](const Ledger::Event& e) { Deliver(e); });
-}
-
-void World2D::DeliverOwedExits(ObjectHandle collider) {
-    ledger_.DeliverOwedExits(collider, [this](const Ledger::Event& e) { Deliver(e); });
-}
-
-void World2D::Dispatch() {
-    ledger_.Dispatch([this](Ledger::Pair& pair, Ledger::Event& e) { FillPayload(pair, e); },
-                     [this](const Ledger::Event& e) { Deliver(e); });
-}
-
 b2Contact* World2D::FindTouchingContact(const Ledger::Pair& pair) const {
     const ColliderProxy* first = pair.first->proxy_;
     if (!first || !first->owner) return nullptr;
@@ -90,11 +77,6 @@ void World2D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
                              : pair.second->proxy_->owner->body->GetLinearVelocity() -
                                    pair.first->proxy_->owner->body->GetLinearVelocity();
     if (!pair.trigger) p.hasSnapshot = TakeSnapshot(pair, p.snapshot);
-}
-
-void World2D::Deliver(const Ledger::Event& e) {
-    if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return;
-    if (DeliverSide(e, true)) DeliverSide(e, false);
 }
 
 bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {

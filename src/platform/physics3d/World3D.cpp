@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
-#include "platform/physics/Hierarchy.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Joint.h"
@@ -44,6 +43,13 @@ bool SamePose(const btTransform& a, const btTransform& b) {
            std::fabs(std::fabs(a.getRotation().dot(b.getRotation())) - 1) <= 1e-6f;
 }
 
+// The collider's transform in its owner's frame, unscaled.
+btTransform PoseOnOwner(const ColliderProxy& c) {
+    const Transform* t = c.component->transform();
+    const Transform* owner = c.owner->transform;
+    return owner == t ? btTransform::getIdentity() : PoseOf(*owner).inverse() * PoseOf(*t);
+}
+
 bool SameScale(const btVector3& a, const btVector3& b) {
     return (a - b).length2() <= 1e-10f * (1 + a.length2());
 }
@@ -72,6 +78,9 @@ bool BodyProxy::dynamic() const {
 bool BodyProxy::kinematic() const {
     return component && component->isKinematic();
 }
+bool BodyProxy::movedInStep() const {
+    return movedByScript || (!kinematic() && !(body->getWorldTransform() == written));
+}
 
 World3D::World3D(const PhysicsSettings& settings)
     : config_(std::make_unique<btDefaultCollisionConfiguration>()),
@@ -92,8 +101,6 @@ World3D::~World3D() {
         if (j->constraint) world_->removeConstraint(j->constraint.get());
         j->component->proxy_ = nullptr;
     }
-    for (auto& b : bodies_) b->component->proxy_ = nullptr;
-    for (auto& c : colliders_) c->component->proxy_ = nullptr;
     auto removeBody = [this](BodyProxy& b) {
         if (b.body->isInWorld()) world_->removeRigidBody(b.body.get());
     };
@@ -101,57 +108,37 @@ World3D::~World3D() {
         if (c->fixedBody) removeBody(*c->fixedBody);
     for (auto& b : bodies_) removeBody(*b);
     joints_.clear();
-    colliders_.clear();
-    bodies_.clear();
+    Clear();
 }
 
 // ---- bodies ---------------------------------------------------------------------------------
 
 BodyProxy* World3D::AddBody(Rigidbody& rb) {
-    auto owned = std::make_unique<BodyProxy>();
-    BodyProxy* proxy = owned.get();
-    proxy->world = this;
-    proxy->component = &rb;
-    proxy->transform = rb.transform();
-    proxy->shape = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, proxy->shape.get());
-    proxy->body = std::make_unique<btRigidBody>(info);
-    proxy->body->setUserPointer(proxy);
-    proxy->index = bodies_.size();
-    bodies_.push_back(std::move(owned));
-    depthOrderDirty_ = true;
-    rb.proxy_ = proxy;
-
-    // Colliders below that were fixed scenery, or held by a body further up, are ours now.
-    for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>()) {
-        ColliderProxy* cp = c->proxy_;
-        if (!cp || cp->owner == proxy || FindOwner(*c) != proxy) continue;
-        Detach(*cp);
-        cp->owner = proxy;
-        proxy->colliders.push_back(cp);
-        Place(*cp);
+    BodyProxy& proxy = NewBody(rb);
+    proxy.shape = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, proxy.shape.get());
+    proxy.body = std::make_unique<btRigidBody>(info);
+    proxy.body->setUserPointer(&proxy);
+    // Placed one by one; the compound is built once for them all.
+    for (ColliderProxy* c : CollidersToClaim(proxy)) {
+        Detach(*c);
+        c->owner = &proxy;
+        proxy.colliders.push_back(c);
+        Place(*c);
     }
-    ReadPlacement(*proxy, false);
-    RebuildBody(*proxy);
-    proxy->body->setLinearVelocity(ToBt(rb.velocity_));
-    proxy->body->setAngularVelocity(ToBt(rb.angularVelocity_));
+    ReadPlacement(proxy, false);
+    RebuildBody(proxy);
+    proxy.body->setLinearVelocity(ToBt(rb.velocity_));
+    proxy.body->setAngularVelocity(ToBt(rb.angularVelocity_));
     jointsWaiting_ = true;
-    return proxy;
+    return &proxy;
 }
 
-void World3D::RemoveBody(BodyProxy* proxy, bool reattachColliders) {
-    ++removals_;
-    DropJointsOf(*proxy);
-    if (proxy->component) proxy->component->proxy_ = nullptr;
-    if (proxy->body->isInWorld()) world_->removeRigidBody(proxy->body.get());
-    std::vector<ColliderProxy*> colliders = proxy->colliders;
-    for (ColliderProxy* c : colliders) c->owner = nullptr;
-    proxy->colliders.clear();
-    if (reattachColliders)
-        for (ColliderProxy* c : colliders)
-            if (physics::StaysInPlay(*c->component)) Attach(*c, FindOwner(*c->component));
-    physics::SwapRemove(bodies_, proxy->index);
-    depthOrderDirty_ = true;
+void World3D::ReleaseBody(BodyProxy& proxy) {
+    DropJointsOf(proxy);
+    if (proxy.body->isInWorld()) world_->removeRigidBody(proxy.body.get());
+    for (ColliderProxy* c : proxy.colliders) c->owner = nullptr;
+    proxy.colliders.clear();
 }
 
 void World3D::AddToWorld(BodyProxy& p) {
@@ -269,22 +256,9 @@ btTransform World3D::TransformPlacement(const BodyProxy& p) const {
     return p.body->getWorldTransform() * p.principal.inverse();
 }
 
-bool World3D::ReadPlacement(BodyProxy& p, bool teleport) {
-    p.seenVersion = p.transform->version();
-    int depth = physics::DepthOf(*p.transform);
-    if (depth != p.depth) depthOrderDirty_ = true;
-    p.depth = depth;
+void World3D::ReadPlacement(BodyProxy& p, bool teleport) {
     btTransform pose = PoseOf(*p.transform);
-    if (!FinitePose(pose)) {
-        if (!p.warnedNotFinite)
-            Log::Warning(
-                "\"{}\" has a position or rotation that is not a finite number: its 3D body stays "
-                "where it was",
-                p.transform->name());
-        p.warnedNotFinite = true;
-        return false;
-    }
-    p.warnedNotFinite = false;
+    if (!NotePlacement(p, FinitePose(pose))) return;
     btRigidBody& body = *p.body;
     body.setWorldTransform(pose * p.principal);
     body.setInterpolationWorldTransform(body.getWorldTransform());
@@ -293,51 +267,16 @@ bool World3D::ReadPlacement(BodyProxy& p, bool teleport) {
         if (body.isInWorld()) world_->updateSingleAabb(&body);
         if (p.dynamic()) body.activate(true);
     }
-    return true;
 }
 
 void World3D::WriteBack(BodyProxy& p) {
     btTransform pose = TransformPlacement(p);
     p.transform->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
     p.written = p.body->getWorldTransform();
-    p.seenVersion = p.transform->version();
-    for (ColliderProxy* c : p.colliders) c->seenVersion = c->component->transform()->version();
-}
-
-void World3D::SortBodiesByDepth() {
-    if (!depthOrderDirty_) return;
-    depthOrderDirty_ = false;
-    physics::SortByDepth(bodies_);
+    NoteWrittenBack(p);
 }
 
 // ---- colliders ------------------------------------------------------------------------------
-
-BodyProxy* World3D::FindOwner(const Collider& collider) const {
-    Rigidbody* rb = physics::NearestSimulatedBody<Rigidbody>(collider);
-    return rb ? rb->proxy_ : nullptr;
-}
-
-ColliderProxy* World3D::AddCollider(Collider& collider) {
-    auto owned = std::make_unique<ColliderProxy>();
-    ColliderProxy* proxy = owned.get();
-    proxy->world = this;
-    proxy->component = &collider;
-    proxy->handle = collider.Handle();
-    proxy->serial = nextSerial_++;
-    proxy->index = colliders_.size();
-    colliders_.push_back(std::move(owned));
-    collider.proxy_ = proxy;
-    Attach(*proxy, FindOwner(collider));
-    return proxy;
-}
-
-void World3D::RemoveCollider(ColliderProxy* proxy, bool destroying) {
-    ++removals_;
-    ledger_.EndPairsOf(proxy->serial, destroying, [this](const Ledger::Event& e) { Deliver(e); });
-    Detach(*proxy);
-    proxy->component->proxy_ = nullptr;
-    physics::SwapRemove(colliders_, proxy->index);
-}
 
 std::unique_ptr<BodyProxy> World3D::MakeFixedBody(Collider& collider) {
     auto proxy = std::make_unique<BodyProxy>();
@@ -387,9 +326,7 @@ void World3D::Place(ColliderProxy& proxy) {
     const Transform* t = proxy.component->transform();
     proxy.seenVersion = t->version();
     proxy.scale = ToBt(t->lossyScale());
-    proxy.relative = proxy.owner->transform == t
-                         ? btTransform::getIdentity()
-                         : PoseOf(*proxy.owner->transform).inverse() * PoseOf(*t);
+    proxy.relative = PoseOnOwner(proxy);
     BuildShape(proxy);
 }
 
@@ -481,47 +418,26 @@ void World3D::Rebuild(ColliderProxy& proxy) {
     RebuildBody(*proxy.owner);
 }
 
-// ---- the step -------------------------------------------------------------------------------
-
-void World3D::SyncFromTransforms() {
-    for (auto& b : bodies_)
-        if (b->transform->version() != b->seenVersion) ReadPlacement(*b, true);
-    for (auto& owned : colliders_) {
-        ColliderProxy& c = *owned;
-        if (!c.owner) {
-            Attach(c, FindOwner(*c.component));
-            continue;
-        }
-        const Transform* t = c.component->transform();
-        if (t->version() == c.seenVersion) continue;
-        c.seenVersion = t->version();
-        BodyProxy* wanted = FindOwner(*c.component);
-        if (c.fixedBody ? wanted != nullptr : wanted != c.owner) {
-            Detach(c);
-            Attach(c, wanted);
-            continue;
-        }
-        if (c.fixedBody) ReadPlacement(*c.fixedBody, true);
-        btTransform relative = c.owner->transform == t
-                                   ? btTransform::getIdentity()
-                                   : PoseOf(*c.owner->transform).inverse() * PoseOf(*t);
-        btVector3 scale = ToBt(t->lossyScale());
-        if (SamePose(relative, c.relative) && SameScale(scale, c.scale)) continue;
-        c.relative = relative;
-        c.scale = scale;
-        Rebuild(c);
-    }
+void World3D::FollowTransform(ColliderProxy& proxy) {
+    btTransform relative = PoseOnOwner(proxy);
+    btVector3 scale = ToBt(proxy.component->transform()->lossyScale());
+    if (SamePose(relative, proxy.relative) && SameScale(scale, proxy.scale)) return;
+    proxy.relative = relative;
+    proxy.scale = scale;
+    Rebuild(proxy);
 }
+
+// ---- the step -------------------------------------------------------------------------------
 
 void World3D::StartMoves() {
     for (auto& owned : bodies_) {
         BodyProxy& p = *owned;
-        if (!p.movePosition && !p.moveRotation) continue;
+        p.movedByScript = p.movePosition || p.moveRotation;
+        if (!p.movedByScript) continue;
         btTransform pose = TransformPlacement(p);
         if (p.movePosition) pose.setOrigin(p.targetPosition);
         if (p.moveRotation) pose.setRotation(p.targetRotation);
         p.movePosition = p.moveRotation = false;
-        p.moved = true;
         btRigidBody& body = *p.body;
         // Kinematic bodies sweep there (Bullet takes their speed from the move); others jump.
         body.setWorldTransform(pose * p.principal);
@@ -532,32 +448,18 @@ void World3D::StartMoves() {
     }
 }
 
-void World3D::WriteBackAll() {
-    SortBodiesByDepth();
-    for (auto& owned : bodies_) {
-        BodyProxy& p = *owned;
-        bool moved = p.moved;
-        p.moved = false;
-        if (p.kinematic() && !moved) continue;  // kinematic bodies follow their transforms
-        bool carried = p.transform->version() != p.seenVersion;
-        if (!moved && !carried && p.body->getWorldTransform() == p.written) continue;
-        WriteBack(p);
-    }
-}
-
 void World3D::Step(float dt) {
     if (!(dt > 0)) return;
     if (dt != dt_) {
         dt_ = dt;
         for (auto& b : bodies_) ApplyBodySettings(*b);
     }
-    SyncFromTransforms();
-    BuildWaitingJoints();
-    StartMoves();
-    world_->stepSimulation(dt, 0, dt);
-    WriteBackAll();
-    CollectContacts();
-    Dispatch();
+    Registry::Step([&] {
+        BuildWaitingJoints();
+        StartMoves();
+        world_->stepSimulation(dt, 0, dt);
+        CollectContacts();
+    });
 }
 
 }  // namespace engine::physics3d

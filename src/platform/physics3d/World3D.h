@@ -13,14 +13,14 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/physics/ContactLedger.h"
+#include "platform/physics/Registry.h"
+#include "platform/physics3d/Collider.h"
+#include "platform/physics3d/Rigidbody.h"
 
 namespace engine {
 
-class Collider;
 class Joint;
 class PhysicsSettings;
-class Rigidbody;
-class Transform;
 
 namespace physics3d {
 
@@ -41,46 +41,33 @@ class World3D;
 struct ColliderProxy;
 
 /// A Bullet body (a compound of its colliders' shapes) and what the world keeps beside it.
-struct BodyProxy {
-    World3D* world = nullptr;
-    Rigidbody* component = nullptr;  // null: the fixed body of a collider without a rigid body
-    Transform* transform = nullptr;
+struct BodyProxy : physics::BodyProxyBase<World3D, Rigidbody, ColliderProxy> {
     std::unique_ptr<btCompoundShape> shape;
     std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderProxy*> colliders;
     std::vector<ColliderProxy*> children;                // by index of the compound's children
     btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the transform's
-    size_t index = 0;
-    uint64_t seenVersion = 0;
-    int depth = 0;
-    bool warnedNotFinite = false;
 
-    bool movePosition = false, moveRotation = false, moved = false;
+    bool movedByScript = false;  // a move placed the body in this step
     btVector3 targetPosition{0, 0, 0};
     btQuaternion targetRotation = btQuaternion::getIdentity();
     btTransform written = btTransform::getIdentity();  // the body placement last written back
 
     bool dynamic() const;
     bool kinematic() const;
+    /// Whether a move or the solver placed the body in this step.
+    bool movedInStep() const;
+    /// Kinematic bodies take a parent's move from their transform, not from the step.
+    bool followsTransform() const { return kinematic(); }
 };
 
 /// The Bullet shape of one collider, placed in its owner's compound.
-struct ColliderProxy {
-    World3D* world = nullptr;
-    Collider* component = nullptr;
-    ObjectHandle handle;
-    uint32_t serial = 0;
-    BodyProxy* owner = nullptr;
-    std::unique_ptr<BodyProxy> fixedBody;            // owner when no rigid body holds the collider
+struct ColliderProxy : physics::ColliderProxyBase<World3D, Collider, BodyProxy> {
     std::unique_ptr<btCollisionShape> shape;         // null while the collider is inert
     btTransform local = btTransform::getIdentity();  // in the owner's transform frame
     btTransform relative =
         btTransform::getIdentity();  // collider transform in the owner's, unscaled
     btVector3 scale{1, 1, 1};
     float volume = 0;
-    size_t index = 0;
-    uint64_t seenVersion = 0;
-    bool warnedUnusable = false;
 };
 
 /// A Bullet constraint for one joint, and the frames it was first made with.
@@ -115,17 +102,16 @@ struct ContactPayload {
 using Ledger = physics::ContactLedger<Collider, Rigidbody, PairPoints, ContactPayload>;
 
 /// The Bullet world behind Physics3DWorld: bodies, shapes, joints, transform sync and contacts.
-class World3D {
+class World3D final : public physics::Registry<World3D, BodyProxy, ColliderProxy, Ledger> {
 public:
+    static constexpr const char* kDimensions = "3D";
+
     explicit World3D(const PhysicsSettings& settings);
     ~World3D();
-    World3D(const World3D&) = delete;
-    World3D& operator=(const World3D&) = delete;
 
     btDiscreteDynamicsWorld& world() { return *world_; }
 
     BodyProxy* AddBody(Rigidbody& rb);
-    void RemoveBody(BodyProxy* proxy, bool reattachColliders);
     /// Type, damping, gravity and frozen axes from the component.
     void ApplyBodySettings(BodyProxy& proxy);
     /// Puts the body back into the world with the kinds of body it collides with now.
@@ -136,10 +122,7 @@ public:
     /// The body's placement as its transform should have it.
     btTransform TransformPlacement(const BodyProxy& proxy) const;
 
-    ColliderProxy* AddCollider(Collider& collider);
-    void RemoveCollider(ColliderProxy* proxy, bool destroying);
     void Rebuild(ColliderProxy& proxy);
-    void DeliverOwedExits(ObjectHandle collider);
 
     JointProxy* AddJoint(Joint& joint);
     void RemoveJoint(JointProxy* proxy);
@@ -148,17 +131,19 @@ public:
 
     void Step(float dt);
 
-    size_t bodyCount() const { return bodies_.size(); }
-    size_t pairCount() const { return ledger_.size(); }
-
 private:
-    BodyProxy* FindOwner(const Collider& collider) const;
+    friend class physics::Registry<World3D, BodyProxy, ColliderProxy, Ledger>;
+
+    static BodyProxy*& LinkOf(Rigidbody& rb) { return rb.proxy_; }
+    static ColliderProxy*& LinkOf(Collider& collider) { return collider.proxy_; }
+    void ReleaseBody(BodyProxy& proxy);
     void Attach(ColliderProxy& proxy, BodyProxy* owner);
     void Detach(ColliderProxy& proxy);
+    void FollowTransform(ColliderProxy& proxy);
     std::unique_ptr<BodyProxy> MakeFixedBody(Collider& collider);
     bool BuildShape(ColliderProxy& proxy);
     void Place(ColliderProxy& proxy);
-    bool ReadPlacement(BodyProxy& proxy, bool teleport);
+    void ReadPlacement(BodyProxy& proxy, bool teleport);
     void AddToWorld(BodyProxy& proxy);
     /// Out of the world (and its joints dropped) while its shapes change.
     void TakeOut(BodyProxy& body);
@@ -169,14 +154,9 @@ private:
     void DropJointsOf(const BodyProxy& body);
     void BuildWaitingJoints();
 
-    void SyncFromTransforms();
     void StartMoves();
-    void WriteBackAll();
-    void SortBodiesByDepth();
     void CollectContacts();
-    void Dispatch();
     void FillPayload(Ledger::Pair& pair, Ledger::Event& event);
-    void Deliver(const Ledger::Event& event);
     bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
@@ -185,17 +165,10 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-    std::vector<std::unique_ptr<BodyProxy>> bodies_;
-    std::vector<std::unique_ptr<ColliderProxy>> colliders_;
     std::vector<std::unique_ptr<JointProxy>> joints_;
-    bool depthOrderDirty_ = false;
     bool jointsWaiting_ = false;
-    uint32_t nextSerial_ = 1;
     float dt_ = 0.02f;  // drag is turned into Bullet's damping for this step length
     int solverIterations_ = 10;
-
-    Ledger ledger_;
-    uint64_t removals_ = 0;
 };
 
 }  // namespace physics3d

@@ -55,15 +55,6 @@ void World3D::CollectContacts() {
     }
 }
 
-void World3D::DeliverOwedExits(ObjectHandle collider) {
-    ledger_.DeliverOwedExits(collider, [this](const Ledger::Event& e) { Deliver(e); });
-}
-
-void World3D::Dispatch() {
-    ledger_.Dispatch([this](Ledger::Pair& pair, Ledger::Event& e) { FillPayload(pair, e); },
-                     [this](const Ledger::Event& e) { Deliver(e); });
-}
-
 void World3D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
     e.payload.points = pair.extra;
     auto velocity = [](const Collider* c) {
@@ -71,11 +62,6 @@ void World3D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
         return p && p->owner ? p->owner->body->getLinearVelocity() : btVector3(0, 0, 0);
     };
     e.payload.relativeVelocity = velocity(pair.second) - velocity(pair.first);
-}
-
-void World3D::Deliver(const Ledger::Event& e) {
-    if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return;
-    if (DeliverSide(e, true)) DeliverSide(e, false);
 }
 
 bool World3D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {

@@ -1,6 +1,7 @@
 // Joints of the 3D world: one Bullet six-degree constraint per joint component, locked or limited
 // per axis, made when both bodies exist and remade when either body is rebuilt.
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -103,6 +104,7 @@ void World3D::ApplyFirmness(btGeneric6DofSpring2Constraint& c, float firmness) {
 }
 
 JointProxy* World3D::AddJoint(Joint& joint) {
+    assert(!solving() && "a joint is made during a physics step");
     auto owned = std::make_unique<JointProxy>();
     JointProxy* proxy = owned.get();
     proxy->world = this;
@@ -115,6 +117,7 @@ JointProxy* World3D::AddJoint(Joint& joint) {
 }
 
 void World3D::RemoveJoint(JointProxy* proxy) {
+    assert(!solving() && "a joint is removed during a physics step");
     DropJoint(*proxy);
     proxy->component->proxy_ = nullptr;
     physics::SwapRemove(joints_, proxy->index);

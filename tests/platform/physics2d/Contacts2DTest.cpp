@@ -213,3 +213,41 @@ TEST_F(Contacts2DTest, TriggerAreasReportEnterStayAndExitToBothSides) {
     EXPECT_EQ(ballLog->Count("exit"), 1);
     EXPECT_EQ(ballLog->Count("trigger enter"), 1);
 }
+
+#ifndef NDEBUG
+namespace {
+
+using Contacts2DDeathTest = Contacts2DTest;
+
+// A fixed collider whose outline, asked for again while the world reads transforms, grows
+// another collider on its object.
+class SproutingCollider : public engine::Collider2D {
+public:
+    bool sprout = false;
+
+protected:
+    void CollectShapes(engine::ColliderShapes2D& out) const override {
+        out.circles.push_back({{0, 0}, 0.5f});
+        if (sprout) gameObject()->AddComponent<engine::CircleCollider2D>();
+    }
+};
+
+}  // namespace
+
+TEST_F(Contacts2DDeathTest, AColliderMadeWhileTheWorldReadsTransformsIsCaught) {
+    GameObject* o = Object("sprouting", {0, 0});
+    auto* sprouting = o->AddComponent<SproutingCollider>();
+    Steps(1);
+    sprouting->sprout = true;
+    o->transform()->SetLocalScale({2, 2, 1});
+    EXPECT_DEATH(Steps(1), "a collider is made during a physics step");
+}
+
+// Handlers may change what the world holds (above), but one stepping the world again would walk
+// the events still being delivered.
+TEST_F(Contacts2DDeathTest, AHandlerSteppingTheWorldAgainIsCaught) {
+    FloorAndBall();
+    floor->AddComponent<OnEnter>()->handler = [&](const Collision2D&) { World().FixedStep(kStep); };
+    EXPECT_DEATH(Steps(100), "stepped from inside its own step or contact callback");
+}
+#endif

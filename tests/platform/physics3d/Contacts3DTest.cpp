@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include "Physics3DFixture.h"
 #include "platform/physics3d/FixedJoint.h"
 
@@ -155,3 +158,76 @@ TEST_F(Contacts3DTest, ABodyMeetsOnlyTheKindsOfBodyItCollidesWith) {
     for (const ContactLog::Entry& e : probeLog->entries) EXPECT_NE(e.other, "otherProbe");
     EXPECT_EQ(probeLog->Count("exit"), 0) << "being put back keeps the scenery contact";
 }
+
+#ifndef NDEBUG
+namespace {
+
+using Contacts3DDeathTest = Contacts3DTest;
+
+// Fixed scenery whose shape, asked for again while the world reads transforms, runs `during`.
+class MeddlingCollider : public engine::Collider {
+public:
+    std::function<void()> during;
+
+protected:
+    engine::ColliderShape Shape() const override {
+        if (during) during();
+        engine::ColliderShape s;
+        s.kind = engine::ColliderShape::Kind::Box;
+        s.size = Vec3::One();
+        return s;
+    }
+};
+
+// A contact handler that steps the world again.
+class StepsAgain : public engine::Component {
+public:
+    void OnCollisionEnter(const engine::Collision&) override {
+        engine::Physics3DWorld::Current()->FixedStep(kStep);
+    }
+};
+
+}  // namespace
+
+TEST_F(Contacts3DDeathTest, BodiesCollidersAndJointsComingOrGoingDuringAStepAreCaught) {
+    struct Case {
+        const char* message;
+        std::function<void(GameObject* crate)> meddle;
+    };
+    const Case cases[] = {
+        {"a collider is made",
+         [](GameObject* crate) { crate->AddComponent<engine::BoxCollider>(); }},
+        {"a collider is removed",
+         [](GameObject* crate) { crate->GetComponent<engine::BoxCollider>()->SetEnabled(false); }},
+        {"a rigid body is made",
+         [](GameObject*) {
+             Object("late", {5, 0, 0})->AddComponent<Rigidbody>();
+         }},
+        {"a rigid body is removed",
+         [](GameObject* crate) { crate->GetComponent<Rigidbody>()->SetEnabled(false); }},
+        {"a joint is made", [](GameObject* crate) { crate->AddComponent<engine::FixedJoint>(); }},
+        {"a joint is removed",
+         [](GameObject* crate) { crate->GetComponent<engine::FixedJoint>()->SetEnabled(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        GameObject* crate = Crate("crate", {0, 5, 0});
+        crate->AddComponent<engine::FixedJoint>();  // held where it is
+        GameObject* scenery = Object("scenery", {0, -0.5f, 0});
+        auto* meddling = scenery->AddComponent<MeddlingCollider>();
+        Steps(1);
+        meddling->during = [&] { c.meddle(crate); };
+        scenery->transform()->SetLocalScale({2, 1, 2});
+        EXPECT_DEATH(Steps(1), std::string(c.message) + " during a physics step");
+        meddling->during = nullptr;
+        engine::Object::DestroyImmediate(scenery);
+        engine::Object::DestroyImmediate(crate);
+    }
+}
+
+TEST_F(Contacts3DDeathTest, AHandlerSteppingTheWorldAgainIsCaught) {
+    Floor()->AddComponent<StepsAgain>();
+    Crate("crate", {0, 0.5f, 0});
+    EXPECT_DEATH(Steps(5), "stepped from inside its own step or contact callback");
+}
+#endif
