@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Hierarchy.h"
-#include "platform/runtime/Log.h"
 
 namespace engine::physics {
 
