@@ -21,6 +21,7 @@
 #include "humans/HumanBase.h"
 #include "humans/RagdollDynamicCollider2D.h"
 #include "humans/RagdollManager.h"
+#include "math/Angles.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
@@ -44,7 +45,6 @@ constexpr int kPushEvery = 25;
 constexpr int kSolverIterations = 10;  // the engine's default
 constexpr float kJointSoftness = 2e-3f;
 constexpr float kJointCorrection = 0.2f;
-constexpr float kDegToRad = 0.017453292519943295f;
 
 struct Bone {
     const char* name;
@@ -265,9 +265,9 @@ struct BareWorld {
         if (b.parent < 0) {
             for (int axis = 3; axis < 6; ++axis) c->setLimit(axis, 0, 0);
         } else {
-            c->setLimit(3, -20 * kDegToRad, 70 * kDegToRad);
-            c->setLimit(4, -40 * kDegToRad, 40 * kDegToRad);
-            c->setLimit(5, -40 * kDegToRad, 40 * kDegToRad);
+            c->setLimit(3, -20 * math::kDegToRad, 70 * math::kDegToRad);
+            c->setLimit(4, -40 * math::kDegToRad, 40 * math::kDegToRad);
+            c->setLimit(5, -40 * math::kDegToRad, 40 * math::kDegToRad);
         }
         for (int axis = 0; axis < 6; ++axis) {
             c->setParam(BT_CONSTRAINT_STOP_CFM, kJointSoftness, axis);

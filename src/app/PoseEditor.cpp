@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
 #include "humans/PoseAuthoring.h"
+#include "math/Angles.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -41,7 +42,7 @@ void FrameForPicture(const engine::GameObject& character) {
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = kPictureFieldOfView;
     // The narrower of the two view angles decides how far back the whole sphere fits.
-    float halfHeight = kPictureFieldOfView * 0.5f * 3.14159265f / 180;
+    float halfHeight = kPictureFieldOfView * 0.5f * math::kDegToRad;
     float halfWidth = std::atan(std::tan(halfHeight) * camera->aspect());
     float distance = radius / std::sin(std::min(halfHeight, halfWidth));
     cameraObject->transform()->SetPosition(box.center - math::Vec3{0, 0, distance});

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "math/Angles.h"
 #include "platform/input/Input.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -15,7 +16,6 @@ ENGINE_REGISTER_COMPONENT(PipeCannon, engine::Component)
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kShortestAim = 0.00001f;
 
 }  // namespace
@@ -82,7 +82,7 @@ bool PipeCannon::aim(engine::Vec3 screenPosition) {
     engine::Vec2 direction = length > kShortestAim
                                  ? engine::Vec2{toPointer.x / length, toPointer.y / length}
                                  : engine::Vec2{0, 0};
-    float angle = std::atan2(direction.y, direction.x) * kRadiansToDegrees;
+    float angle = std::atan2(direction.y, direction.x) * math::kRadToDeg;
     engine::Log::Info("Angle: {:.2f}", angle);
     if (angle < initialAngle + angleRange.x || angle > initialAngle + angleRange.y) return false;
 

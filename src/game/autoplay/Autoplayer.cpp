@@ -15,6 +15,7 @@
 #include "gimmicks/GimmickManager.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "input/UserInput.h"
+#include "math/Angles.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Screen.h"
@@ -25,7 +26,6 @@ namespace NewGame {
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
 // Aims stay this far inside the cone, so that rounding never takes one over its edge.
 constexpr float kConeInset = 0.25f;
 // Two aims this close count as the same one.
@@ -74,7 +74,7 @@ std::optional<float> CannonAngleAt(const engine::Camera& camera, engine::Vec3 mu
     float depth = (camera.nearClipPlane + camera.farClipPlane) * 0.5f;
     engine::Vec3 v = camera.ScreenToWorldPoint({screen.x, screen.y, depth}) - muzzle;
     if (v.Length() <= 0.00001f) return std::nullopt;
-    return std::atan2(v.y, v.x) * kDegrees;
+    return std::atan2(v.y, v.x) * math::kRadToDeg;
 }
 
 // A press at `screen` reaches the full-screen touch surface, not a button above it.
@@ -353,7 +353,7 @@ float Autoplayer::ChooseAngle() const {
 float Autoplayer::PriorAngle(math::Vec2 target) const {
     const PipeCannon& cannon = *cannon_.get();
     engine::Vec3 muzzle = MuzzleOf(cannon);
-    float angle = std::atan2(target.y - muzzle.y, target.x - muzzle.x) * kDegrees;
+    float angle = std::atan2(target.y - muzzle.y, target.x - muzzle.x) * math::kRadToDeg;
     return ConeOf(cannon).Clamp(angle);
 }
 
@@ -374,7 +374,7 @@ std::optional<math::Vec2> Autoplayer::ScreenPointFor(float angle) const {
         return engine::Vec3{xy.x, xy.y, z};
     };
     engine::Vec3 muzzle = MuzzleOf(*cannon);
-    math::Vec2 way{std::cos(angle / kDegrees), std::sin(angle / kDegrees)};
+    math::Vec2 way{std::cos(angle / math::kRadToDeg), std::sin(angle / math::kRadToDeg)};
     math::Vec2 start = camera->WorldToScreenPoint(onPlane(muzzle.xy())).xy();
     math::Vec2 step = camera->WorldToScreenPoint(onPlane(muzzle.xy() + way)).xy() - start;
     float pixelsPerUnit = step.Length();
