@@ -31,15 +31,15 @@
 
 namespace {
 
-std::atomic<bool> gCounting{false};
-std::atomic<size_t> gAllocations{0};
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_allocations{0};
 
 }  // namespace
 
 // Out of line, so the optimiser pairs every allocation with the matching free below.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -67,18 +67,18 @@ constexpr int kBalls = 500;
 constexpr float kStep = 0.02f;
 constexpr int kWarmUpFrames = 50;
 
-double gPhysicsSeconds = 0;
-Clock::time_point gPhysicsStart;
+double g_physicsSeconds = 0;
+Clock::time_point g_physicsStart;
 
 // Two systems that bracket the 2D world's fixed step.
 struct BeforePhysics final : engine::EngineSystem {
     int Order() const override { return engine::Physics2DWorld::kOrder - 1; }
-    void FixedStep(float) override { gPhysicsStart = Clock::now(); }
+    void FixedStep(float) override { g_physicsStart = Clock::now(); }
 };
 struct AfterPhysics final : engine::EngineSystem {
     int Order() const override { return engine::Physics2DWorld::kOrder + 1; }
     void FixedStep(float) override {
-        gPhysicsSeconds += std::chrono::duration<double>(Clock::now() - gPhysicsStart).count();
+        g_physicsSeconds += std::chrono::duration<double>(Clock::now() - g_physicsStart).count();
     }
 };
 
@@ -108,13 +108,13 @@ public:
 private:
     template <class F>
     void Timed(F&& work) {
-        size_t before = gAllocations.load();
-        gCounting = true;
+        size_t before = g_allocations.load();
+        g_counting = true;
         Clock::time_point start = Clock::now();
         work();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        gCounting = false;
-        allocations += gAllocations.load() - before;
+        g_counting = false;
+        allocations += g_allocations.load() - before;
     }
 };
 
@@ -185,7 +185,7 @@ void BM_PlayfieldFrame(benchmark::State& state) {
 
     driver->seconds = 0;
     driver->allocations = 0;
-    gPhysicsSeconds = 0;
+    g_physicsSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         engine->Frame(kStep);
@@ -193,8 +193,8 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     }
     double f = static_cast<double>(frames);
     state.counters["game_us_per_frame"] = driver->seconds / f * 1e6;
-    state.counters["physics_us_per_frame"] = gPhysicsSeconds / f * 1e6;
-    state.counters["game_share_of_physics_pct"] = 100.0 * driver->seconds / gPhysicsSeconds;
+    state.counters["physics_us_per_frame"] = g_physicsSeconds / f * 1e6;
+    state.counters["game_share_of_physics_pct"] = 100.0 * driver->seconds / g_physicsSeconds;
     state.counters["game_allocations_per_frame"] = static_cast<double>(driver->allocations) / f;
     state.counters["balls"] = static_cast<double>(balls->AllBalls().size());
     // Shows the playfield is still lively at the end, not a settled pile.
@@ -205,8 +205,8 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     std::printf(
         "game code %.1f us/frame, 2D physics %.1f us/frame: %.1f %% of physics; %.2f "
         "allocations/frame\n",
-        driver->seconds / f * 1e6, gPhysicsSeconds / f * 1e6,
-        100.0 * driver->seconds / gPhysicsSeconds, static_cast<double>(driver->allocations) / f);
+        driver->seconds / f * 1e6, g_physicsSeconds / f * 1e6,
+        100.0 * driver->seconds / g_physicsSeconds, static_cast<double>(driver->allocations) / f);
 }
 BENCHMARK(BM_PlayfieldFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
 

@@ -117,17 +117,18 @@ const OutlinePoint kOutline[] = {
 
 // ---- through the engine -----------------------------------------------------------------------
 
-double g3dSeconds = 0;
-Clock::time_point g3dStart;
+double g_physics3dSeconds = 0;
+Clock::time_point g_physics3dStart;
 
 struct Before3D final : engine::EngineSystem {
     int Order() const override { return engine::Physics3DWorld::kOrder - 1; }
-    void FixedStep(float) override { g3dStart = Clock::now(); }
+    void FixedStep(float) override { g_physics3dStart = Clock::now(); }
 };
 struct After3D final : engine::EngineSystem {
     int Order() const override { return engine::Physics3DWorld::kOrder + 1; }
     void FixedStep(float) override {
-        g3dSeconds += std::chrono::duration<double>(Clock::now() - g3dStart).count();
+        g_physics3dSeconds +=
+            std::chrono::duration<double>(Clock::now() - g_physics3dStart).count();
     }
 };
 
@@ -313,7 +314,7 @@ void BM_CharacterStep(benchmark::State& state) {
         bare.Step(step);
     }
     character.outline->followSeconds = character.outline->rebuildSeconds = 0;
-    g3dSeconds = 0;
+    g_physics3dSeconds = 0;
     double frameSeconds = 0, bareSeconds = 0;
     int64_t steps = 0;
     for (auto _ : state) {
@@ -332,7 +333,7 @@ void BM_CharacterStep(benchmark::State& state) {
     double follow = character.outline->followSeconds, rebuild = character.outline->rebuildSeconds;
     state.counters["bare_bullet_us"] = bareSeconds / n * 1e6;
     state.counters["engine_frame_us"] = frameSeconds / n * 1e6;
-    state.counters["engine_3d_step_us"] = g3dSeconds / n * 1e6;
+    state.counters["engine_3d_step_us"] = g_physics3dSeconds / n * 1e6;
     state.counters["following_us"] = follow / n * 1e6;
     state.counters["rebuild_us_per_step"] = rebuild / n * 1e6;
     state.counters["frame_over_bare"] = frameSeconds / bareSeconds;
@@ -342,8 +343,9 @@ void BM_CharacterStep(benchmark::State& state) {
         "bare Bullet %.1f us/step; engine frame %.1f us/step (x%.2f): 3D step %.1f us (x%.2f), "
         "point following %.1f us (x%.2f), rebuilds %.1f us per step (x%.2f); %d warnings\n",
         bareSeconds / n * 1e6, frameSeconds / n * 1e6, frameSeconds / bareSeconds,
-        g3dSeconds / n * 1e6, g3dSeconds / bareSeconds, follow / n * 1e6, follow / bareSeconds,
-        rebuild / n * 1e6, rebuild / bareSeconds, log.Count(engine::LogLevel::Warning));
+        g_physics3dSeconds / n * 1e6, g_physics3dSeconds / bareSeconds, follow / n * 1e6,
+        follow / bareSeconds, rebuild / n * 1e6, rebuild / bareSeconds,
+        log.Count(engine::LogLevel::Warning));
     if (log.Count(engine::LogLevel::Warning) > 0) std::printf("%s\n", log.Dump().c_str());
 }
 BENCHMARK(BM_CharacterStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);
