@@ -70,11 +70,6 @@ void AudioSystem::StopAllOf(const AudioSource* owner) {
     });
 }
 
-bool AudioSystem::IsPlaying(VoiceId id) const {
-    return id != 0 &&
-           std::any_of(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
-}
-
 bool AudioSystem::AnyPlayingOf(const AudioSource* owner) const {
     ObjectHandle h = owner->Handle();
     return std::any_of(voices_.begin(), voices_.end(),
@@ -115,14 +110,8 @@ void AudioSystem::EndFrame() {
     }
 }
 
-void AudioSystem::SetMasterVolume(float volume) {
-    master_ = Clamp01(volume);
-    backend_->SetMasterVolume(master_);
-}
-
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
-    backend_->SetMasterVolume(master_);
     for (const Voice& v : voices_) backend_->Start(v.id, v.clip, v.appliedVolume, v.loop);
 }
 

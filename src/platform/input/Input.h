@@ -44,10 +44,6 @@ public:
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
 
-    static bool GetKey(Key key);
-    static bool GetKeyDown(Key key);
-    static bool GetKeyUp(Key key);
-
     /// Feeds one window event to the input system; the window's event pump calls this for every
     /// event. Events take effect at the start of the next frame.
     static void HandleSdlEvent(const SDL_Event& event);
