@@ -31,15 +31,15 @@
 
 namespace {
 
-std::atomic<bool> gCounting{false};
-std::atomic<size_t> gAllocations{0};
+std::atomic<bool> g_counting{false};
+std::atomic<size_t> g_allocations{0};
 
 }  // namespace
 
 // Out of line, so the optimiser pairs every allocation with the matching free below.
 [[gnu::noinline]] void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -93,13 +93,13 @@ public:
 private:
     template <class F>
     void Timed(F&& work) {
-        size_t before = gAllocations.load();
-        gCounting = true;
+        size_t before = g_allocations.load();
+        g_counting = true;
         Clock::time_point start = Clock::now();
         work();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        gCounting = false;
-        allocations += gAllocations.load() - before;
+        g_counting = false;
+        allocations += g_allocations.load() - before;
     }
 };
 

@@ -21,7 +21,7 @@
 #include "humans/HumanBase.h"
 #include "humans/RagdollDynamicCollider2D.h"
 #include "humans/RagdollManager.h"
-#include "platform/core/EngineSystem.h"
+#include "math/Angles.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -44,7 +44,6 @@ constexpr int kPushEvery = 25;
 constexpr int kSolverIterations = 10;  // the engine's default
 constexpr float kJointSoftness = 2e-3f;
 constexpr float kJointCorrection = 0.2f;
-constexpr float kDegToRad = 0.017453292519943295f;
 
 struct Bone {
     const char* name;
@@ -251,9 +250,9 @@ struct BareWorld {
         if (b.parent < 0) {
             for (int axis = 3; axis < 6; ++axis) c->setLimit(axis, 0, 0);
         } else {
-            c->setLimit(3, -20 * kDegToRad, 70 * kDegToRad);
-            c->setLimit(4, -40 * kDegToRad, 40 * kDegToRad);
-            c->setLimit(5, -40 * kDegToRad, 40 * kDegToRad);
+            c->setLimit(3, -20 * math::kDegToRad, 70 * math::kDegToRad);
+            c->setLimit(4, -40 * math::kDegToRad, 40 * math::kDegToRad);
+            c->setLimit(5, -40 * math::kDegToRad, 40 * math::kDegToRad);
         }
         for (int axis = 0; axis < 6; ++axis) {
             c->setParam(BT_CONSTRAINT_STOP_CFM, kJointSoftness, axis);
@@ -314,11 +313,11 @@ void BM_CharacterStep(benchmark::State& state) {
         ++steps;
     }
     double n = static_cast<double>(steps);
-    double g3dSeconds = world3d.stepSeconds() - stepSecondsBefore;
+    double stepSeconds3d = world3d.stepSeconds() - stepSecondsBefore;
     double follow = character.outline->followSeconds, rebuild = character.outline->rebuildSeconds;
     state.counters["bare_bullet_us"] = bareSeconds / n * 1e6;
     state.counters["engine_frame_us"] = frameSeconds / n * 1e6;
-    state.counters["engine_3d_step_us"] = g3dSeconds / n * 1e6;
+    state.counters["engine_3d_step_us"] = stepSeconds3d / n * 1e6;
     state.counters["following_us"] = follow / n * 1e6;
     state.counters["rebuild_us_per_step"] = rebuild / n * 1e6;
     state.counters["frame_over_bare"] = frameSeconds / bareSeconds;
@@ -328,8 +327,9 @@ void BM_CharacterStep(benchmark::State& state) {
         "bare Bullet %.1f us/step; engine frame %.1f us/step (x%.2f): 3D step %.1f us (x%.2f), "
         "point following %.1f us (x%.2f), rebuilds %.1f us per step (x%.2f); %d warnings\n",
         bareSeconds / n * 1e6, frameSeconds / n * 1e6, frameSeconds / bareSeconds,
-        g3dSeconds / n * 1e6, g3dSeconds / bareSeconds, follow / n * 1e6, follow / bareSeconds,
-        rebuild / n * 1e6, rebuild / bareSeconds, log.Count(engine::LogLevel::Warning));
+        stepSeconds3d / n * 1e6, stepSeconds3d / bareSeconds, follow / n * 1e6,
+        follow / bareSeconds, rebuild / n * 1e6, rebuild / bareSeconds,
+        log.Count(engine::LogLevel::Warning));
     if (log.Count(engine::LogLevel::Warning) > 0) std::printf("%s\n", log.Dump().c_str());
 }
 BENCHMARK(BM_CharacterStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);

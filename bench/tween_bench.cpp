@@ -19,7 +19,7 @@
 
 namespace {
 
-std::atomic<size_t> gAllocations{0};
+std::atomic<size_t> g_allocations{0};
 
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.f / 60.f;
@@ -45,7 +45,7 @@ std::vector<Lane> MakeLanes() {
 // Counts every allocation of the program; kept out of line so the compiler pairs it with the
 // matching deletes below.
 [[gnu::noinline]] void* operator new(size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -126,13 +126,13 @@ BENCHMARK(BM_PlainEasedLoop);
 static void BM_TweenUpdate(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     Tweens tweens;
-    const size_t allocationsBefore = gAllocations.load();
+    const size_t allocationsBefore = g_allocations.load();
     size_t frames = 0;
     for (auto _ : state) {
         tweens.Frame();
         ++frames;
     }
-    const size_t allocations = gAllocations.load() - allocationsBefore;
+    const size_t allocations = g_allocations.load() - allocationsBefore;
     state.counters["allocs_per_frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
 }

@@ -9,6 +9,7 @@
 #include "app/GameRunner.h"
 #include "app/PoseAuthoring.h"
 #include "app/PoseEditParsing.h"
+#include "math/Angles.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -40,7 +41,7 @@ void FrameForPicture(const engine::GameObject& character) {
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->fieldOfView = kPictureFieldOfView;
     // The narrower of the two view angles decides how far back the whole sphere fits.
-    float halfHeight = kPictureFieldOfView * 0.5f * 3.14159265f / 180;
+    float halfHeight = kPictureFieldOfView * 0.5f * math::kDegToRad;
     float halfWidth = std::atan(std::tan(halfHeight) * camera->aspect());
     float distance = radius / std::sin(std::min(halfHeight, halfWidth));
     cameraObject->transform()->SetPosition(box.center - math::Vec3{0, 0, distance});

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "math/Angles.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics2d/Rigidbody2D.h"
@@ -15,7 +16,6 @@ ENGINE_REGISTER_COMPONENT(PipeCannon, engine::Component)
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kShortestAim = 0.00001f;
 
 }  // namespace
@@ -94,7 +94,7 @@ std::optional<PipeCannon::Aim> PipeCannon::AimAt(engine::Vec2 screen) const {
     engine::Vec3 toPointer = reading.world - Muzzle();
     float length = toPointer.Length();
     if (length > kShortestAim) reading.direction = {toPointer.x / length, toPointer.y / length};
-    reading.angle = std::atan2(reading.direction.y, reading.direction.x) * kRadiansToDegrees;
+    reading.angle = std::atan2(reading.direction.y, reading.direction.x) * math::kRadToDeg;
     return reading;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "math/Angles.h"
 #include "platform/render/Camera.h"
 
 namespace Brisquel {
@@ -11,7 +12,6 @@ using engine::Quat;
 using engine::Vec3;
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kMaxFloat = std::numeric_limits<float>::max();
 }  // namespace
 
@@ -40,7 +40,7 @@ CameraController::Frame CameraController::LookFrame(Vec3 origin, Vec3 forward) {
 }
 
 void CameraController::Tangents(float& tanX, float& tanY) const {
-    tanY = std::tan(camera_->fieldOfView * 0.5f * kDegToRad);
+    tanY = std::tan(camera_->fieldOfView * 0.5f * math::kDegToRad);
     tanX = tanY * camera_->aspect();
 }
 

@@ -30,10 +30,6 @@ Mat4 Mat4::Translation(Vec3 t) {
     return TRS(t, Quat::Identity(), Vec3::One());
 }
 
-Mat4 Mat4::Scale(Vec3 s) {
-    return TRS(Vec3::Zero(), Quat::Identity(), s);
-}
-
 Mat4 Mat4::operator*(const Mat4& o) const {
     Mat4 r;
     for (int c = 0; c < 4; ++c) {
@@ -61,13 +57,6 @@ Vec3 Mat4::MultiplyPoint(Vec3 p) const {
 Vec3 Mat4::MultiplyVector(Vec3 v) const {
     return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
             m[2] * v.x + m[6] * v.y + m[10] * v.z};
-}
-
-Mat4 Mat4::Transposed() const {
-    Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int row = 0; row < 4; ++row) r.at(row, c) = at(c, row);
-    return r;
 }
 
 Mat4 Mat4::Inverse() const {

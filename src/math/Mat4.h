@@ -12,7 +12,6 @@ struct Mat4 {
     static Mat4 Identity() { return {}; }
     static Mat4 TRS(Vec3 t, Quat r, Vec3 s);
     static Mat4 Translation(Vec3 t);
-    static Mat4 Scale(Vec3 s);
 
     float& at(int row, int col) { return m[col * 4 + row]; }
     float at(int row, int col) const { return m[col * 4 + row]; }
@@ -23,7 +22,6 @@ struct Mat4 {
     Vec3 MultiplyVector(Vec3 v) const;
     Vec3 Translation() const { return {m[12], m[13], m[14]}; }
     Mat4 Inverse() const;
-    Mat4 Transposed() const;
 };
 
 }  // namespace math

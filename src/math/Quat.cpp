@@ -2,19 +2,49 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "math/Angles.h"
 
 namespace math {
 
 namespace {
 
-constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
-constexpr float kRadToDeg = 180.f / std::numbers::pi_v<float>;
+// Beyond this pitch (about 70 degrees) yaw and roll turn about nearly the same axis, and float
+// reading them back would lose up to a fifth of a degree of the rotation near 90.
+constexpr float kSteepPitchSine = 0.94f;
 
 float Wrap360(float degrees) {
     float r = std::fmod(degrees, 360.f);
     if (r < 0) r += 360.f;
     return r >= 360.f ? 0.f : r;
+}
+
+float Wrap360(double degrees) {
+    double r = std::fmod(degrees, 360.0);
+    if (r < 0) r += 360.0;
+    float f = static_cast<float>(r);
+    return f >= 360.f ? 0.f : f;
+}
+
+// Euler angles of a steeply pitched rotation, in double: yaw and roll are known only through
+// matrix entries as small as the pitch's cosine. The entries are written for any quaternion
+// length, so the float rounding of the length does not leak into them.
+Vec3 SteepEulerAngles(Quat q) {
+    double x = q.x, y = q.y, z = q.z, w = q.w;
+    double r12 = 2 * (y * z - w * x);
+    double r10 = 2 * (x * y + w * z), r11 = w * w - x * x + y * y - z * z;
+    double cosX = std::hypot(r10, r11);
+    double ex = std::atan2(-r12, cosX), ey, ez;
+    if (cosX > 1e-9) {
+        ey = std::atan2(2 * (x * z + w * y), w * w - x * x - y * y + z * z);
+        ez = std::atan2(r10, r11);
+    } else {
+        // Gimbal lock: z and y turn about the same axis; put all of it into y.
+        ey = std::atan2(2 * (w * y - x * z), w * w + x * x - y * y - z * z);
+        ez = 0;
+    }
+    const double degrees = kRadToDeg;
+    return {Wrap360(ex * degrees), Wrap360(ey * degrees), Wrap360(ez * degrees)};
 }
 
 // Quaternion of an orthonormal basis given as the columns of a rotation matrix.
@@ -116,22 +146,14 @@ Vec3 Quat::EulerAngles() const {
     // Rotation matrix entries needed to undo R = Ry * Rx * Rz.
     float r12 = 2 * (q.y * q.z - q.w * q.x);
     float sx = std::clamp(-r12, -1.f, 1.f);
+    if (std::fabs(sx) >= kSteepPitchSine) return SteepEulerAngles(q);
+    float r02 = 2 * (q.x * q.z + q.w * q.y);
+    float r22 = 1 - 2 * (q.x * q.x + q.y * q.y);
+    float r10 = 2 * (q.x * q.y + q.w * q.z);
+    float r11 = 1 - 2 * (q.x * q.x + q.z * q.z);
     float ex = std::asin(sx);
-    float ey, ez;
-    if (std::fabs(sx) < 0.99999f) {
-        float r02 = 2 * (q.x * q.z + q.w * q.y);
-        float r22 = 1 - 2 * (q.x * q.x + q.y * q.y);
-        float r10 = 2 * (q.x * q.y + q.w * q.z);
-        float r11 = 1 - 2 * (q.x * q.x + q.z * q.z);
-        ey = std::atan2(r02, r22);
-        ez = std::atan2(r10, r11);
-    } else {
-        // Gimbal lock: z and y turn about the same axis; put all of it into y.
-        float r20 = 2 * (q.x * q.z - q.w * q.y);
-        float r00 = 1 - 2 * (q.y * q.y + q.z * q.z);
-        ey = std::atan2(-r20, r00);
-        ez = 0;
-    }
+    float ey = std::atan2(r02, r22);
+    float ez = std::atan2(r10, r11);
     return {Wrap360(ex * kRadToDeg), Wrap360(ey * kRadToDeg), Wrap360(ez * kRadToDeg)};
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "math/Angles.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 
@@ -7,7 +8,6 @@ namespace math {
 
 namespace {
 constexpr float kNormalizeEpsilon = 0.00001f;
-constexpr float kRadToDeg = 57.29577951308232f;
 }  // namespace
 
 Vec2 Vec2::Normalized() const {

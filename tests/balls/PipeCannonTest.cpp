@@ -8,6 +8,7 @@
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
 #include "balls/PipeCannon.h"
+#include "math/Angles.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
@@ -23,8 +24,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr float kDegrees = 57.29578f;
 
 // A cannon whose pipe sits at the origin with its trigger area two units above it, balls that
 // drop into that area, and a camera that aims on the z = 0 plane.
@@ -88,7 +87,7 @@ protected:
     // The screen point over the world point four units from the pipe at `degrees`.
     Vec2 ScreenToward(float degrees) {
         Vec3 pipe = pipe_->transform()->position();
-        float r = degrees / kDegrees;
+        float r = degrees / math::kRadToDeg;
         return camera_->WorldToScreenPoint(pipe + Vec3{std::cos(r), std::sin(r), 0} * 4).xy();
     }
     // The aim angle the cannon reads for a screen point, worked out the same way.
@@ -97,7 +96,7 @@ protected:
         Vec3 v = camera_->ScreenToWorldPoint({screen.x, screen.y, depth}) -
                  pipe_->transform()->position();
         float length = v.Length();
-        return std::atan2(v.y / length, v.x / length) * kDegrees;
+        return std::atan2(v.y / length, v.x / length) * math::kRadToDeg;
     }
     void PressAndRelease(Vec2 at) {
         input().PointerDown(at);
@@ -136,7 +135,7 @@ TEST_F(Cannon, AimFollowsThePointerInsideTheConeAndKeepsTheLastAcceptedAimOutsid
         input().PointerDown(ScreenToward(c.degrees));
         Frames(1);
         if (c.accepted) {
-            float r = c.degrees / kDegrees;
+            float r = c.degrees / math::kRadToDeg;
             EXPECT_NEAR(cannon_->shootDirection.x, std::cos(r) * 10, 1e-3f);
             EXPECT_NEAR(cannon_->shootDirection.y, std::sin(r) * 10, 1e-3f);
             EXPECT_EQ(cannon_->shootDirection.z, 0);
@@ -257,7 +256,7 @@ TEST_F(Cannon, BallsFallingIntoTheAreaLineUpBehindThePipeAndAVolleyFiresThemAll)
     EXPECT_EQ(sounds_.size(), 2u);
     Frames(1);
     Vec2 heading = Heading(balls[1]->RB2D()->velocity());
-    EXPECT_NEAR(std::atan2(heading.y, heading.x) * kDegrees, -75, 1.5f);
+    EXPECT_NEAR(std::atan2(heading.y, heading.x) * math::kRadToDeg, -75, 1.5f);
 
     ASSERT_TRUE(RunUntil([&] { return !cannon_->IsShooting(); }, 60));
     EXPECT_EQ(sounds_.size(), 3u) << "one sound per shot";

@@ -33,8 +33,11 @@ GameRun RunGame(const std::string& arguments) {
     return run;
 }
 
+// Built by appending: GCC 12 at -O3 takes "'" + string for an overlapping copy (-Wrestrict).
 std::string Quoted(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
+    std::string quoted(1, '\'');
+    quoted.append(p.string()).push_back('\'');
+    return quoted;
 }
 
 class HeadlessRun : public ::testing::Test {

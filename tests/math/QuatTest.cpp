@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "math/Quat.h"
 
 using math::Quat;
@@ -20,6 +23,16 @@ void ExpectSameRotation(Quat a, Quat b, float tol = 1e-5f) {
     EXPECT_NEAR(a.y, s * b.y, tol);
     EXPECT_NEAR(a.z, s * b.z, tol);
     EXPECT_NEAR(a.w, s * b.w, tol);
+}
+
+// Angle in degrees between two rotations, in double: Quat::Angle reads anything below about a
+// sixth of a degree as zero.
+double DegreesBetween(Quat a, Quat b) {
+    double x = double(a.w) * b.x - double(a.x) * b.w - double(a.y) * b.z + double(a.z) * b.y;
+    double y = double(a.w) * b.y + double(a.x) * b.z - double(a.y) * b.w - double(a.z) * b.x;
+    double z = double(a.w) * b.z - double(a.x) * b.y + double(a.y) * b.x - double(a.z) * b.w;
+    double w = double(a.w) * b.w + double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+    return 2 * std::atan2(std::sqrt(x * x + y * y + z * z), std::fabs(w)) * 180 / std::numbers::pi;
 }
 
 }  // namespace
@@ -51,6 +64,27 @@ TEST(Quat, EulerAnglesReadBackTheSameRotation) {
         ExpectSameRotation(Quat::Euler(q.EulerAngles()), q);
     }
     ExpectNear(Quat::Euler(10, 20, 30).EulerAngles(), {10, 20, 30}, 1e-3f);
+}
+
+// Near a pitch of 90 degrees yaw and roll turn about nearly the same axis, so the angles read
+// back may split them differently: the rotation they make must still be the same.
+TEST(Quat, EulerAnglesOfASteepPitchGiveBackTheRotation) {
+    const float pitches[] = {80, 84, 87, 88.5f, 89, 89.5f, 89.9f, 89.99f, 89.999f, 90};
+    const float yaws[] = {0, 30, 135, 250, -100};
+    const float rolls[] = {0, 15, 90, 200, -60};
+    for (float pitch : pitches) {
+        for (float sign : {1.f, -1.f}) {
+            for (float yaw : yaws) {
+                for (float roll : rolls) {
+                    Quat q = Quat::Euler(sign * pitch, yaw, roll);
+                    Vec3 e = q.EulerAngles();
+                    EXPECT_LT(DegreesBetween(Quat::Euler(e), q), 1e-4)
+                        << "pitch " << sign * pitch << " yaw " << yaw << " roll " << roll
+                        << " read back as " << e.x << "," << e.y << "," << e.z;
+                }
+            }
+        }
+    }
 }
 
 TEST(Quat, LookRotationPointsForwardAlongTheGivenDirection) {

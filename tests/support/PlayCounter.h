@@ -20,7 +20,6 @@ public:
     void Stop(engine::VoiceId) override {}
     void SetVolume(engine::VoiceId, float) override {}
     void SetLoop(engine::VoiceId, bool) override {}
-    void SetMasterVolume(float) override {}
     void SetPaused(bool) override {}
 
 private:

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <optional>
 
+#include "math/Angles.h"
+
 namespace NewGame {
 
 namespace {
 
-constexpr float kDegrees = 57.29578f;
 // Aims stay this far inside the cone, so that rounding never takes one over its edge.
 constexpr float kConeInset = 0.25f;
 // Two aims this close count as the same one.
@@ -24,7 +25,7 @@ float Distance(math::Vec2 a, math::Vec2 b) {
 
 // The aim straight at `target`, kept inside the cone.
 float PriorAngle(const AimCone& cone, math::Vec2 muzzle, math::Vec2 target) {
-    float angle = std::atan2(target.y - muzzle.y, target.x - muzzle.x) * kDegrees;
+    float angle = std::atan2(target.y - muzzle.y, target.x - muzzle.x) * math::kRadToDeg;
     return cone.Clamp(angle);
 }
 

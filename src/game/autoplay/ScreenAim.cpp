@@ -6,6 +6,7 @@
 
 #include "balls/PipeCannon.h"
 #include "input/UserInput.h"
+#include "math/Angles.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Screen.h"
 #include "platform/ui/EventSystem.h"
@@ -13,8 +14,6 @@
 namespace NewGame {
 
 namespace {
-
-constexpr float kDegrees = 57.29578f;
 
 // A press at `screen` reaches the full-screen touch surface, not a button above it.
 bool ReachesTheTouchSurface(math::Vec2 screen) {
@@ -57,7 +56,7 @@ std::optional<math::Vec2> ScreenPointAiming(const PipeCannon& cannon, float angl
         return engine::Vec3{xy.x, xy.y, z};
     };
     engine::Vec3 muzzle = cannon.Muzzle();
-    math::Vec2 way{std::cos(angle / kDegrees), std::sin(angle / kDegrees)};
+    math::Vec2 way{std::cos(angle / math::kRadToDeg), std::sin(angle / math::kRadToDeg)};
     math::Vec2 start = camera->WorldToScreenPoint(onPlane(muzzle.xy())).xy();
     math::Vec2 step = camera->WorldToScreenPoint(onPlane(muzzle.xy() + way)).xy() - start;
     float pixelsPerUnit = step.Length();

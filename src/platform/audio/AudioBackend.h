@@ -18,7 +18,6 @@ public:
     virtual void Stop(VoiceId id) = 0;
     virtual void SetVolume(VoiceId id, float volume) = 0;
     virtual void SetLoop(VoiceId id, bool loop) = 0;
-    virtual void SetMasterVolume(float volume) = 0;
     virtual void SetPaused(bool paused) = 0;
     /// Once a frame: tidy up voices the device has finished.
     virtual void Update() {}
@@ -32,7 +31,6 @@ public:
     void Stop(VoiceId) override {}
     void SetVolume(VoiceId, float) override {}
     void SetLoop(VoiceId, bool) override {}
-    void SetMasterVolume(float) override {}
     void SetPaused(bool) override {}
 };
 

@@ -31,7 +31,6 @@ AudioBackend& AudioSystem::Backend() {
             Log::Warning("no sound device could be opened ({}); the game runs silent", error);
     }
     if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
-    backend_->SetMasterVolume(master_);
     return *backend_;
 }
 
@@ -75,11 +74,6 @@ void AudioSystem::StopAllOf(const AudioSource* owner) {
     });
 }
 
-bool AudioSystem::IsPlaying(VoiceId id) const {
-    return id != 0 &&
-           std::any_of(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
-}
-
 bool AudioSystem::AnyPlayingOf(const AudioSource* owner) const {
     ObjectHandle h = owner->Handle();
     return std::any_of(voices_.begin(), voices_.end(),
@@ -120,14 +114,8 @@ void AudioSystem::EndFrame() {
     }
 }
 
-void AudioSystem::SetMasterVolume(float volume) {
-    master_ = Clamp01(volume);
-    if (backend_) backend_->SetMasterVolume(master_);
-}
-
 void AudioSystem::UseBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
-    backend_->SetMasterVolume(master_);
     for (const Voice& v : voices_) backend_->Start(v.id, v.clip, v.appliedVolume, v.loop);
 }
 

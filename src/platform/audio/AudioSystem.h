@@ -30,12 +30,9 @@ public:
                  bool loop, bool followOwnerLoop = false);
     void Stop(VoiceId id);
     void StopAllOf(const AudioSource* owner);
-    bool IsPlaying(VoiceId id) const;
     bool AnyPlayingOf(const AudioSource* owner) const;
     size_t voiceCount() const { return voices_.size(); }
 
-    void SetMasterVolume(float volume);
-    float masterVolume() const { return master_; }
     /// Pauses the device (the game keeps track of time as usual).
     void SetPaused(bool paused) {
         if (backend_) backend_->SetPaused(paused);
@@ -63,7 +60,6 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
-    float master_ = 1;
 };
 
 }  // namespace engine

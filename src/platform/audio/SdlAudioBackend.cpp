@@ -57,9 +57,6 @@ public:
     void SetLoop(VoiceId id, bool loop) override {
         Locked([&] { mixer_.SetLoop(id, loop); });
     }
-    void SetMasterVolume(float volume) override {
-        Locked([&] { mixer_.SetMasterVolume(volume); });
-    }
     void SetPaused(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
     void Update() override {
         Locked([&] { mixer_.Reap(); });

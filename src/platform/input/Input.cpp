@@ -139,17 +139,4 @@ bool Input::GetButtonUp(std::string_view name) {
         [](const InputState& s, int b) { return s.ButtonUp(b); });
 }
 
-bool Input::GetKey(Key key) {
-    const InputState* s = State();
-    return s && s->KeyHeld(key);
-}
-bool Input::GetKeyDown(Key key) {
-    const InputState* s = State();
-    return s && s->KeyPressed(key);
-}
-bool Input::GetKeyUp(Key key) {
-    const InputState* s = State();
-    return s && s->KeyReleased(key);
-}
-
 }  // namespace engine

@@ -41,10 +41,6 @@ public:
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);
-
-    static bool GetKey(Key key);
-    static bool GetKeyDown(Key key);
-    static bool GetKeyUp(Key key);
 };
 
 }  // namespace engine

@@ -20,7 +20,6 @@ public:
     /// script started, this frame included.
     void EmitFrame(double elapsedSeconds, std::vector<InputEvent>& out);
     bool finished() const;
-    int64_t framesPlayed() const { return frame_; }
 
 private:
     struct Glide {

@@ -41,15 +41,12 @@ public:
     /// Loads a script or recording file and plays it; false with `error` saying why it was refused.
     bool PlayScriptFile(const std::filesystem::path& file, InputScriptKind kind,
                         std::string& error);
-    void StopScript() { player_.reset(); }
     /// A script is playing and has actions or glides left.
     bool scriptPlaying() const { return player_ && !player_->finished(); }
 
     /// Starts writing down the primary pointer from the next frame on.
     void StartRecording();
     bool recording() const { return recorder_ != nullptr; }
-    /// The recording so far, without stopping it.
-    const InputScript* recordingSoFar() const { return recorder_ ? &recorder_->script() : nullptr; }
     /// Ends recording and hands over what was recorded (empty when nothing was).
     InputScript StopRecording();
     /// Ends recording and writes it to `file`; false with `error` set when it cannot.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "math/Angles.h"
 #include "math/Quat.h"
 #include "math/Vec2.h"
 #include "platform/core/Object.h"
@@ -29,8 +30,8 @@ inline b2Vec2 ToB2(math::Vec2 v) {
 inline math::Vec2 FromB2(b2Vec2 v) {
     return {v.x, v.y};
 }
-constexpr float kDegToRad = 0.017453292519943295f;
-constexpr float kRadToDeg = 57.29577951308232f;
+using math::kDegToRad;
+using math::kRadToDeg;
 
 /// Where a collider's own frame lies in its body's frame: a shift, a turn and the scale.
 struct Fit2D {

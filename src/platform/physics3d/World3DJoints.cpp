@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "math/Angles.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -16,7 +17,7 @@ namespace engine::physics3d {
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292519943295f;
+using math::kDegToRad;
 // A joint of firmness 1 (both mass scales 1): rows slightly soft, Bullet's usual error correction.
 constexpr float kJointSoftness = 2e-3f;
 constexpr float kJointCorrection = 0.2f;

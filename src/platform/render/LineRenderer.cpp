@@ -25,11 +25,6 @@ void LineRenderer::SetPosition(int index, Vec3 position) {
         positions[static_cast<size_t>(index)] = position;
 }
 
-Vec3 LineRenderer::GetPosition(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= positions.size()) return {};
-    return positions[static_cast<size_t>(index)];
-}
-
 void LineRenderer::PrepareView(const ViewInfo& view) {
     size_t n = positions.size();
     if (n < 2) return;

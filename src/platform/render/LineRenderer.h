@@ -25,12 +25,9 @@ public:
     bool useWorldSpace = true;
     bool loop = false;
 
-    int positionCount() const { return static_cast<int>(positions.size()); }
     /// Grows with copies of the last point (or the origin), or drops points from the end.
     void SetPositionCount(int count);
     void SetPosition(int index, Vec3 position);
-    Vec3 GetPosition(int index) const;
-    void SetPositions(std::vector<Vec3> points) { positions = std::move(points); }
     void SetColor(math::ColorRGBA c) { startColor = endColor = c; }
 
     const Mesh* DrawMesh() const override { return positions.size() >= 2 ? &strip_ : nullptr; }

@@ -45,7 +45,6 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     ShaderKind shader() const { return shader_; }
-    void SetShader(ShaderKind shader) { shader_ = shader; }
     BlendMode blend() const { return blend_; }
     void SetBlend(BlendMode blend) { blend_ = blend; }
     bool doubleSided() const { return doubleSided_; }
@@ -54,7 +53,6 @@ public:
     int renderQueue() const {
         return renderQueue_ >= 0 ? renderQueue_ : isTransparent() ? 3000 : 2000;
     }
-    void SetRenderQueue(int queue) { renderQueue_ = queue; }
     bool isTransparent() const { return blend_ != BlendMode::Opaque; }
 
     bool HasColor(std::string_view name) const;

@@ -93,11 +93,6 @@ void Mesh::AddBlendShape(std::string name, std::vector<Vec3> deltaVertices,
     Touch();
 }
 
-void Mesh::ClearBlendShapes() {
-    blendShapes_.clear();
-    Touch();
-}
-
 void Mesh::SetBoneWeights(std::vector<BoneWeight> weights) {
     boneWeights_ = std::move(weights);
     Touch();
@@ -136,19 +131,6 @@ void Mesh::RecalculateNormals() {
     }
     for (Vec3& n : sum) n = n.Normalized();
     normals_ = std::move(sum);
-    Touch();
-}
-
-void Mesh::Clear() {
-    vertices_.clear();
-    normals_.clear();
-    uv_.clear();
-    colors_.clear();
-    submeshes_.assign(1, {});
-    blendShapes_.clear();
-    boneWeights_.clear();
-    bindposes_.clear();
-    bounds_ = {};
     Touch();
 }
 

@@ -76,7 +76,6 @@ public:
     }
     void AddBlendShape(std::string name, std::vector<Vec3> deltaVertices,
                        std::vector<Vec3> deltaNormals = {});
-    void ClearBlendShapes();
 
     const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
     void SetBoneWeights(std::vector<BoneWeight> weights);
@@ -89,7 +88,6 @@ public:
     void RecalculateBounds();
     /// Smooth normals: each vertex gets the area-weighted mean of its triangles' normals.
     void RecalculateNormals();
-    void Clear();
 
     /// Unique per mesh for the whole run; never reused (GPU caches key on it).
     uint64_t id() const { return id_; }

@@ -8,15 +8,6 @@ namespace engine {
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
-    ownCopy_ = nullptr;
-}
-
-std::shared_ptr<Mesh> MeshFilter::mesh() {
-    if (mesh_ && mesh_.get() != ownCopy_) {
-        mesh_ = std::make_shared<Mesh>(*mesh_);
-        ownCopy_ = mesh_.get();
-    }
-    return mesh_;
 }
 
 MeshFilter* MeshRenderer::filter() const {

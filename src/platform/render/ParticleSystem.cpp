@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "math/Angles.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderFrame.h"
@@ -126,7 +127,7 @@ void ParticleSystem::Spawn() {
             break;
         }
         case ParticleShape::Cone: {
-            float theta = Range({0, spread}) * kPi / 180, phi = Range({0, 2 * kPi});
+            float theta = Range({0, spread}) * math::kDegToRad, phi = Range({0, 2 * kPi});
             dir = up * std::cos(theta) +
                   (right * std::cos(phi) + forward * std::sin(phi)) * std::sin(theta);
             break;
@@ -216,7 +217,8 @@ void ParticleSystem::PrepareView(const ViewInfo& view) {
         auto base = static_cast<uint32_t>(verts.size());
         if (meshes) {
             math::Mat4 m = math::Mat4::TRS(
-                p.position, math::Quat::Euler(p.angle * 57.29578f, p.angle * 41.f, p.angle * 23.f),
+                p.position,
+                math::Quat::Euler(p.angle * math::kRadToDeg, p.angle * 41.f, p.angle * 23.f),
                 Vec3::One() * size);
             for (size_t i = 0; i < particleMesh->vertexCount(); ++i) {
                 verts.push_back(m.MultiplyPoint3x4(particleMesh->vertices()[i]));

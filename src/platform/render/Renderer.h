@@ -37,9 +37,6 @@ public:
     std::shared_ptr<Material> material();
     /// Own copies of every material slot.
     std::vector<std::shared_ptr<Material>> materials();
-    void SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
-        SetSharedMaterials(std::move(materials));
-    }
 
     /// The world-space box around what this renderer draws.
     Bounds bounds() const;

@@ -28,16 +28,6 @@ Texture::Texture(int width, int height, TextureFormat format)
                    0);
 }
 
-math::ColorRGBA Texture::GetPixel(int x, int y) const {
-    x = std::clamp(x, 0, width_ - 1);
-    y = std::clamp(y, 0, height_ - 1);
-    size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) *
-                static_cast<size_t>(channels());
-    if (format_ == TextureFormat::R8) return {1, 1, 1, pixels_[at] / 255.f};
-    return {pixels_[at] / 255.f, pixels_[at + 1] / 255.f, pixels_[at + 2] / 255.f,
-            pixels_[at + 3] / 255.f};
-}
-
 void Texture::SetPixel(int x, int y, math::ColorRGBA c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) *

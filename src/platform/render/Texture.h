@@ -29,7 +29,6 @@ public:
     std::vector<uint8_t>& mutablePixels() { return pixels_; }
     void Apply() { ++version_; }
 
-    math::ColorRGBA GetPixel(int x, int y) const;
     void SetPixel(int x, int y, math::ColorRGBA c);
     void Fill(math::ColorRGBA c);
 

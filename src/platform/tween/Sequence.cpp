@@ -53,11 +53,6 @@ Sequence Sequence::Join(Tween tween) const {
     return *this;
 }
 
-Sequence Sequence::Insert(float time, Tween tween) const {
-    Place(*this, tween, [time](const SequenceDriver&) { return time; });
-    return *this;
-}
-
 Sequence Sequence::AppendInterval(float seconds) const {
     if (SequenceDriver* sequence = Fill(*this).sequence) sequence->AddInterval(seconds);
     return *this;

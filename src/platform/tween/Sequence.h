@@ -18,8 +18,6 @@ public:
     Sequence Append(Tween tween) const;
     /// Places `tween` to start together with the item placed last.
     Sequence Join(Tween tween) const;
-    /// Places `tween` at `time` seconds from the sequence's start.
-    Sequence Insert(float time, Tween tween) const;
     /// Adds `seconds` of nothing at the end.
     Sequence AppendInterval(float seconds) const;
     /// Runs `action` when the sequence reaches its current end.

@@ -41,29 +41,7 @@ float Ease(KeyEase e, float t) {
     return t;
 }
 
-int WidthOf(AnimatedProperty p) {
-    switch (p) {
-        case AnimatedProperty::LocalPosition:
-        case AnimatedProperty::LocalScale:
-        case AnimatedProperty::LocalEulerAngles:
-            return 3;
-        case AnimatedProperty::AnchoredPosition:
-        case AnimatedProperty::SizeDelta:
-            return 2;
-        case AnimatedProperty::Color:
-            return 4;
-        case AnimatedProperty::Alpha:
-        case AnimatedProperty::Active:
-            return 1;
-    }
-    return 1;
-}
-
 }  // namespace
-
-int AnimationTrack::width() const {
-    return WidthOf(property);
-}
 
 std::array<float, 4> AnimationTrack::Sample(float time) const {
     if (keys.empty()) return {};

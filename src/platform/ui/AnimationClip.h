@@ -49,8 +49,6 @@ struct AnimationTrack {
     AnimatedProperty property = AnimatedProperty::LocalPosition;
     std::vector<Keyframe> keys;  // by time
 
-    /// Number of values the property takes (1 to 4).
-    int width() const;
     /// The value at `time`: held before the first key and after the last.
     std::array<float, 4> Sample(float time) const;
 };

@@ -32,7 +32,6 @@ public:
     void Stop();
     bool isPlaying() const { return playing_; }
     float time() const { return time_; }
-    const AnimationClip* currentClip() const { return clip_.get(); }
     /// Shows the current clip at `time` seconds without playing.
     void Sample(float time);
 

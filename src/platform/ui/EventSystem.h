@@ -44,9 +44,6 @@ public:
     /// All hits at the event's position, ranked.
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& results);
     static bool Ranks(const RaycastResult& a, const RaycastResult& b);
-    /// Whether the pointer is over an object some raycaster hits.
-    bool IsPointerOverGameObject() const { return data_.pointerCurrentRaycast.isValid(); }
-    const PointerEventData& pointerData() const { return data_; }
 
     static void Reflect(Reflector<EventSystem>& r);
     void OnEnable() override;

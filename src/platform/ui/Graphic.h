@@ -42,7 +42,6 @@ public:
     math::ColorRGBA GetColor() const { return color; }
     void SetColor(math::ColorRGBA c) { color = c; }
     float alpha() const { return color.a; }
-    void SetAlpha(float a) { color.a = a; }
 
     RectTransform* rectTransform() const;
     /// The root canvas above this graphic, or null.

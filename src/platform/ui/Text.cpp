@@ -33,12 +33,6 @@ Font* Text::ResolveFont() const {
     return font_.get();
 }
 
-Vec2 Text::preferredSize() {
-    Font* f = ResolveFont();
-    if (!f) return {};
-    return LayOutText(*f, DecodeUtf8(text), fontSize, lineSpacing, Rect{}, 0, false).size;
-}
-
 void Text::Populate(UiDrawContext& ctx, const Rect& rect) const {
     Font* f = ResolveFont();
     if (!f || text.empty() || fontSize <= 0) return;

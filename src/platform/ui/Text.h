@@ -37,10 +37,6 @@ public:
     math::ColorRGBA outlineColor = math::ColorRGBA::Clear();
     float outlineWidth = 0;  // canvas units
 
-    void SetText(std::string value) { text = std::move(value); }
-    /// The width and height the text needs, unwrapped (canvas units).
-    Vec2 preferredSize();
-
     void Populate(UiDrawContext& ctx, const Rect& rect) const override;
     static void Reflect(Reflector<Text>& r);
 

@@ -50,12 +50,4 @@ Tween AnchorPosY(RectTransform& rect, float end, float duration, bool snapping) 
         .SetTarget(r);
 }
 
-Tween SizeDelta(RectTransform& rect, math::Vec2 end, float duration, bool snapping) {
-    RectTransform* r = &rect;
-    return To([r] { return r->sizeDelta(); }, [r](math::Vec2 s) { r->SetSizeDelta(s); }, end,
-              duration)
-        .SetSnapping(snapping)
-        .SetTarget(r);
-}
-
 }  // namespace engine::tween

@@ -21,7 +21,5 @@ Tween Fade(Graphic& graphic, float endAlpha, float duration);
 Tween AnchorPos(RectTransform& rect, math::Vec2 end, float duration, bool snapping = false);
 Tween AnchorPosX(RectTransform& rect, float end, float duration, bool snapping = false);
 Tween AnchorPosY(RectTransform& rect, float end, float duration, bool snapping = false);
-/// Its size beyond the anchors.
-Tween SizeDelta(RectTransform& rect, math::Vec2 end, float duration, bool snapping = false);
 
 }  // namespace engine::tween

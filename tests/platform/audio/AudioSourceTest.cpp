@@ -29,7 +29,6 @@ public:
     void SetLoop(VoiceId id, bool loop) override {
         log_.push_back(fmt::format("loop {} {}", id, loop));
     }
-    void SetMasterVolume(float) override {}
     void SetPaused(bool) override {}
 
 private:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "math/Angles.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ClipSpace.h"
 #include "platform/runtime/Screen.h"
@@ -37,7 +38,7 @@ TEST_F(CameraTest, ScreenCentreIsStraightAheadAndAxesPointRightAndUp) {
     EXPECT_NEAR(up.z, 10, 1e-4f);  // z is the distance in front of the camera
     // The top edge at distance d is d * tan(fov / 2) above the centre.
     ExpectNear(cam->ViewportToWorldPoint({0.5f, 1, 10}),
-               {0, 10 * std::tan(30.f * 3.14159265f / 180), 0});
+               {0, 10 * std::tan(30 * math::kDegToRad), 0});
 }
 
 TEST_F(CameraTest, ConversionsRoundTripForATurnedCamera) {

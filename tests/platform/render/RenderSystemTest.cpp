@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshPrimitives.h"
@@ -117,17 +118,49 @@ TEST_F(RenderSystemTest, MaterialCopiesBelongToTheRendererAndLeaveTheSharedOneAl
     EXPECT_TRUE(watch.expired());  // the copy goes with its renderer
 }
 
-TEST_F(RenderSystemTest, NamedColoursReadBackAndUnknownNamesReadClear) {
+TEST_F(RenderSystemTest, EveryMaterialSlotGetsOneOwnCopy) {
+    auto skin = Mat("skin"), cloth = Mat("cloth");
+    MeshRenderer* r = Make({}, skin);
+    r->SetSharedMaterials({skin, nullptr, cloth});
+    std::vector<std::shared_ptr<Material>> own = r->materials();
+    ASSERT_EQ(own.size(), 3u);
+    EXPECT_EQ(own[0]->name(), "skin (Instance)");
+    EXPECT_EQ(own[1], nullptr) << "an empty slot stays empty";
+    EXPECT_EQ(own[2]->name(), "cloth (Instance)");
+    EXPECT_EQ(r->materials(), own) << "copies are made once";
+    EXPECT_EQ(r->material(), own[0]) << "the first slot's copy is the renderer's material";
+    EXPECT_EQ(r->sharedMaterials(), own) << "the renderer draws with its copies";
+    own[2]->SetColor(Material::kBaseColor, {0, 0, 1, 1});
+    EXPECT_EQ(cloth->color(), ColorRGBA::White());
+}
+
+TEST_F(RenderSystemTest, NamedPropertiesReadBackAndUnknownNamesReadClear) {
     Material m;
+    EXPECT_TRUE(m.HasColor("_BaseColor"));
+    EXPECT_TRUE(m.HasColor("_EmissionColor"));
+    EXPECT_FALSE(m.HasColor("_RimColor"));
     EXPECT_EQ(m.GetColor("_BaseColor"), ColorRGBA::White());
     EXPECT_EQ(m.GetColor("_EmissionColor"), ColorRGBA::Black());
     EXPECT_EQ(m.GetColor("_RimColor"), ColorRGBA::Clear());
     m.SetColor("_EmissionColor", {0.5f, 0.25f, 0, 1});
     m.SetColor("_RimColor", {0, 1, 0, 1});
     EXPECT_EQ(m.emissionColor(), ColorRGBA(0.5f, 0.25f, 0, 1));
+    EXPECT_TRUE(m.HasColor("_RimColor"));
     EXPECT_EQ(m.GetColor("_RimColor"), ColorRGBA(0, 1, 0, 1));
+
+    EXPECT_TRUE(m.HasFloat("_Smoothness"));
+    EXPECT_EQ(m.GetFloat("_Smoothness"), 0.5f);
+    EXPECT_FALSE(m.HasFloat("_Cutoff"));
+    EXPECT_EQ(m.GetFloat("_Cutoff"), 0);
+    m.SetFloat("_Smoothness", 0.9f);
+    m.SetFloat("_Cutoff", 0.3f);
+    EXPECT_EQ(m.smoothness(), 0.9f);
+    EXPECT_TRUE(m.HasFloat("_Cutoff"));
+    EXPECT_EQ(m.GetFloat("_Cutoff"), 0.3f);
+
     auto copy = Material::Copy(m);
     EXPECT_EQ(copy->GetColor("_RimColor"), ColorRGBA(0, 1, 0, 1));
+    EXPECT_EQ(copy->GetFloat("_Cutoff"), 0.3f);
     EXPECT_NE(copy->id(), m.id());
 }
 

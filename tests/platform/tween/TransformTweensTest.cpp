@@ -83,6 +83,51 @@ TEST_F(TransformTweens, PositionsAxesAndScaleReachTheirEnds) {
     ExpectNear(c.localPosition(), {1, 0, 5});
 }
 
+TEST_F(TransformTweens, AxisTweensMoveOneAxisInTheirOwnSpace) {
+    using AxisTween = Tween (*)(Transform&, float, float, bool);
+    struct Case {
+        const char* name;
+        AxisTween start;
+        int axis;
+        bool local;
+    };
+    const Case cases[] = {
+        {"MoveX", &tween::MoveX, 0, false},          {"MoveY", &tween::MoveY, 1, false},
+        {"MoveZ", &tween::MoveZ, 2, false},          {"LocalMoveX", &tween::LocalMoveX, 0, true},
+        {"LocalMoveY", &tween::LocalMoveY, 1, true}, {"LocalMoveZ", &tween::LocalMoveZ, 2, true},
+    };
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({10, 20, 30});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Transform& moved = *GameObject::Create("moved", parent->transform())->transform();
+        moved.SetLocalPosition({1, 2, 3});
+        auto where = [&] { return c.local ? moved.localPosition() : moved.position(); };
+        Vec3 expected = where();
+        (c.axis == 0 ? expected.x : c.axis == 1 ? expected.y : expected.z) = -4;
+        c.start(moved, -4, 0.5f, false);
+        Frames(3, 0.25f);
+        ExpectNear(where(), expected);
+    }
+}
+
+TEST_F(TransformTweens, LocalRotationsTurnUnderARotatedParent) {
+    GameObject* parent = GameObject::Create("parent");
+    const Quat parentRotation = Quat::Euler(0, 90, 0);
+    parent->transform()->SetRotation(parentRotation);
+    Transform& c = *GameObject::Create("child", parent->transform())->transform();
+    tween::LocalRotate(c, Vec3{0, 0, 45}, 0.5f);
+    Frames(3, 0.25f);
+    EXPECT_NEAR(Quat::Angle(c.localRotation(), Quat::Euler(0, 0, 45)), 0, 0.01f);
+    EXPECT_NEAR(Quat::Angle(c.rotation(), parentRotation * Quat::Euler(0, 0, 45)), 0, 0.01f);
+
+    // Through the angles, 45 to 405 passes 225 halfway: a whole local turn.
+    tween::LocalRotate(c, Vec3{0, 0, 405}, 1, tween::RotateMode::ThroughAngles)
+        .SetEase(Ease::Linear);
+    Frames(2, 0.25f);
+    EXPECT_NEAR(Quat::Angle(c.localRotation(), Quat::Euler(0, 0, 225)), 0, 0.01f);
+}
+
 TEST_F(TransformTweens, RotationBeyond360TurnsAWholeTurnPerLoop) {
     t.SetRotation(Quat::Identity());
     tween::Rotate(t, Vec3{0, 0, 360}, 1, tween::RotateMode::ThroughAngles)
@@ -203,6 +248,21 @@ TEST_F(TransformTweens, PunchesSwingOutAndBackToWhereTheyStarted) {
         EXPECT_GE(t.localPosition().y, -1e-5f);
     }
     EXPECT_EQ(t.localPosition(), Vec3::Zero());
+
+    // A rotation punch turns about the object's own axes: its forward stays put under a z punch.
+    const Quat start = Quat::Euler(0, 30, 0);
+    t.SetLocalRotation(start);
+    tween::PunchRotation(t, {0, 0, 40}, 0.3f, 1, 1);
+    float widest = 0;
+    for (int i = 0; i < 18; ++i) {
+        Frames(1);
+        const Quat turn = Quat::Inverse(start) * t.localRotation();
+        ExpectNear(turn * Vec3::Forward(), Vec3::Forward());
+        widest = std::max(widest, Quat::Angle(t.localRotation(), start));
+    }
+    EXPECT_NEAR(widest, 40, 2);
+    Frames(1);
+    EXPECT_NEAR(Quat::Angle(t.localRotation(), start), 0, 0.01f);
 }
 
 TEST(ShakeOffsets, SeededShakesRepeatExactly) {

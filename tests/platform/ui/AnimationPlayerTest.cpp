@@ -57,4 +57,30 @@ TEST_F(AnimationPlayerTest, EasedKeysAndLoopsAndMissingTargetsWarn) {
     EXPECT_TRUE(player->isPlaying());
 }
 
+TEST_F(AnimationPlayerTest, StopHoldsThePoseAndSampleShowsAnyMomentWithoutPlaying) {
+    GameObject* o = GameObject::Create("Thing");
+    auto* player = o->AddComponent<AnimationPlayer>();
+    player->clips.push_back(Clip(R"({"length": 1, "tracks": [
+        {"property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [10, 0, 0]]]}]})"));
+
+    // Before anything plays, sampling takes the first clip.
+    player->Sample(0.75f);
+    EXPECT_NEAR(o->transform()->localPosition().x, 7.5f, 1e-4f);
+    EXPECT_FALSE(player->isPlaying());
+    Frames(30, 1.f / 60);
+    EXPECT_NEAR(o->transform()->localPosition().x, 7.5f, 1e-4f) << "sampling does not play";
+
+    player->Play();
+    Frames(30, 1.f / 60);
+    player->Stop();
+    EXPECT_FALSE(player->isPlaying());
+    const float stoppedAt = o->transform()->localPosition().x;
+    EXPECT_NEAR(stoppedAt, 5, 1e-3f);
+    Frames(30, 1.f / 60);
+    EXPECT_EQ(o->transform()->localPosition().x, stoppedAt);
+    player->Sample(0.25f);
+    EXPECT_NEAR(o->transform()->localPosition().x, 2.5f, 1e-4f);
+    EXPECT_EQ(player->time(), 0.25f);
+}
+
 }  // namespace

@@ -44,4 +44,23 @@ TEST_F(UiTweensTest, ImageColourAlphaAndAnchoredPosition) {
     EXPECT_EQ(log_.Count(LogLevel::Error), 0);
 }
 
+TEST_F(UiTweensTest, AnchoredAxisTweensLeaveTheOtherAxisAlone) {
+    struct Case {
+        const char* name;
+        tween::Tween (*start)(RectTransform&, float, float, bool);
+        Vec2 expected;
+    };
+    const Case cases[] = {{"AnchorPosX", &tween::AnchorPosX, {-30.5f, 40}},
+                          {"AnchorPosY", &tween::AnchorPosY, {10, -30.5f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RectTransform* rt = Child(canvasObject_->transform(), "Icon", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.5f, 0.5f}, {10, 40}, {50, 50});
+        c.start(*rt, -30.5f, 0.5f, false);
+        Frames(31, 1.f / 60);
+        EXPECT_NEAR(rt->anchoredPosition().x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(rt->anchoredPosition().y, c.expected.y, 1e-3f);
+    }
+}
+
 }  // namespace

@@ -466,9 +466,6 @@ GlBackend::~GlBackend() {
 void GlBackend::SetInstancing(bool on) {
     impl_->options.instancing = on;
 }
-bool GlBackend::instancing() const {
-    return impl_->options.instancing;
-}
 int GlBackend::drawCalls() const {
     return impl_->drawCalls;
 }

@@ -36,7 +36,6 @@ public:
     bool drawsPixels() const override { return true; }
 
     void SetInstancing(bool on);
-    bool instancing() const;
     /// The last finished frame as RGBA rows from the top down; false if there is none.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     /// Waits until the GPU has finished every command given so far (timing).
