@@ -4,7 +4,7 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Log.h"
-#include "platform/serialize/FieldCodec.h"
+#include "platform/serialize/ReferenceCodecs.h"
 
 namespace engine {
 

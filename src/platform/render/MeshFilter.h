@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Mesh.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ public:
     std::shared_ptr<Mesh> mesh();
     void SetMesh(std::shared_ptr<Mesh> mesh) { SetSharedMesh(std::move(mesh)); }
 
-    static void Reflect(Reflector<MeshFilter>& r) { r.Field("mesh", &MeshFilter::mesh_); }
+    static void Reflect(Reflector<MeshFilter>& r);
 
 private:
     std::shared_ptr<Mesh> mesh_;
