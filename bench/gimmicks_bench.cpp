@@ -8,6 +8,7 @@
 // (its contact and trigger delivery, and so the gimmicks' handlers, count on the physics side).
 // Allocations are counted during the game-code calls only.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <chrono>

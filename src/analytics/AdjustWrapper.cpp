@@ -11,6 +11,10 @@
 
 namespace Brisquel::HyperCasual {
 
+void AdjustWrapper::Reflect(engine::Reflector<AdjustWrapper>& r) {
+    r.Field("engagementEventInterval", &AdjustWrapper::engagementEventInterval);
+}
+
 void AdjustWrapper::ManualStart() {
     adKeys_ = AdKeys::Instantiate();
     engine::AttributionConfig config(Token(&AdKeys::AdjustAppToken).value_or(""),

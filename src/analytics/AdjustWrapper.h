@@ -8,7 +8,7 @@
 #include "analytics/AttributionInfo.h"
 #include "analytics/Decimal.h"
 #include "platform/core/Component.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 struct AttributionRecord;
@@ -25,9 +25,7 @@ public:
     /// Seconds of (capped) play between engagement events.
     float engagementEventInterval = 30;
 
-    static void Reflect(engine::Reflector<AdjustWrapper>& r) {
-        r.Field("engagementEventInterval", &AdjustWrapper::engagementEventInterval);
-    }
+    static void Reflect(engine::Reflector<AdjustWrapper>& r);
 
     /// The latest attribution the service reported; null until the first report.
     std::shared_ptr<const AttributionInfo> Attribution() const { return attribution_; }

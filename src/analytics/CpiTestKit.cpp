@@ -19,6 +19,10 @@ bool LocalBackendWanted() {
 
 }  // namespace
 
+void CpiTestKit::Reflect(engine::Reflector<CpiTestKit>& r) {
+    r.Field("adjust", &CpiTestKit::adjust);
+}
+
 void CpiTestKit::Start() {
     startUp();
 }

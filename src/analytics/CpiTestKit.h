@@ -8,7 +8,7 @@
 #include "analytics/CpiTestKitSaveData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace Brisquel::HyperCasual {
 
@@ -28,9 +28,7 @@ public:
     /// The attribution wrapper; the one on this object when not configured.
     engine::Ref<AdjustWrapper> adjust;
 
-    static void Reflect(engine::Reflector<CpiTestKit>& r) {
-        r.Field("adjust", &CpiTestKit::adjust);
-    }
+    static void Reflect(engine::Reflector<CpiTestKit>& r);
 
     void Start() override;
     void Update() override;

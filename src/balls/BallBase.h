@@ -4,7 +4,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/Rigidbody2D.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// Base of every ball kind: the thing gimmicks and the character look for on the other party of
 /// a contact. It returns to its start when it strays too far and has a duplication cooldown.

@@ -14,7 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// The player's launcher. While the pointer is held it turns towards it within a cone and shows
 /// its aim line; on release it fires its magazine one ball per interval. Balls that come into

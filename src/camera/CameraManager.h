@@ -6,7 +6,7 @@
 #include "camera/CameraController.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 #include "platform/tween/Tween.h"
 
 namespace engine {

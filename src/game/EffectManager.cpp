@@ -7,6 +7,10 @@ ENGINE_REGISTER_COMPONENT(NewGame::EffectManager, engine::Component)
 
 namespace NewGame {
 
+void EffectManager::Reflect(engine::Reflector<EffectManager>& r) {
+    r.Field("templates", &EffectManager::templates);
+}
+
 void EffectManager::Initialize() {
     for (size_t i = 0; i < templates.size(); ++i) pools.emplace_back();
 }

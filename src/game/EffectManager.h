@@ -9,7 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 #include "platform/serialize/ObjectTemplate.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace NewGame {
 
@@ -27,9 +27,7 @@ public:
     /// "B/C" for C under B under the root A; a root gives its own name.
     static std::string GetHierarchyPath(const engine::GameObject& obj);
 
-    static void Reflect(engine::Reflector<EffectManager>& r) {
-        r.Field("templates", &EffectManager::templates);
-    }
+    static void Reflect(engine::Reflector<EffectManager>& r);
 
 private:
     using Pool = std::vector<engine::Ref<engine::GameObject>>;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/serialize/DataAsset.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace NewGame {
 
@@ -17,12 +18,7 @@ public:
     float LevelCompleteDuration() const { return levelCompleteDuration; }
     float LevelFailedDuration() const { return levelFailedDuration; }
 
-    static void Reflect(engine::Reflector<GameSettings>& r) {
-        r.Field("recordMode", &GameSettings::recordMode)
-            .Field("levelCompleteDelay", &GameSettings::levelCompleteDelay)
-            .Field("levelCompleteDuration", &GameSettings::levelCompleteDuration)
-            .Field("levelFailedDuration", &GameSettings::levelFailedDuration);
-    }
+    static void Reflect(engine::Reflector<GameSettings>& r);
 };
 
 }  // namespace NewGame

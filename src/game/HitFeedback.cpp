@@ -13,6 +13,15 @@ ENGINE_REGISTER_COMPONENT(NewGame::HitFeedback, engine::Component)
 
 namespace NewGame {
 
+void HitFeedback::Reflect(engine::Reflector<HitFeedback>& r) {
+    r.Field("audioSource", &HitFeedback::audioSource)
+        .Field("effectName", &HitFeedback::effectName)
+        .Field("effectScale", &HitFeedback::effectScale)
+        .Field("cooldown", &HitFeedback::cooldown)
+        .Field("minimumSpeed", &HitFeedback::minimumSpeed)
+        .Field("fullVolumeSpeed", &HitFeedback::fullVolumeSpeed);
+}
+
 void HitFeedback::Start() {
     if (!effectName.empty()) effects_ = engine::FindObjectOfType<EffectManager>();
 }

@@ -6,7 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace NewGame {
 
@@ -22,14 +22,7 @@ public:
     float minimumSpeed = 1;     // slower touches (rolling, resting) stay quiet
     float fullVolumeSpeed = 8;  // impact speed that plays the sound at full volume
 
-    static void Reflect(engine::Reflector<HitFeedback>& r) {
-        r.Field("audioSource", &HitFeedback::audioSource)
-            .Field("effectName", &HitFeedback::effectName)
-            .Field("effectScale", &HitFeedback::effectScale)
-            .Field("cooldown", &HitFeedback::cooldown)
-            .Field("minimumSpeed", &HitFeedback::minimumSpeed)
-            .Field("fullVolumeSpeed", &HitFeedback::fullVolumeSpeed);
-    }
+    static void Reflect(engine::Reflector<HitFeedback>& r);
 
 protected:
     void Start() override;

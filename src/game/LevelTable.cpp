@@ -2,10 +2,21 @@
 
 #include "game/Level.h"
 #include "platform/resources/Resources.h"
+#include "platform/serialize/FieldsAsset.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 
+template class engine::DataAsset<NewGame::LevelTable>;
+
 namespace NewGame {
+
+void LevelTable::LevelMetaData::Reflect(engine::Reflector<LevelMetaData>& r) {
+    r.Field("loadPath", &LevelMetaData::loadPath).Field("guid", &LevelMetaData::guid);
+}
+
+void LevelTable::Reflect(engine::Reflector<LevelTable>& r) {
+    r.Field("levelMetaDataList", &LevelTable::levelMetaDataList);
+}
 
 namespace {
 constexpr const char* kMissing = "が存在しません";

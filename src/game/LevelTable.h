@@ -6,6 +6,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/serialize/DataAsset.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace NewGame {
 
@@ -18,9 +19,7 @@ public:
     struct LevelMetaData {
         std::string loadPath;
         std::string guid;
-        static void Reflect(engine::Reflector<LevelMetaData>& r) {
-            r.Field("loadPath", &LevelMetaData::loadPath).Field("guid", &LevelMetaData::guid);
-        }
+        static void Reflect(engine::Reflector<LevelMetaData>& r);
     };
 
     std::vector<LevelMetaData> levelMetaDataList;
@@ -39,9 +38,7 @@ public:
     /// The table at "LevelTables/<tableName>", or null with a warning.
     static std::shared_ptr<LevelTable> Load(const std::string& tableName);
 
-    static void Reflect(engine::Reflector<LevelTable>& r) {
-        r.Field("levelMetaDataList", &LevelTable::levelMetaDataList);
-    }
+    static void Reflect(engine::Reflector<LevelTable>& r);
 };
 
 }  // namespace NewGame

@@ -8,7 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/Renderer.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// Stops a ball that enters and launches it along the field's own up axis. The field lights up
 /// while balls pass and goes back to rest a delay after the last one has left.

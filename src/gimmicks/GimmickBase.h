@@ -8,7 +8,7 @@
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 class BallBase;
 

@@ -2,7 +2,7 @@
 
 #include "gimmicks/GimmickBase.h"
 #include "math/Easing.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// Kicks a ball straight away from its centre on contact, then swells, shakes and shrinks back.
 /// A contact during the pulse still kicks but does not restart the pulse.

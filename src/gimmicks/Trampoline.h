@@ -3,7 +3,7 @@
 #include "gimmicks/GimmickBase.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// Kicks a ball away from its centre on every physics step of contact and dips its pad.
 class Trampoline : public GimmickBase {

@@ -3,3 +3,7 @@
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(ColliderPointReceiver, engine::Component)
+
+void ColliderPointReceiver::Reflect(engine::Reflector<ColliderPointReceiver>& r) {
+    r.Field("ragdollPointType", &ColliderPointReceiver::ragdollPointType);
+}

@@ -3,11 +3,14 @@
 #include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 
-ENGINE_REGISTER_COMPONENT(ColliderPointSender, engine::Component)
 ENGINE_REGISTER_COMPONENT(HumanBase, engine::Component)
 
 namespace {
 constexpr size_t kReactionCount = 4;
+}
+
+void HumanPartRigidbody::Reflect(engine::Reflector<HumanPartRigidbody>& r) {
+    r.Field("Name", &HumanPartRigidbody::Name).Field("Rigidbody", &HumanPartRigidbody::Rigidbody);
 }
 
 void HumanBase::Reflect(engine::Reflector<HumanBase>& r) {

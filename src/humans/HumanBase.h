@@ -10,16 +10,13 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/physics3d/Rigidbody.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// One named body part of a character; "Chest" parts are the ones a hit shakes.
 struct HumanPartRigidbody {
     std::string Name;
     engine::Ref<engine::Rigidbody> Rigidbody;
-    static void Reflect(engine::Reflector<HumanPartRigidbody>& r) {
-        r.Field("Name", &HumanPartRigidbody::Name)
-            .Field("Rigidbody", &HumanPartRigidbody::Rigidbody);
-    }
+    static void Reflect(engine::Reflector<HumanPartRigidbody>& r);
 };
 
 /// Base of every character: its recorded reaction poses, head and body parts, hit points and the

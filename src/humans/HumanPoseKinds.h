@@ -6,15 +6,15 @@
 
 class Human_Bob : public HumanWithPoses {
 public:
-    static void Reflect(engine::Reflector<Human_Bob>& r) { ReflectKind(r); }
+    static void Reflect(engine::Reflector<Human_Bob>& r);
 };
 
 class Human_Carl : public HumanWithPoses {
 public:
-    static void Reflect(engine::Reflector<Human_Carl>& r) { ReflectKind(r); }
+    static void Reflect(engine::Reflector<Human_Carl>& r);
 };
 
 class Human_Doug : public HumanWithPoses {
 public:
-    static void Reflect(engine::Reflector<Human_Doug>& r) { ReflectKind(r); }
+    static void Reflect(engine::Reflector<Human_Doug>& r);
 };

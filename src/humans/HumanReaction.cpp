@@ -1,6 +1,7 @@
 #include "humans/HumanReaction.h"
 
 #include "platform/render/Mesh.h"
+#include "platform/serialize/Reflector.h"
 
 void HumanReaction::TransformInfo::Reflect(engine::Reflector<TransformInfo>& r) {
     r.Field("Path", &TransformInfo::Path)

@@ -9,7 +9,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/serialize/EnumNames.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 enum class HumanReactionType : int32_t { Idle = 0, Shocked = 1, Damaged = 2, Celebrate = 3 };
 ENGINE_ENUM_NAMES(HumanReactionType, {HumanReactionType::Idle, "Idle"},

@@ -3,7 +3,7 @@
 #include "humans/HumanBase.h"
 #include "math/Vec3.h"
 #include "platform/core/Routine.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// A character that shows its reactions through its recorded poses, with a swelling, shaking
 /// head and a shaken chest. Every request starts its own routine; overlapping ones run side by
@@ -25,7 +25,5 @@ protected:
 
     /// The fields each kind adds to those of HumanBase.
     template <class Kind>
-    static void ReflectKind(engine::Reflector<Kind>& r) {
-        r.template Field<math::Vec3>("initialHeadScale", &Kind::initialHeadScale);
-    }
+    static void ReflectKind(engine::Reflector<Kind>& r);
 };

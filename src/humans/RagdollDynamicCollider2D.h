@@ -7,7 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/physics2d/PolygonCollider2D.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// The character's 2D outline: its points follow the 3D ragdoll's sender points every physics
 /// step, and the polygon collider is rebuilt from them at an interval, so balls bounce off the

@@ -15,6 +15,10 @@ engine::GameObject* BallObject(const engine::Collider2D* other) {
 }
 }  // namespace
 
+void RagdollTriggerArea::Reflect(engine::Reflector<RagdollTriggerArea>& r) {
+    r.Field("human", &RagdollTriggerArea::human);
+}
+
 void RagdollTriggerArea::Start() {
     if (!human)
         engine::Log::Warning(

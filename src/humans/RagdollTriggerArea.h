@@ -3,7 +3,7 @@
 #include "humans/HumanBase.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// A 2D trigger area around the character: it looks at a ball inside and calms down when the
 /// ball leaves.
@@ -15,7 +15,5 @@ public:
     void OnTriggerStay2D(engine::Collider2D* other) override;
     void OnTriggerExit2D(engine::Collider2D* other) override;
 
-    static void Reflect(engine::Reflector<RagdollTriggerArea>& r) {
-        r.Field("human", &RagdollTriggerArea::human);
-    }
+    static void Reflect(engine::Reflector<RagdollTriggerArea>& r);
 };

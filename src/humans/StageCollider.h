@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/physics3d/Collision.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// Sends a ball back to its start when it has rested against this piece of scenery (its 3D
 /// collider) for longer than `resetTime`. The count is shared by every ball touching the piece

@@ -6,7 +6,7 @@
 
 #include "math/Vec2.h"
 #include "platform/core/Ref.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 #include "platform/ui/BaseRaycaster.h"
 
 namespace engine {

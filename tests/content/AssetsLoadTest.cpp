@@ -1,6 +1,8 @@
 // Every file shipped under assets/ loads cleanly: scenes start and run a few frames, templates
 // build and copy, data assets, materials, meshes, pictures, clips and sounds load, and none of it
 // logs a warning or an error. Each asset is its own test case, so a failure names the file.
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>

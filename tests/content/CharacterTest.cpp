@@ -2,6 +2,8 @@
 // from two to four pins, swing from one without flying apart, shake visibly when their chest is
 // pushed as a hit pushes it, and their outline points always make a polygon that does not cross
 // itself.
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "game/EffectManager.h"
 #include "support/EngineFixture.h"
 

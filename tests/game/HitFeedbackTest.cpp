@@ -1,5 +1,7 @@
 // A ball striking an object with hit feedback: one sound per hit, merged when hits come close
 // together, quiet for slow touches and for things that are not balls, and a spark where they met.
+#include <nlohmann/json.hpp>
+
 #include "game/HitFeedback.h"
 
 #include "gimmicks/GimmickFixture.h"

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "BuildPaths.h"
 #include "game/Level.h"
 #include "game/LevelTable.h"

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "BuildPaths.h"
 #include "game/TutorialHand.h"
 #include "platform/resources/Resources.h"

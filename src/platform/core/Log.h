@@ -1,9 +1,7 @@
 #pragma once
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include "BuildPaths.h"
+
 #include "platform/attribution/AttributionService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
@@ -22,7 +24,8 @@ Engine::Engine(const EngineOptions& options) {
     AddSystem<ApplicationState>().headless = options.headless;
     AddSystem<ScreenState>();
     AddSystem<RandomState>();
-    AddSystem<ResourceCache>().root = options.assetsRoot;
+    AddSystem<ResourceCache>().root =
+        options.assetsRoot.empty() ? std::filesystem::path(GAME_SOURCE_ASSETS) : options.assetsRoot;
     AddSystem<DataFolderState>();
     AddSystem<SettingsState>();
     AddSystem<AttributionState>();

@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "BuildPaths.h"
 #include "platform/core/EngineCore.h"
 
 namespace engine {
 
 /// What an engine is made for: systems read these as they are built.
 struct EngineOptions {
-    std::filesystem::path assetsRoot = GAME_SOURCE_ASSETS;
+    /// Empty: the assets folder of the checkout the game was built from.
+    std::filesystem::path assetsRoot;
     /// No window and no sound device.
     bool headless = false;
 };

@@ -4,9 +4,17 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/serialize/DataAsset.h"
+#include "platform/serialize/FieldsAsset.h"
 
 namespace engine {
+
+void PhysicsSettings::Reflect(Reflector<PhysicsSettings>& r) {
+    r.Field("gravity2D", &PhysicsSettings::gravity2D)
+        .Field("velocityIterations", &PhysicsSettings::velocityIterations)
+        .Field("positionIterations", &PhysicsSettings::positionIterations)
+        .Field("gravity3D", &PhysicsSettings::gravity3D)
+        .Field("solverIterations3D", &PhysicsSettings::solverIterations3D);
+}
 
 std::shared_ptr<PhysicsSettings> PhysicsSettings::LoadFromFile(const std::filesystem::path& file,
                                                                const std::string& assetPath) {

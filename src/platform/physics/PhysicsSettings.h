@@ -7,7 +7,7 @@
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "platform/resources/Asset.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 
@@ -22,13 +22,7 @@ public:
     math::Vec3 gravity3D{0, -9.81f, 0};
     int solverIterations3D = 10;
 
-    static void Reflect(Reflector<PhysicsSettings>& r) {
-        r.Field("gravity2D", &PhysicsSettings::gravity2D)
-            .Field("velocityIterations", &PhysicsSettings::velocityIterations)
-            .Field("positionIterations", &PhysicsSettings::positionIterations)
-            .Field("gravity3D", &PhysicsSettings::gravity3D)
-            .Field("solverIterations3D", &PhysicsSettings::solverIterations3D);
-    }
+    static void Reflect(Reflector<PhysicsSettings>& r);
 
     static std::shared_ptr<PhysicsSettings> LoadFromFile(const std::filesystem::path& file,
                                                          const std::string& assetPath);

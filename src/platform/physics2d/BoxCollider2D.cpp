@@ -9,6 +9,10 @@ ENGINE_REGISTER_COMPONENT(engine::BoxCollider2D, engine::Collider2D)
 
 namespace engine {
 
+void BoxCollider2D::Reflect(Reflector<BoxCollider2D>& r) {
+    r.Field("size", &BoxCollider2D::size_);
+}
+
 using math::Vec2;
 
 void BoxCollider2D::SetSize(Vec2 size) {

@@ -10,7 +10,7 @@ public:
     math::Vec2 size() const { return size_; }
     void SetSize(math::Vec2 size);
 
-    static void Reflect(Reflector<BoxCollider2D>& r) { r.Field("size", &BoxCollider2D::size_); }
+    static void Reflect(Reflector<BoxCollider2D>& r);
 
 protected:
     void CollectShapes(ColliderShapes2D& out) const override;

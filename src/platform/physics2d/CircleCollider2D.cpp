@@ -9,6 +9,10 @@ ENGINE_REGISTER_COMPONENT(engine::CircleCollider2D, engine::Collider2D)
 
 namespace engine {
 
+void CircleCollider2D::Reflect(Reflector<CircleCollider2D>& r) {
+    r.Field("radius", &CircleCollider2D::radius_);
+}
+
 void CircleCollider2D::SetRadius(float radius) {
     if (!(radius > 0) || !std::isfinite(radius)) {
         Log::Warning("{}: radius {} is not a positive number; keeping {}", Describe(), radius,

@@ -10,9 +10,7 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
 
-    static void Reflect(Reflector<CircleCollider2D>& r) {
-        r.Field("radius", &CircleCollider2D::radius_);
-    }
+    static void Reflect(Reflector<CircleCollider2D>& r);
 
 protected:
     void CollectShapes(ColliderShapes2D& out) const override;

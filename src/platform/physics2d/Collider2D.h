@@ -6,7 +6,7 @@
 #include "math/Vec2.h"
 #include "platform/core/Component.h"
 #include "platform/physics2d/ColliderShapes2D.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 

@@ -9,6 +9,10 @@ ENGINE_REGISTER_COMPONENT(engine::EdgeCollider2D, engine::Collider2D)
 
 namespace engine {
 
+void EdgeCollider2D::Reflect(Reflector<EdgeCollider2D>& r) {
+    r.Field("points", &EdgeCollider2D::points_);
+}
+
 bool EdgeCollider2D::SetPoints(std::vector<math::Vec2> points) {
     bool finite = true;
     for (math::Vec2 p : points) finite = finite && std::isfinite(p.x) && std::isfinite(p.y);

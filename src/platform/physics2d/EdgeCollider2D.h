@@ -14,9 +14,7 @@ public:
     bool SetPoints(std::vector<math::Vec2> points);
     int pointCount() const { return static_cast<int>(points_.size()); }
 
-    static void Reflect(Reflector<EdgeCollider2D>& r) {
-        r.Field("points", &EdgeCollider2D::points_);
-    }
+    static void Reflect(Reflector<EdgeCollider2D>& r);
 
 protected:
     void CollectShapes(ColliderShapes2D& out) const override;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/resources/Asset.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 
@@ -16,10 +16,7 @@ public:
     float friction = 0.4f;
     float bounciness = 0;
 
-    static void Reflect(Reflector<PhysicsMaterial2D>& r) {
-        r.Field("friction", &PhysicsMaterial2D::friction)
-            .Field("bounciness", &PhysicsMaterial2D::bounciness);
-    }
+    static void Reflect(Reflector<PhysicsMaterial2D>& r);
     static std::shared_ptr<PhysicsMaterial2D> LoadFromFile(const std::filesystem::path& file,
                                                            const std::string& assetPath);
 };

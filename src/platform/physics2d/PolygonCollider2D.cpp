@@ -10,6 +10,10 @@ ENGINE_REGISTER_COMPONENT(engine::PolygonCollider2D, engine::Collider2D)
 
 namespace engine {
 
+void PolygonCollider2D::Reflect(Reflector<PolygonCollider2D>& r) {
+    r.Field("paths", &PolygonCollider2D::paths_);
+}
+
 using math::Vec2;
 
 void PolygonCollider2D::SetPathCount(int count) {

@@ -25,9 +25,7 @@ public:
     bool SetPoints(std::vector<math::Vec2> points) { return SetPath(0, std::move(points)); }
     int GetTotalPointCount() const;
 
-    static void Reflect(Reflector<PolygonCollider2D>& r) {
-        r.Field("paths", &PolygonCollider2D::paths_);
-    }
+    static void Reflect(Reflector<PolygonCollider2D>& r);
 
 protected:
     void CollectShapes(ColliderShapes2D& out) const override;

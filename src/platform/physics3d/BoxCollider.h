@@ -12,9 +12,7 @@ public:
     math::Vec3 size() const { return size_; }
     void SetSize(math::Vec3 size);
 
-    static void Reflect(Reflector<BoxCollider>& r) {
-        r.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
-    }
+    static void Reflect(Reflector<BoxCollider>& r);
 
 protected:
     ColliderShape Shape() const override;

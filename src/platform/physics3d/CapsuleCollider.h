@@ -16,12 +16,7 @@ public:
     int direction() const { return direction_; }
     void SetDirection(int axis);
 
-    static void Reflect(Reflector<CapsuleCollider>& r) {
-        r.Field("center", &CapsuleCollider::center_)
-            .Field("radius", &CapsuleCollider::radius_)
-            .Field("height", &CapsuleCollider::height_)
-            .Field("direction", &CapsuleCollider::direction_);
-    }
+    static void Reflect(Reflector<CapsuleCollider>& r);
 
 protected:
     ColliderShape Shape() const override;

@@ -18,14 +18,7 @@ public:
     float swing2Limit() const { return swing2Limit_; }
     void SetLimits(float lowTwist, float highTwist, float swing1, float swing2);
 
-    static void Reflect(Reflector<CharacterJoint>& r) {
-        r.Field("axis", &CharacterJoint::axis_)
-            .Field("swingAxis", &CharacterJoint::swingAxis_)
-            .Field("lowTwistLimit", &CharacterJoint::lowTwistLimit_)
-            .Field("highTwistLimit", &CharacterJoint::highTwistLimit_)
-            .Field("swing1Limit", &CharacterJoint::swing1Limit_)
-            .Field("swing2Limit", &CharacterJoint::swing2Limit_);
-    }
+    static void Reflect(Reflector<CharacterJoint>& r);
 
 private:
     math::Vec3 axis_{1, 0, 0};

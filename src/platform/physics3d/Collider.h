@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/physics3d/ColliderShape.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 

@@ -16,6 +16,15 @@ ENGINE_REGISTER_COMPONENT(engine::CharacterJoint, engine::Joint)
 
 namespace engine {
 
+void CharacterJoint::Reflect(Reflector<CharacterJoint>& r) {
+    r.Field("axis", &CharacterJoint::axis_)
+        .Field("swingAxis", &CharacterJoint::swingAxis_)
+        .Field("lowTwistLimit", &CharacterJoint::lowTwistLimit_)
+        .Field("highTwistLimit", &CharacterJoint::highTwistLimit_)
+        .Field("swing1Limit", &CharacterJoint::swing1Limit_)
+        .Field("swing2Limit", &CharacterJoint::swing2Limit_);
+}
+
 void Joint::Reflect(Reflector<Joint>& r) {
     r.Field("connectedBody", &Joint::connectedBody_)
         .Field("anchor", &Joint::anchor_)

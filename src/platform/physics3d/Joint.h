@@ -3,7 +3,7 @@
 #include "math/Vec3.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 

@@ -23,6 +23,21 @@ bool Positive(float v) {
 }
 }  // namespace
 
+void BoxCollider::Reflect(Reflector<BoxCollider>& r) {
+    r.Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);
+}
+
+void SphereCollider::Reflect(Reflector<SphereCollider>& r) {
+    r.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
+}
+
+void CapsuleCollider::Reflect(Reflector<CapsuleCollider>& r) {
+    r.Field("center", &CapsuleCollider::center_)
+        .Field("radius", &CapsuleCollider::radius_)
+        .Field("height", &CapsuleCollider::height_)
+        .Field("direction", &CapsuleCollider::direction_);
+}
+
 // False (with a warning) for a centre that is not finite.
 bool AcceptCenter(Vec3 center, const std::string& who) {
     if (Finite(center)) return true;

@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/physics3d/BodyKinds.h"
 #include "platform/physics3d/ForceMode.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 

@@ -12,9 +12,7 @@ public:
     float radius() const { return radius_; }
     void SetRadius(float radius);
 
-    static void Reflect(Reflector<SphereCollider>& r) {
-        r.Field("center", &SphereCollider::center_).Field("radius", &SphereCollider::radius_);
-    }
+    static void Reflect(Reflector<SphereCollider>& r);
 
 protected:
     ColliderShape Shape() const override;

@@ -2,7 +2,7 @@
 
 #include "math/ColorRGBA.h"
 #include "platform/core/Component.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/serialize/FieldCodec.h"
+#include "platform/serialize/ReferenceCodecs.h"
 
 namespace engine {
 

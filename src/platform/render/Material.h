@@ -12,7 +12,7 @@
 #include "platform/render/Texture.h"
 #include "platform/resources/Asset.h"
 #include "platform/serialize/EnumNames.h"
-#include "platform/serialize/Reflection.h"
+#include "platform/serialize/JsonFwd.h"
 
 namespace engine {
 
@@ -106,8 +106,6 @@ private:
 
 }  // namespace engine
 
-#include "platform/render/StandInAssetCodec.h"
-ENGINE_ASSET_STAND_IN(engine::Material);
 ENGINE_ENUM_NAMES(engine::ShaderKind, {engine::ShaderKind::Lit, "Lit"},
                   {engine::ShaderKind::Unlit, "Unlit"});
 ENGINE_ENUM_NAMES(engine::BlendMode, {engine::BlendMode::Opaque, "Opaque"},

@@ -13,7 +13,7 @@
 #include "math/Vec3.h"
 #include "platform/render/Bounds.h"
 #include "platform/resources/Asset.h"
-#include "platform/serialize/Reflection.h"
+#include "platform/serialize/JsonFwd.h"
 
 namespace engine {
 
@@ -126,6 +126,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "platform/render/StandInAssetCodec.h"
-ENGINE_ASSET_STAND_IN(engine::Mesh);

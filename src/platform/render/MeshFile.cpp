@@ -1,5 +1,6 @@
 // Reading meshes from our JSON mesh files.
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/render/Mesh.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ public:
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
 
-    static void Reflect(Reflector<MeshFilter>& r) { r.Field("mesh", &MeshFilter::mesh_); }
+    static void Reflect(Reflector<MeshFilter>& r);
 
 private:
     std::shared_ptr<Mesh> mesh_;

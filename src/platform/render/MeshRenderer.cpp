@@ -6,6 +6,10 @@
 
 namespace engine {
 
+void MeshFilter::Reflect(Reflector<MeshFilter>& r) {
+    r.Field("mesh", &MeshFilter::mesh_);
+}
+
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
 }

@@ -41,6 +41,10 @@ math::ColorRGBA Multiply(math::ColorRGBA a, math::ColorRGBA b) {
 
 ParticleSystem::ParticleSystem() : Renderer(RendererKind::Particles) {}
 
+void ParticleBurst::Reflect(Reflector<ParticleBurst>& r) {
+    r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+}
+
 void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
     r.Field("duration", &ParticleSystem::duration).Field("looping", &ParticleSystem::looping);
     r.Field("playOnAwake", &ParticleSystem::playOnAwake)

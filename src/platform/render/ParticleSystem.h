@@ -25,9 +25,7 @@ enum class ParticleRenderMode : uint8_t { Billboard, Mesh };
 struct ParticleBurst {
     float time = 0;
     int count = 10;
-    static void Reflect(Reflector<ParticleBurst>& r) {
-        r.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
-    }
+    static void Reflect(Reflector<ParticleBurst>& r);
 };
 
 /// Bursts and streams of small coloured sprites (soft dots facing the camera) or small meshes.

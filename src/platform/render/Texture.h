@@ -58,6 +58,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "platform/render/StandInAssetCodec.h"
-ENGINE_ASSET_STAND_IN(engine::Texture);

@@ -7,7 +7,6 @@
 #include <typeindex>
 #include <utility>
 
-#include "BuildPaths.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/resources/Asset.h"
 
@@ -15,7 +14,7 @@ namespace engine {
 
 /// The engine's loaded assets and the folder they come from, behind `Resources`.
 struct ResourceCache final : EngineSystem {
-    std::filesystem::path root = GAME_SOURCE_ASSETS;
+    std::filesystem::path root;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
 };
 

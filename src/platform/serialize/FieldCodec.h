@@ -1,5 +1,8 @@
 #pragma once
 
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "platform/serialize/EnumNames.h"
+#include "platform/serialize/ReflectFwd.h"
 #include "platform/serialize/Reflection.h"
 
 namespace engine {
@@ -20,9 +24,6 @@ namespace engine {
 /// containers, records, references and assets.
 template <class V, class Enable = void>
 struct FieldCodec;
-
-template <class R>
-class Reflector;
 
 /// Plain records: a struct with `static void Reflect(Reflector<R>&)` listing its fields.
 template <class R>

@@ -1,5 +1,7 @@
 #include "platform/serialize/JsonTextEdit.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string_view>
 

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/serialize/Reflection.h"
+#include "platform/serialize/JsonFwd.h"
 
 namespace engine {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -78,7 +79,15 @@ struct FieldCodec<Ref<T>> {
     }
 };
 
+/// An asset type with a visible stand-in for art that cannot be loaded (`A::StandIn(path)`).
+template <class A>
+concept AssetWithStandIn = requires(const std::string& missingPath) {
+    { A::StandIn(missingPath) } -> std::convertible_to<std::shared_ptr<A>>;
+};
+
 /// Assets (materials, pictures, clips, templates, settings) are written as their asset path.
+/// Where the named asset cannot be loaded, a type's stand-in takes its place, so missing art
+/// shows up on screen instead of vanishing.
 template <class A>
 requires std::is_base_of_v<Asset, A>
 struct FieldCodec<std::shared_ptr<A>> {
@@ -86,8 +95,16 @@ struct FieldCodec<std::shared_ptr<A>> {
         if (j.is_null()) return v.reset();
         if (!j.is_string())
             return ctx.Error(fmt::format("expected an asset path, got {}", j.dump()));
-        v = Resources::Load<A>(j.get<std::string>());
-        if (!v) ctx.Error(fmt::format("asset \"{}\" could not be loaded", j.get<std::string>()));
+        std::string path = j.get<std::string>();
+        v = Resources::Load<A>(path);
+        if (v) return;
+        if constexpr (AssetWithStandIn<A>) {
+            ctx.Error(fmt::format("asset \"{}\" could not be loaded: a stand-in shows in its place",
+                                  path));
+            v = A::StandIn(path);
+        } else {
+            ctx.Error(fmt::format("asset \"{}\" could not be loaded", path));
+        }
     }
     static Json Write(const std::shared_ptr<A>& v, const WriteContext&) {
         return v ? Json(v->assetPath()) : Json(nullptr);

@@ -1,20 +1,17 @@
 #pragma once
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/serialize/JsonFwd.h"
+
 namespace engine {
 
 class Object;
 class GameObject;
-
-using Json = nlohmann::json;
 
 /// Where a value is being read from, for error messages, and the references to resolve once the
 /// whole tree exists.

@@ -1,5 +1,7 @@
 #include "platform/serialize/SceneLoader.h"
 
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <vector>
 

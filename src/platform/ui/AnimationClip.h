@@ -8,7 +8,7 @@
 
 #include "platform/resources/Asset.h"
 #include "platform/serialize/EnumNames.h"
-#include "platform/serialize/Reflection.h"
+#include "platform/serialize/JsonFwd.h"
 
 namespace engine {
 
@@ -92,6 +92,3 @@ ENGINE_ENUM_NAMES(engine::KeyEase, {engine::KeyEase::Linear, "Linear"},
                   {engine::KeyEase::InCubic, "InCubic"}, {engine::KeyEase::OutCubic, "OutCubic"},
                   {engine::KeyEase::InOutSine, "InOutSine"}, {engine::KeyEase::InBack, "InBack"},
                   {engine::KeyEase::OutBack, "OutBack"});
-
-#include "platform/render/StandInAssetCodec.h"
-ENGINE_ASSET_STAND_IN(engine::AnimationClip);

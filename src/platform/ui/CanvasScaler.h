@@ -3,7 +3,7 @@
 #include "math/Vec2.h"
 #include "platform/core/Component.h"
 #include "platform/serialize/EnumNames.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 

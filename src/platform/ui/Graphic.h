@@ -5,7 +5,7 @@
 #include "math/Vec2.h"
 #include "platform/core/Component.h"
 #include "platform/render/RenderFrame.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
-#include "platform/serialize/FieldCodec.h"
+#include "platform/serialize/ReferenceCodecs.h"
 #include "platform/ui/SpriteShapes.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include "math/Vec2.h"
 #include "platform/render/Texture.h"
 #include "platform/resources/Asset.h"
-#include "platform/serialize/Reflection.h"
+#include "platform/serialize/JsonFwd.h"
 #include "platform/ui/RectTransform.h"
 
 namespace engine {
@@ -50,6 +50,3 @@ private:
 };
 
 }  // namespace engine
-
-#include "platform/render/StandInAssetCodec.h"
-ENGINE_ASSET_STAND_IN(engine::Sprite);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "BuildPaths.h"
+
 #include "platform/attribution/AttributionService.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

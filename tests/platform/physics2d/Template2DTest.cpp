@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "Physics2DFixture.h"
 #include "platform/physics2d/PolygonCollider2D.h"
 #include "platform/serialize/Instantiate.h"

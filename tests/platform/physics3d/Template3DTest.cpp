@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "Physics3DFixture.h"
 #include "platform/physics3d/CharacterJoint.h"
 #include "platform/physics3d/FixedJoint.h"

@@ -1,6 +1,7 @@
 #include "platform/serialize/JsonTextEdit.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Transform.h"
 #include "platform/ui/AnimationPlayer.h"
