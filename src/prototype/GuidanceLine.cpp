@@ -128,6 +128,8 @@ void GuidanceLine::WarnOnceAboutMissingParts() {
 }
 
 void GuidanceLine::DrawLine() {
+    // Drawn before its start (a caller's first frame), the line finds its renderer itself.
+    if (!lineRenderer) lineRenderer = GetComponent<engine::LineRenderer>();
     engine::LineRenderer* line = lineRenderer.get();
     if (!HasEnds() || !line) {
         WarnOnceAboutMissingParts();

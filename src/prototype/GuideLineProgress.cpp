@@ -39,6 +39,7 @@ void GuideLineProgress::LateUpdate() {
     CountConsumed();
     if (bannerShown_ || line->enabled()) return;
     bannerShown_ = true;
+    engine::Log::Info("the guide line reached its end: {} checkpoints passed", consumed_);
     if (Brisquel::HyperCasual::LevelComplete* shown = banner.get()) shown->Show();
     if (engine::GameObject* title = bannerTitle.get()) title->SetActive(true);
 }

@@ -92,11 +92,13 @@ CollisionFlags CharacterController::Move(math::Vec3 motion) {
                 position += remaining;
                 return;
             }
-            // Stop a skin short of the surface; what the move has left slides along it.
-            btScalar distance = hit.m_closestHitFraction * (length + skin);
-            btScalar advance = std::clamp(distance - skin, btScalar(0), length);
-            position += direction * advance;
+            // Stop a skin short of the surface, measured along its normal; what the move has
+            // left slides along it.
             btVector3 normal = hit.m_hitNormalWorld.normalized();
+            btScalar facing = std::max(-direction.dot(normal), btScalar(1e-3f));
+            btScalar distance = hit.m_closestHitFraction * (length + skin);
+            btScalar advance = std::clamp(distance - skin / facing, btScalar(0), length);
+            position += direction * advance;
             if (normal.y() >= groundCos)
                 flags_ = flags_ | CollisionFlags::Below;
             else if (normal.y() <= -groundCos)
