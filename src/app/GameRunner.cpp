@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
@@ -28,6 +29,18 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The scenes a player can start in: the scene files of the assets' scenes folder, as asset paths.
+std::string ShippedScenes() {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(engine::Resources::Root() / "scenes", ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+            names.insert("scenes/" + entry.path().filename().string());
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out.empty() ? "none" : out;
+}
 
 // Scripts, replays and recording of the pointer; false when a file is refused.
 bool SetUpInput(engine::Engine& engine, const Options& options) {
@@ -203,6 +216,11 @@ int RunGame(const Options& options) {
         }
     }
     engine::Application::SetHeadless(headless);
+    if (!engine::Resources::Exists(options.scene)) {
+        engine::Log::Error("there is no scene \"{}\"; the scenes are: {}", options.scene,
+                           ShippedScenes());
+        return 1;
+    }
     if (!engine::SceneLoader::LoadSceneNow(options.scene)) {
         engine::Log::Error("the start scene \"{}\" could not be loaded", options.scene);
         return 1;

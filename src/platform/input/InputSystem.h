@@ -14,6 +14,7 @@
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/input/InputState.h"
 #include "platform/input/InputTypes.h"
+#include "platform/input/PointerCapture.h"
 
 namespace engine {
 
@@ -55,6 +56,9 @@ public:
     const InputState& state() const { return state_; }
     void SetMultiTouchEnabled(bool enabled) { state_.SetMultiTouchEnabled(enabled); }
 
+    /// Whether the window is to hold the mouse pointer for looking around.
+    PointerCapture& pointerCapture() { return capture_; }
+
     /// Logs an unknown axis or button name once; true the first time.
     bool ReportUnknownName(std::string_view kind, std::string_view name);
 
@@ -62,6 +66,7 @@ private:
     math::Vec2 LastPosition(int pointer) const;
 
     InputState state_;
+    PointerCapture capture_;
     std::vector<InputEvent> queued_, applying_;
     std::unique_ptr<InputScriptPlayer> player_;
     double scriptElapsed_ = 0;

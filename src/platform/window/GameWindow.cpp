@@ -6,6 +6,7 @@
 
 #include "platform/core/EngineCore.h"
 #include "platform/core/Log.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/DriverLeaks.h"
@@ -109,9 +110,28 @@ void GameWindow::Tell(EngineCore& engine, std::optional<bool> paused) {
     if (paused) engine.BroadcastApplicationPause(*paused);
 }
 
+void GameWindow::FollowPointerCapture(EngineCore& engine, const SDL_Event& e) {
+    InputSystem* input = engine.FindSystem<InputSystem>();
+    if (!input) return;
+    PointerCapture& capture = input->pointerCapture();
+    if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) capture.Release();
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        capture.Release();
+    if (e.type == SDL_MOUSEBUTTONDOWN) capture.OnClick();
+}
+
+void GameWindow::ApplyPointerCapture(EngineCore& engine) {
+    InputSystem* input = engine.FindSystem<InputSystem>();
+    bool focused = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    bool hold = input && input->pointerCapture().held() && focused;
+    if (hold != (SDL_GetRelativeMouseMode() == SDL_TRUE))
+        SDL_SetRelativeMouseMode(hold ? SDL_TRUE : SDL_FALSE);
+}
+
 bool GameWindow::PumpEvents(EngineCore& engine) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        FollowPointerCapture(engine, e);
         // Size first: input turns window points into pixels of the current drawable size.
         if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                                           e.window.event == SDL_WINDOWEVENT_RESIZED))
@@ -153,6 +173,7 @@ bool GameWindow::PumpEvents(EngineCore& engine) {
                 break;
         }
     }
+    ApplyPointerCapture(engine);
     if (impl_->closed) engine.RequestQuit();
     return !impl_->closed;
 }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+union SDL_Event;
+
 namespace engine {
 
 class EngineCore;
@@ -47,6 +49,10 @@ private:
     explicit GameWindow(std::unique_ptr<Impl> impl);
     void UpdateScreenSize();
     static void Tell(EngineCore& engine, std::optional<bool> paused);
+    // The pointer is held in the window (relative mouse mode) while the game wants it and the
+    // window has focus; Escape and focus loss let it go, a click takes it again.
+    static void FollowPointerCapture(EngineCore& engine, const SDL_Event& event);
+    void ApplyPointerCapture(EngineCore& engine);
 
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<GlBackend> backend_;

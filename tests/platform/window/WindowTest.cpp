@@ -1,7 +1,9 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/input/Cursor.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/gl/DriverLeaks.h"
@@ -60,6 +62,44 @@ TEST(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
         Application::Quit();
         window->Run(engine);
         EXPECT_TRUE(engine.QuitRequested());
+    }
+    Log::SetConsoleEnabled(true);
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// The window holds the pointer while a scene wants it; Escape lets it go, a click takes it again.
+TEST(GameWindowTest, EscapeLetsThePointerGoAndAClickTakesItAgain) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    [[maybe_unused]] DriverAllocations driver;
+    Log::SetConsoleEnabled(false);
+    {
+        Engine engine;
+        std::unique_ptr<GameWindow> window = GameWindow::Open();
+        if (!window) {
+            Log::SetConsoleEnabled(true);
+            GTEST_SKIP() << "no offscreen window here";
+        }
+        Cursor::SetCaptureWanted(true);
+        auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+        SDL_Event escape{};
+        escape.type = SDL_KEYDOWN;
+        escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        push(escape);
+        EXPECT_TRUE(window->PumpEvents(engine));
+        EXPECT_FALSE(Cursor::captureHeld());
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = SDL_BUTTON_LEFT;
+        push(click);
+        EXPECT_TRUE(window->PumpEvents(engine));
+        EXPECT_TRUE(Cursor::captureHeld());
+        SDL_Event focusLost{};
+        focusLost.type = SDL_WINDOWEVENT;
+        focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        push(focusLost);
+        EXPECT_TRUE(window->PumpEvents(engine));
+        EXPECT_FALSE(Cursor::captureHeld());
+        EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
     }
     Log::SetConsoleEnabled(true);
     unsetenv("SDL_VIDEODRIVER");
