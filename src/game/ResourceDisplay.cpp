@@ -132,7 +132,7 @@ engine::Routine ResourceDisplay::coCountUp(float duration, float delay) {
 void ResourceDisplay::UpdateNumberText() {
     engine::Text* label = text.get();
     if (!label) return;
-    label->SetText(std::to_string(number));
+    label->text = std::to_string(number);
     label->SetColor(number > shortageThreshold ? normalColor : shortageColor);
 }
 

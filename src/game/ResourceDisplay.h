@@ -10,7 +10,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/serialize/ObjectTemplate.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 

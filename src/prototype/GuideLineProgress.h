@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 #include "prototype/GuidanceLine.h"
 
 namespace GuidanceLine {

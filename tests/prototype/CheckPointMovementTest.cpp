@@ -1,6 +1,8 @@
 #include "prototype/CheckPointMovement.h"
 
 #include <cmath>
+
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/serialize/Instantiate.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/LineRenderer.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
@@ -137,14 +139,14 @@ TEST_F(Line, VisualisationSwitchesTheCheckpointCirclesAndEmptiesTheLine) {
         At(name)->gameObject()->AddComponent<GuidanceLine::CheckPointMovement>();
     Frames(1);
     line_->ResetVisualizationState();
-    EXPECT_EQ(renderer_->positionCount(), 0);
+    EXPECT_TRUE(renderer_->positions.empty());
     for (const char* name : {"C1", "C2", "C3"})
         EXPECT_FALSE(At(name)
                          ->gameObject()
                          ->GetComponent<GuidanceLine::CheckPointMovement>()
                          ->DrawsGizmos());
     line_->EnableVisualization();
-    EXPECT_GT(renderer_->positionCount(), 0);
+    EXPECT_FALSE(renderer_->positions.empty());
     for (const char* name : {"C1", "C2", "C3"})
         EXPECT_TRUE(At(name)
                         ->gameObject()

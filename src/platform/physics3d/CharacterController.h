@@ -4,7 +4,7 @@
 
 #include "math/Vec3.h"
 #include "platform/core/Component.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
 
@@ -24,10 +24,10 @@ inline bool HasAny(CollisionFlags flags, CollisionFlags test) {
 class CharacterController final : public Component {
 public:
     float radius = 0.5f;
-    float height = 2;         // end to end
-    Vec3 center{0, 0, 0};     // from the transform's position
-    float skinWidth = 0.02f;  // the gap kept between the capsule and what it touches
-    float slopeLimit = 45;    // degrees: steeper surfaces are walls, not ground
+    float height = 2;            // end to end
+    math::Vec3 center{0, 0, 0};  // from the transform's position
+    float skinWidth = 0.02f;     // the gap kept between the capsule and what it touches
+    float slopeLimit = 45;       // degrees: steeper surfaces are walls, not ground
 
     /// Moves by `motion` (world units), sliding along walls and floors; the sides that touched.
     CollisionFlags Move(math::Vec3 motion);
