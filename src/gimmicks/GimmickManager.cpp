@@ -3,8 +3,10 @@
 #include "balls/BallManager.h"
 #include "gimmicks/AcceleratorField.h"
 #include "gimmicks/GimmickBase.h"
+#include "gimmicks/MultipleGate.h"
 #include "gimmicks/NormalBumper.h"
 #include "gimmicks/RagdollRestraint.h"
+#include "gimmicks/Spinner.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(GimmickManager, engine::Component)
@@ -24,9 +26,14 @@ void GimmickManager::CollectKind(std::vector<engine::Ref<T>>& out) {
 
 void GimmickManager::ManualStart() {
     CollectKind(allGimmicks);
+    CollectKind(spinners);
     CollectKind(normalBumpers);
     CollectKind(acceleratorFields);
+    CollectKind(multipleGates);
     CollectKind(ragdollRestraints);
+    // Every gate can copy balls before any gimmick starts.
+    for (const auto& g : multipleGates)
+        if (MultipleGate* gate = g.get()) gate->SetBallManager(ballManager.get());
     for (const auto& g : allGimmicks)
         if (GimmickBase* gimmick = g.get()) gimmick->ManualStart();
     for (const auto& r : ragdollRestraints)

@@ -8,8 +8,10 @@
 
 class AcceleratorField;
 class GimmickBase;
+class MultipleGate;
 class NormalBumper;
 class RagdollRestraint;
+class Spinner;
 class BallManager;
 
 /// Collects the level's gimmicks, drives them, keeps the remaining restraints proportionally
@@ -32,6 +34,8 @@ public:
     const std::vector<engine::Ref<AcceleratorField>>& AcceleratorFields() const {
         return acceleratorFields;
     }
+    const std::vector<engine::Ref<Spinner>>& Spinners() const { return spinners; }
+    const std::vector<engine::Ref<MultipleGate>>& MultipleGates() const { return multipleGates; }
 
     static void Reflect(engine::Reflector<GimmickManager>& r);
 
@@ -41,8 +45,10 @@ private:
     void CollectKind(std::vector<engine::Ref<T>>& out);
 
     std::vector<engine::Ref<GimmickBase>> allGimmicks;
+    std::vector<engine::Ref<Spinner>> spinners;
     std::vector<engine::Ref<NormalBumper>> normalBumpers;
     std::vector<engine::Ref<AcceleratorField>> acceleratorFields;
+    std::vector<engine::Ref<MultipleGate>> multipleGates;
     std::vector<engine::Ref<RagdollRestraint>> ragdollRestraints;
     engine::Ref<BallManager> ballManager;
 };

@@ -14,6 +14,7 @@
 #include "game/Main.h"
 #include "game/autoplay/AimSearch.h"
 #include "game/autoplay/ScreenAim.h"
+#include "gimmicks/Flipper.h"
 #include "gimmicks/GimmickManager.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/core/Time.h"
@@ -34,6 +35,12 @@ constexpr double kSettleTimeout = 10;
 constexpr double kNoReturnTimeout = 30;
 constexpr double kLevelLoadTimeout = 30;
 constexpr double kNoCannonTimeout = 10;
+// A flip: frames the paddles are held up, then frames before the next one may start.
+constexpr int kFlipHoldFrames = 8;
+constexpr int kFlipRestFrames = 12;
+// A ball this close above a paddle, and not rising fast, is about to be batted.
+constexpr float kPaddleReach = 0.7f;
+constexpr float kRisingSpeed = 1.0f;
 
 float Distance(math::Vec2 a, math::Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
@@ -74,6 +81,7 @@ void Autoplayer::BeforeFrame() {
     if (now - levelStart_ > limits_.maxSecondsPerLevel)
         return FinishLevel(false, fmt::format("not completed within {:.0f} s of game time",
                                               limits_.maxSecondsPerLevel));
+    if (phase_ == Phase::WaitForMagazine || phase_ == Phase::Volley) FlipForFallingBalls();
     if (phase_ == Phase::WaitForMagazine) AwaitMagazine(now);
     if (phase_ == Phase::Aiming) SendPointerStep(now);
     if (phase_ == Phase::Volley) AwaitVolley(now);
@@ -122,6 +130,8 @@ void Autoplayer::AwaitVolley(double now) {
 void Autoplayer::StartLevel(Level& level) {
     level_ = &level;
     cannon_ = level.GetComponentInChildren<PipeCannon>();
+    flipper_ = level.GetComponentInChildren<Flipper>();
+    flipFrames_ = 0;
     current_ = {};
     current_.name = level.gameObject()->name();
     if (GameManager* manager = Main::GameManager())
@@ -234,7 +244,9 @@ void Autoplayer::StartShot() {
     if (!target) return FinishLevel(false, "no point on the screen aims the cannon");
     math::Vec2 from =
         lastAimPoint_.value_or(ScreenPointAiming(cannon, cone.Middle()).value_or(*target));
-    steps_.push_back({PointerStep::Kind::Press, from});
+    // Still holding the paddles up: the held pointer goes on into the aim.
+    steps_.push_back({pointerHeld_ ? PointerStep::Kind::Move : PointerStep::Kind::Press, from});
+    flipFrames_ = 0;
     for (int i = 1; i <= kDragFrames; ++i)
         steps_.push_back({PointerStep::Kind::Move,
                           math::Vec2::Lerp(from, *target, float(i) / float(kDragFrames))});
@@ -248,6 +260,59 @@ void Autoplayer::StartShot() {
     ++totalShots_;
     brokenBefore_ = BrokenRestraints();
     phase_ = Phase::Aiming;
+}
+
+// Presses while a ball comes down onto a paddle and lets go a few frames later. A release fires
+// whatever the magazine holds, so no flip starts while it holds any; one it gets during a flip
+// is fired by the next shot, which takes the held pointer over.
+void Autoplayer::FlipForFallingBalls() {
+    if (!flipper_ || !lastAimPoint_) return;
+    if (flipFrames_ > 0) {
+        if (--flipFrames_ > 0) return;
+        const PipeCannon* cannon = cannon_.get();
+        if (cannon && !cannon->MagazineQueue().empty()) return;  // held on into the next shot
+        input_.PointerUp(*lastAimPoint_);
+        pointerHeld_ = false;
+        flipFrames_ = -kFlipRestFrames;
+        return;
+    }
+    if (flipFrames_ < 0) {
+        ++flipFrames_;
+        return;
+    }
+    const PipeCannon* cannon = cannon_.get();
+    if (pointerHeld_ || (cannon && (!cannon->MagazineQueue().empty() || cannon->IsShooting())) ||
+        !BallOverPaddles())
+        return;
+    input_.PointerDown(*lastAimPoint_);
+    pointerHeld_ = true;
+    flipFrames_ = kFlipHoldFrames;
+}
+
+// Whether a ball in play is just above either paddle, from its hinge to its tip.
+bool Autoplayer::BallOverPaddles() const {
+    const Flipper* flipper = flipper_.get();
+    BallManager* balls = level_ ? level_->ballManagerRef() : nullptr;
+    if (!flipper || !balls) return false;
+    for (const engine::Rigidbody2D* paddle :
+         {flipper->flipperLeftRb.get(), flipper->flipperRightRb.get()}) {
+        if (!paddle) continue;
+        // The body's origin is the paddle's middle and its set centre of mass the hinge.
+        math::Vec2 hinge = paddle->worldCenterOfMass();
+        math::Vec2 tip = paddle->position() * 2.f - hinge;
+        for (const engine::Ref<BallBase>& ref : balls->AllBalls()) {
+            const BallBase* ball = ref.get();
+            const engine::Rigidbody2D* body = ball ? ball->RB2D() : nullptr;
+            if (!body || ball->IsQueued || body->velocity().y > kRisingSpeed) continue;
+            math::Vec2 at = ball->transform()->position().xy();
+            math::Vec2 along = tip - hinge;
+            float t = std::clamp(math::Vec2::Dot(at - hinge, along) / math::Vec2::Dot(along, along),
+                                 0.f, 1.f);
+            math::Vec2 nearest = hinge + along * t;
+            if (at.y > nearest.y && Distance(at, nearest) < kPaddleReach) return true;
+        }
+    }
+    return false;
 }
 
 std::vector<math::Vec2> Autoplayer::HoldingRestraints() const {

@@ -14,6 +14,7 @@
 namespace engine {
 class InputSystem;
 }
+class Flipper;
 class PipeCannon;
 
 namespace NewGame {
@@ -31,6 +32,8 @@ struct AutoplayLimits {
 /// aim point inside the cannon's cone, releases, waits until the balls have settled and the
 /// magazine is loaded again, and picks its next aim from what the earlier shots came to (a
 /// search over the cone that starts towards the restraints and closes in on the nearest misses).
+/// Between shots it holds the screen for a moment whenever a ball comes down onto a flipper
+/// paddle, so that the paddles bat it back up.
 /// Call BeforeFrame() between frames: it reads the game as the last frame left it and queues
 /// the pointer input of the next one.
 class Autoplayer {
@@ -69,6 +72,8 @@ private:
     void SendPointerStep(double now);
     void AwaitVolley(double now);
     void WatchBalls();
+    void FlipForFallingBalls();
+    bool BallOverPaddles() const;
     bool MagazineReady();
     void StartShot();
     std::vector<math::Vec2> HoldingRestraints() const;
@@ -79,6 +84,8 @@ private:
     Phase phase_ = Phase::WaitForLevel;
     engine::Ref<Level> level_;
     engine::Ref<PipeCannon> cannon_;
+    engine::Ref<Flipper> flipper_;
+    int flipFrames_ = 0;  // > 0: holding the paddles up; < 0: waiting before the next flip
     AutoplayLevelReport current_;
     std::deque<AutoplayLevelReport> reports_;  // bounded, so that long runs stay flat
     std::deque<PointerStep> steps_;

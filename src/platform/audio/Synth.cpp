@@ -227,8 +227,26 @@ SynthPatch Bonk() {
     return {"bonk", {knock, oof, thump}, 0.8f};
 }
 
+// Restarted every physics step while the paddles are held: its first 20 ms are a steady hum whose
+// tones all complete whole cycles in 20 ms, so the restarts join without a click; once let go it
+// fades out.
+SynthPatch Flip() {
+    SynthLayer hum{.startHz = 150,
+                   .endHz = 150,
+                   .duration = 0.06f,
+                   .envelope = {.attack = 0.0005f, .decay = 0.0f, .sustain = 1, .release = 0.12f}};
+    SynthLayer buzz{.wave = Waveform::Triangle,
+                    .startHz = 300,
+                    .endHz = 300,
+                    .duration = 0.06f,
+                    .gain = 0.35f,
+                    .envelope = {.attack = 0.0005f, .decay = 0.0f, .sustain = 1, .release = 0.08f},
+                    .lowpassHz = 1200};
+    return {"flip", {hum, buzz}, 0.5f};
+}
+
 std::vector<SynthPatch> All() {
-    return {Pop(), Boing(), Click(), Chime(), Break(), Shot(), Bonk()};
+    return {Pop(), Boing(), Click(), Chime(), Break(), Shot(), Bonk(), Flip()};
 }
 
 }  // namespace sounds

@@ -53,6 +53,7 @@ SynthPatch Chime();  // success
 SynthPatch Break();  // something shatters
 SynthPatch Shot();   // the cannon fires
 SynthPatch Bonk();   // a character is hit
+SynthPatch Flip();   // flipper paddles held up
 std::vector<SynthPatch> All();
 }  // namespace sounds
 

@@ -31,6 +31,8 @@ void Rigidbody2D::Reflect(Reflector<Rigidbody2D>& r) {
         .Field("gravityScale", &Rigidbody2D::gravityScale_)
         .Field("drag", &Rigidbody2D::drag_)
         .Field("angularDrag", &Rigidbody2D::angularDrag_)
+        // The spin a body starts with: a kinematic body keeps it, a spinning blade for one.
+        .Field("angularVelocity", &Rigidbody2D::angularVelocity_)
         .Field("freezeRotation", &Rigidbody2D::freezeRotation_)
         .Field("collisionDetection", &Rigidbody2D::collisionDetection_)
         .Field("sharedMaterial", &Rigidbody2D::material_);

@@ -69,7 +69,8 @@ public:
     void SetPosition(math::Vec2 position);
     void SetRotation(float degrees);
     /// Moves the body to `position` / turns it to `degrees` during the next step, as a motion
-    /// that pushes what it meets; the last call before the step counts.
+    /// that pushes what it meets; the last call before the step counts. A turn alone pivots about
+    /// the centre of mass set by SetCenterOfMass (kinematic bodies too), else about the origin.
     void MovePosition(math::Vec2 position);
     void MoveRotation(float degrees);
 

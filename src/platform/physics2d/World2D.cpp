@@ -360,14 +360,24 @@ void World2D::FollowTransform(ColliderProxy& proxy) {
 
 // ---- the step -------------------------------------------------------------------------------
 
+// A turn alone keeps the set centre of mass where it is in the world (Box2D turns kinematic
+// bodies about their origin, whatever their mass data), else the body's origin.
+b2Vec2 World2D::PivotedOrigin(const BodyProxy& p) {
+    const Rigidbody2D* rb = p.component;
+    b2Body* body = p.body;
+    if (!rb || !rb->customCenter_) return body->GetPosition();
+    b2Vec2 center = ToB2(rb->center_);
+    return body->GetWorldPoint(center) - b2Mul(b2Rot(p.targetAngle), center);
+}
+
 void World2D::StartMoves(float dt) {
     for (auto& owned : bodies_) {
         BodyProxy& p = *owned;
         if (!p.movePosition && !p.moveRotation) continue;
         b2Body* body = p.body;
         float angle = body->GetAngle();
-        if (!p.movePosition) p.targetPosition = body->GetPosition();
         if (!p.moveRotation) p.targetAngle = angle;
+        if (!p.movePosition) p.targetPosition = PivotedOrigin(p);
         // The shortest turn: a target a whole turn away is the same placement.
         float turn = std::remainder(p.targetAngle - angle, kTwoPi);
         b2Vec2 centerAfter = p.targetPosition + b2Mul(b2Rot(angle + turn), body->GetLocalCenter());

@@ -138,6 +138,7 @@ private:
     void DestroyFixtures(ColliderProxy& proxy);
     void ReadPlacement(BodyProxy& proxy, bool teleport);
 
+    static b2Vec2 PivotedOrigin(const BodyProxy& p);
     void StartMoves(float dt);
     void FinishMoves();
 

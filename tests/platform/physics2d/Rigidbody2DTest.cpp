@@ -131,6 +131,58 @@ TEST_F(Rigidbody2DTest, KinematicMoveRotationLandsOnTheAngleInOneStepAndSweepsBa
     }
 }
 
+// A paddle whose set centre of mass is its hinge: a turn keeps that world point fixed, whatever
+// the body's kind, and lands in one step; a turn and a move together go where they are told.
+TEST_F(Rigidbody2DTest, MoveRotationPivotsAboutASetCentreOfMass) {
+    World().SetGravity({0, 0});
+    struct Case {
+        RigidbodyType2D type;
+        float from, to;
+    };
+    for (Case c :
+         {Case{RigidbodyType2D::Kinematic, 15, -45}, Case{RigidbodyType2D::Kinematic, -15, 45},
+          Case{RigidbodyType2D::Dynamic, 15, -45}, Case{RigidbodyType2D::Kinematic, 0, 360}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << static_cast<int>(c.type) << ", " << c.from << " to " << c.to);
+        GameObject* paddle = Object("paddle", {2, 1});
+        auto* rb = Body(paddle, c.type);
+        rb->SetGravityScale(0);
+        paddle->AddComponent<engine::BoxCollider2D>()->SetSize({0.3f, 2});
+        rb->SetCenterOfMass({0, -0.5f});
+        rb->SetRotation(c.from);
+        Vec2 hinge = rb->worldCenterOfMass();
+        rb->MoveRotation(c.to);
+        Steps(1);
+        EXPECT_NEAR(std::remainder(rb->rotation() - c.to, 360.f), 0, 1e-3f);
+        ExpectNear(rb->worldCenterOfMass(), hinge, 1e-4f);
+        ExpectNear(rb->velocity(), {0, 0}, 1e-4f);
+        EXPECT_NEAR(rb->angularVelocity(), 0, 1e-4f);
+        for (int i = 0; i < 5; ++i) {  // held there step after step
+            rb->MoveRotation(c.to);
+            Steps(1);
+        }
+        ExpectNear(rb->worldCenterOfMass(), hinge, 1e-4f);
+
+        rb->MovePosition({5, 5});
+        rb->MoveRotation(90);
+        Steps(1);
+        ExpectNear(rb->position(), {5, 5}, 1e-4f);
+        EXPECT_NEAR(rb->rotation(), 90, 1e-3f);
+        engine::Object::DestroyImmediate(paddle);
+    }
+}
+
+TEST_F(Rigidbody2DTest, AConfiguredSpinKeepsAKinematicBladeTurning) {
+    auto blade = engine::ObjectTemplate::FromJson(engine::Json::parse(R"({"name": "Blade",
+        "components": [{"type": "Rigidbody2D", "bodyType": "Kinematic", "angularVelocity": 90},
+                       {"type": "BoxCollider2D", "size": [2, 0.2]}]})"),
+                                                  "blade.json");
+    GameObject* o = engine::Instantiate(*blade);
+    Steps(50);
+    EXPECT_NEAR(o->GetComponent<Rigidbody2D>()->rotation(), 90, 1e-2f);
+    EXPECT_NEAR(o->transform()->eulerAngles().z, 90, 1e-2f);
+}
+
 TEST_F(Rigidbody2DTest, MovePositionReachesTheTargetInOneStepAndPushes) {
     World().SetGravity({0, 0});
     GameObject* pusher = Object("pusher", {0, 0});

@@ -1,0 +1,5 @@
+#include "gimmicks/Spinner.h"
+
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(Spinner, GimmickBase)
