@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "balls/BallManager.h"
 #include "gimmicks/GimmickManager.h"
 #include "gimmicks/MultipleGate.h"

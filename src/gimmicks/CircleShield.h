@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gimmicks/GimmickBase.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// Turns its body a full turn every `duration` seconds, endlessly, sweeping balls it meets.
 class CircleShield : public GimmickBase {

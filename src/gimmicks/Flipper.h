@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/physics2d/Rigidbody2D.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 /// A pair of paddles that swing up while the player holds the screen and drop when the player
 /// lets go. Each paddle turns about its configured centre of mass, its hinge, and reaches its

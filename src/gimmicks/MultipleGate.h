@@ -3,7 +3,7 @@
 #include "gimmicks/GimmickBase.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
-#include "platform/serialize/Reflector.h"
+#include "platform/serialize/ReflectFwd.h"
 
 class BallManager;
 

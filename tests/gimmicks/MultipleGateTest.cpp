@@ -1,5 +1,7 @@
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "balls/BallManager.h"
 #include "gimmicks/GimmickFixture.h"
 #include "gimmicks/GimmickManager.h"
