@@ -23,7 +23,6 @@ public:
 
     static void Reflect(engine::Reflector<BlockWithFragments>& r);
 
-protected:
     engine::Ref<engine::MeshRenderer> rootMeshRenderer;
     engine::Ref<engine::MeshRenderer> blockEdgeMeshRenderer;
     std::vector<engine::Ref<engine::MeshRenderer>> childIndex1MeshRenderers;

@@ -121,7 +121,9 @@ void ClipEars(Polygon poly, std::vector<uint32_t>& out) {
         size_t ear = SIZE_MAX;
         for (size_t i = 0; i < n && ear == SIZE_MAX; ++i)
             if (IsEar(poly, (i + n - 1) % n, i, (i + 1) % n)) ear = i;
-        // Only rounding leaves no ear; the flattest corner then goes, so the loop ends.
+        // Only straight corners (points along one side) or rounding leave no ear; the flattest
+        // corner then goes, as a flat triangle unless it turns the wrong way, so that the
+        // triangles still meet every point of the outline.
         if (ear == SIZE_MAX) {
             float flattest = std::numeric_limits<float>::max();
             for (size_t i = 0; i < n; ++i) {
@@ -131,11 +133,11 @@ void ClipEars(Polygon poly, std::vector<uint32_t>& out) {
             }
         }
         size_t prev = (ear + n - 1) % n, next = (ear + 1) % n;
-        if (Turn(poly[prev].p, poly[ear].p, poly[next].p) > 0)
+        if (Turn(poly[prev].p, poly[ear].p, poly[next].p) >= 0)
             out.insert(out.end(), {poly[prev].index, poly[ear].index, poly[next].index});
         poly.erase(poly.begin() + static_cast<long>(ear));
     }
-    if (poly.size() == 3 && Turn(poly[0].p, poly[1].p, poly[2].p) > 0)
+    if (poly.size() == 3 && Turn(poly[0].p, poly[1].p, poly[2].p) >= 0)
         out.insert(out.end(), {poly[0].index, poly[1].index, poly[2].index});
 }
 

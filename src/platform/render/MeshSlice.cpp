@@ -61,7 +61,7 @@ std::vector<uint32_t> WeldByPosition(const std::vector<Vec3>& vertices, float to
 class HalfBuilder {
 public:
     HalfBuilder(const Mesh& source, int submeshes, float size)
-        : src_(source), submeshes_(submeshes), degenerate_(1e-20f * size * size * size * size) {
+        : src_(source), submeshes_(submeshes), degenerate_(1e-12f * size * size) {
         fromSource_.assign(source.vertexCount(), UINT32_MAX);
     }
 
@@ -86,11 +86,14 @@ public:
         if (!src_.colors().empty()) colors_.push_back(ColorRGBA{1, 1, 1, 1});
         return static_cast<uint32_t>(vertices_.size() - 1);
     }
-    // Triangles without area (a corner on the plane) are left out: they would only leave
-    // edges that lie on top of others.
+    // Triangles with two corners at one point (a corner on the plane) are left out: they would
+    // only leave edges lying on top of others. Flat ones with three distinct corners stay, so
+    // that a cap meets every point its half has along the cut.
     void Triangle(int submesh, uint32_t a, uint32_t b, uint32_t c) {
-        Vec3 cross = Vec3::Cross(vertices_[b] - vertices_[a], vertices_[c] - vertices_[a]);
-        if (cross.SqrLength() <= degenerate_) return;
+        auto same = [this](uint32_t i, uint32_t j) {
+            return (vertices_[i] - vertices_[j]).SqrLength() <= degenerate_;
+        };
+        if (same(a, b) || same(b, c) || same(c, a)) return;
         submeshes_[static_cast<size_t>(submesh)].insert(
             submeshes_[static_cast<size_t>(submesh)].end(), {a, b, c});
         ++triangles_;
