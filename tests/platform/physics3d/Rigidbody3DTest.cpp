@@ -259,3 +259,19 @@ TEST_F(Rigidbody3DTest, BoxFittedToItsMeshRestsOnTheMeshsLowestPoint) {
     ExpectNear(plain->size(), Vec3::One(), 0);
     EXPECT_EQ(log_.Count(LogLevel::Warning, "\"bare\""), 1);
 }
+
+// A hull's mass sits where its points are, not at its object's origin: pieces cut from one
+// mesh share an origin but spin and fly about their own middles.
+TEST_F(Rigidbody3DTest, AHullsCentreOfMassIsAmongItsPoints) {
+    GameObject* piece = Object("piece", {0, 5, 0});
+    piece->transform()->SetLocalScale({2, 1, 1});
+    auto* hull = piece->AddComponent<engine::MeshCollider>();
+    ASSERT_TRUE(hull->SetPoints(Tetrahedron({1, 0, 0}, 0.5f)));
+    auto* body = piece->AddComponent<Rigidbody>();
+    // The points span x 1..1.5 (2..3 scaled), y and z 0..0.5.
+    ExpectNear(body->worldCenterOfMass(), {2.5f, 5.25f, 0.25f}, 1e-3f);
+    body->AddExplosionForce(100, {0, 5.25f, 0.25f}, 0);
+    Steps(1);
+    EXPECT_GT(body->velocity().x, 1) << "pushed away along x, from the side it lies on";
+    EXPECT_NEAR(body->velocity().z, 0, 1e-3f);
+}
