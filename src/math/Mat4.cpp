@@ -59,6 +59,13 @@ Vec3 Mat4::MultiplyVector(Vec3 v) const {
             m[2] * v.x + m[6] * v.y + m[10] * v.z};
 }
 
+Mat4 Mat4::Transposed() const {
+    Mat4 r;
+    for (int c = 0; c < 4; ++c)
+        for (int row = 0; row < 4; ++row) r.at(row, c) = at(c, row);
+    return r;
+}
+
 Mat4 Mat4::Inverse() const {
     // Cofactor expansion of the full 4x4 matrix (projections are not affine).
     const float* a = m;

@@ -22,6 +22,7 @@ struct Mat4 {
     Vec3 MultiplyVector(Vec3 v) const;
     Vec3 Translation() const { return {m[12], m[13], m[14]}; }
     Mat4 Inverse() const;
+    Mat4 Transposed() const;
 };
 
 }  // namespace math

@@ -245,8 +245,48 @@ SynthPatch Flip() {
     return {"flip", {hum, buzz}, 0.5f};
 }
 
+SynthPatch Crack(int stage) {
+    float depth = stage >= 2 ? 0.75f : 1.f;  // the second crack sounds lower and longer
+    SynthLayer snap{.wave = Waveform::Noise,
+                    .duration = 0.05f / depth,
+                    .envelope = {.attack = 0.0005f, .decay = 0.04f, .release = 0.03f},
+                    .lowpassHz = 5200 * depth,
+                    .noiseSeed = 11u + static_cast<unsigned>(stage)};
+    SynthLayer knock{.wave = Waveform::Triangle,
+                     .startHz = 520 * depth,
+                     .endHz = 260 * depth,
+                     .glide = 0.05f,
+                     .duration = 0.06f,
+                     .gain = 0.6f,
+                     .envelope = {.attack = 0.001f, .decay = 0.05f, .release = 0.03f}};
+    return {stage >= 2 ? "crack2" : "crack1", {snap, knock}, 0.75f};
+}
+
+SynthPatch Crumble() {
+    SynthLayer rumble{.wave = Waveform::Noise,
+                      .duration = 0.35f,
+                      .envelope = {.attack = 0.002f, .decay = 0.3f, .release = 0.12f},
+                      .lowpassHz = 1400,
+                      .noiseSeed = 21};
+    SynthLayer thud{.startHz = 110,
+                    .endHz = 40,
+                    .glide = 0.2f,
+                    .duration = 0.2f,
+                    .gain = 0.9f,
+                    .envelope = {.attack = 0.002f, .decay = 0.16f, .release = 0.06f}};
+    SynthLayer pebbles{.wave = Waveform::Noise,
+                       .delay = 0.12f,
+                       .duration = 0.18f,
+                       .gain = 0.4f,
+                       .envelope = {.attack = 0.001f, .decay = 0.15f, .release = 0.06f},
+                       .lowpassHz = 4200,
+                       .noiseSeed = 23};
+    return {"crumble", {rumble, thud, pebbles}, 0.8f};
+}
+
 std::vector<SynthPatch> All() {
-    return {Pop(), Boing(), Click(), Chime(), Break(), Shot(), Bonk(), Flip()};
+    return {Pop(),  Boing(), Click(),  Chime(),  Break(),  Shot(),
+            Bonk(), Flip(),  Crack(1), Crack(2), Crumble()};
 }
 
 }  // namespace sounds

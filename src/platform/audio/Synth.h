@@ -46,14 +46,16 @@ std::shared_ptr<AudioClip> Synthesize(const SynthPatch& patch, int frequency = 4
 
 /// The game's stock sounds, made without any files.
 namespace sounds {
-SynthPatch Pop();    // a ball against a bumper
-SynthPatch Boing();  // a trampoline or a flipper
-SynthPatch Click();  // a button
-SynthPatch Chime();  // success
-SynthPatch Break();  // something shatters
-SynthPatch Shot();   // the cannon fires
-SynthPatch Bonk();   // a character is hit
-SynthPatch Flip();   // flipper paddles held up
+SynthPatch Pop();             // a ball against a bumper
+SynthPatch Boing();           // a trampoline or a flipper
+SynthPatch Click();           // a button
+SynthPatch Chime();           // success
+SynthPatch Break();           // something shatters
+SynthPatch Shot();            // the cannon fires
+SynthPatch Bonk();            // a character is hit
+SynthPatch Crack(int stage);  // a block cracks (stage 1 or 2, the second deeper)
+SynthPatch Crumble();         // a block falls apart
+SynthPatch Flip();            // flipper paddles held up
 std::vector<SynthPatch> All();
 }  // namespace sounds
 

@@ -11,6 +11,9 @@ public:
     void SetCenter(math::Vec3 center);
     math::Vec3 size() const { return size_; }
     void SetSize(math::Vec3 size);
+    /// Centre and size from the bounds of the mesh of the MeshFilter on the same object, as a box
+    /// added at run time around a drawn piece needs; false, with a warning, without a mesh.
+    bool FitToMesh();
 
     static void Reflect(Reflector<BoxCollider>& r);
 

@@ -22,6 +22,8 @@ public:
     bool SetPoints(std::vector<math::Vec3> points);
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+    /// Reads the mesh again: after the mesh it takes its hull from was replaced or cut.
+    void RefreshShape() { Refit(); }
 
     static void Reflect(Reflector<MeshCollider>& r);
 

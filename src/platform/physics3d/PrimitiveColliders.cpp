@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <cmath>
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/CapsuleCollider.h"
 #include "platform/physics3d/SphereCollider.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/serialize/TypeRegistry.h"
 
 ENGINE_REGISTER_COMPONENT(engine::BoxCollider, engine::Collider)
@@ -72,6 +75,22 @@ void BoxCollider::SetSize(Vec3 size) {
     }
     size_ = size;
     Refit();
+}
+
+bool BoxCollider::FitToMesh() {
+    const auto* filter = GetComponent<MeshFilter>();
+    if (!filter || !filter->sharedMesh()) {
+        Log::Warning("{}: no mesh to fit; it keeps its size", Describe());
+        return false;
+    }
+    const Bounds& bounds = filter->sharedMesh()->bounds();
+    // A flat mesh still gets a thin box: a collider needs some thickness.
+    constexpr float kThinnest = 1e-3f;
+    Vec3 size = bounds.size();
+    center_ = bounds.center;
+    size_ = {std::max(size.x, kThinnest), std::max(size.y, kThinnest), std::max(size.z, kThinnest)};
+    Refit();
+    return true;
 }
 
 ColliderShape BoxCollider::Shape() const {

@@ -380,8 +380,12 @@ bool World3D::BuildShape(ColliderProxy& proxy) {
                 finite = finite && Finite(q);
                 lo.setMin(q);
                 hi.setMax(q);
-                hull->addPoint(q, false);
             }
+            // The hull sits about its own middle, so that a body's centre of mass is where its
+            // points are (a cut piece's points lie well off its object's origin).
+            btVector3 middle = finite ? (lo + hi) * 0.5f : btVector3(0, 0, 0);
+            for (Vec3 p : desc.points) hull->addPoint(ToBt(p) * s - middle, false);
+            center += middle;
             btVector3 extent = hi - lo;
             if (finite && desc.points.size() >= 4 && extent.x() > kMinExtent &&
                 extent.y() > kMinExtent && extent.z() > kMinExtent) {

@@ -232,3 +232,46 @@ TEST_F(Rigidbody3DTest, BouncyCollidersBounce) {
     EXPECT_LT(highest[0], 0.5f);
     EXPECT_GT(highest[1], 1.5f);
 }
+
+// A box added at run time around an off-centre piece rests where the piece's mesh touches the
+// floor, under the object's scale; without a mesh it keeps its size and says so.
+TEST_F(Rigidbody3DTest, BoxFittedToItsMeshRestsOnTheMeshsLowestPoint) {
+    Floor();
+    auto mesh = engine::primitives::Box({0.5f, 0.2f, 0.4f});
+    std::vector<Vec3> shifted;
+    for (Vec3 v : mesh->vertices()) shifted.push_back(v + Vec3{0, 0.3f, 0});
+    mesh->SetVertices(shifted);
+    GameObject* piece = Object("piece", {0, 2, 0});
+    piece->transform()->SetLocalScale({1, 2, 1});
+    piece->AddComponent<engine::MeshFilter>()->SetSharedMesh(mesh);
+    auto* box = piece->AddComponent<engine::BoxCollider>();
+    ASSERT_TRUE(box->FitToMesh());
+    ExpectNear(box->size(), {0.5f, 0.2f, 0.4f}, 1e-5f);
+    ExpectNear(box->center(), {0, 0.3f, 0}, 1e-5f);
+    piece->AddComponent<Rigidbody>()->SetConstraints(RigidbodyConstraints::FreezeRotation);
+    Steps(150);
+    // The mesh's bottom, 0.2 above the origin and doubled by the scale, lies on the floor.
+    EXPECT_NEAR(piece->transform()->position().y, -0.4f, 0.02f);
+
+    GameObject* bare = Object("bare", {5, 2, 0});
+    auto* plain = bare->AddComponent<engine::BoxCollider>();
+    EXPECT_FALSE(plain->FitToMesh());
+    ExpectNear(plain->size(), Vec3::One(), 0);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "\"bare\""), 1);
+}
+
+// A hull's mass sits where its points are, not at its object's origin: pieces cut from one
+// mesh share an origin but spin and fly about their own middles.
+TEST_F(Rigidbody3DTest, AHullsCentreOfMassIsAmongItsPoints) {
+    GameObject* piece = Object("piece", {0, 5, 0});
+    piece->transform()->SetLocalScale({2, 1, 1});
+    auto* hull = piece->AddComponent<engine::MeshCollider>();
+    ASSERT_TRUE(hull->SetPoints(Tetrahedron({1, 0, 0}, 0.5f)));
+    auto* body = piece->AddComponent<Rigidbody>();
+    // The points span x 1..1.5 (2..3 scaled), y and z 0..0.5.
+    ExpectNear(body->worldCenterOfMass(), {2.5f, 5.25f, 0.25f}, 1e-3f);
+    body->AddExplosionForce(100, {0, 5.25f, 0.25f}, 0);
+    Steps(1);
+    EXPECT_GT(body->velocity().x, 1) << "pushed away along x, from the side it lies on";
+    EXPECT_NEAR(body->velocity().z, 0, 1e-3f);
+}
