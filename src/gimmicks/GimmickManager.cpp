@@ -2,6 +2,7 @@
 
 #include "balls/BallManager.h"
 #include "gimmicks/AcceleratorField.h"
+#include "gimmicks/FaceBumper.h"
 #include "gimmicks/GimmickBase.h"
 #include "gimmicks/NormalBumper.h"
 #include "gimmicks/RagdollRestraint.h"
@@ -24,6 +25,7 @@ void GimmickManager::CollectKind(std::vector<engine::Ref<T>>& out) {
 
 void GimmickManager::ManualStart() {
     CollectKind(allGimmicks);
+    CollectKind(faceBumpers);
     CollectKind(normalBumpers);
     CollectKind(acceleratorFields);
     CollectKind(ragdollRestraints);

@@ -53,6 +53,7 @@ SynthPatch Chime();  // success
 SynthPatch Break();  // something shatters
 SynthPatch Shot();   // the cannon fires
 SynthPatch Bonk();   // a character is hit
+SynthPatch Shock();  // a face bumper is hit
 std::vector<SynthPatch> All();
 }  // namespace sounds
 
