@@ -3,30 +3,24 @@
 //                         0.5, coloured per vertex, with the blend shapes the reaction poses set
 //   character_rays.json   a ring of sun rays that spins behind a character
 //   character_cone.json   a striped cone (a party hat) of height 1 on a base of radius 0.5
-// The face looks along -z (towards the camera); blend-shape weights of 100 give the full shape.
+//   face_*.json           the parts of the face rig (see face_rig_meshes.cpp)
+// The character face looks along -z (towards the camera); blend-shape weights of 100 give the
+// full shape.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "BuildPaths.h"
+#include "face_drawing.h"
+#include "face_rig_meshes.h"
+#include "mesh_json.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-
-struct P2 {
-    float x = 0, y = 0;
-};
-struct P3 {
-    float x = 0, y = 0, z = 0;
-};
-struct Rgba {
-    float r, g, b, a;
-};
+using namespace meshgen;
 
 constexpr Rgba kEyeDark{0.16f, 0.13f, 0.22f, 1};
 constexpr Rgba kWhite{1, 1, 1, 1};
@@ -50,79 +44,6 @@ enum Shape {
 const char* const kShapeNames[kShapeCount] = {"EyesWide",  "EyesSqueeze", "EyesHappy",
                                               "MouthOpen", "MouthGrin",   "MouthWavy",
                                               "BrowsUp",   "BrowsWorried"};
-
-/// A flat face drawing: 2D vertices on layers, one copy of the positions per blend shape.
-struct FaceDrawing {
-    std::vector<P2> base;
-    std::vector<int> layer;
-    std::vector<Rgba> colors;
-    std::vector<std::vector<P2>> shapes = std::vector<std::vector<P2>>(kShapeCount);
-    std::vector<unsigned> triangles;
-
-    /// A band of `columns` pairs of vertices (top, bottom); `at` gives both edges for any shape
-    /// (-1 the rest shape) and column parameter t in [0, 1].
-    void Band(int columns, int onLayer, Rgba color,
-              const std::function<std::pair<P2, P2>(int shape, float t)>& at) {
-        unsigned first = static_cast<unsigned>(base.size());
-        for (int i = 0; i < columns; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(columns - 1);
-            auto [top, bottom] = at(-1, t);
-            Add(top, onLayer, color);
-            Add(bottom, onLayer, color);
-            for (int s = 0; s < kShapeCount; ++s) {
-                auto [st, sb] = at(s, t);
-                shapes[static_cast<size_t>(s)].push_back(st);
-                shapes[static_cast<size_t>(s)].push_back(sb);
-            }
-        }
-        for (int i = 0; i + 1 < columns; ++i) {
-            unsigned a = first + static_cast<unsigned>(i) * 2;
-            triangles.insert(triangles.end(), {a, a + 2, a + 1, a + 1, a + 2, a + 3});
-        }
-    }
-
-    void Add(P2 p, int onLayer, Rgba color) {
-        base.push_back(p);
-        layer.push_back(onLayer);
-        colors.push_back(color);
-    }
-};
-
-/// An oval as a band: cosine-spaced columns so the ends stay round.
-std::pair<P2, P2> Oval(P2 c, float halfW, float halfH, float t) {
-    float u = -std::cos(t * kPi);
-    float h = halfH * std::sqrt(std::max(0.f, 1 - u * u));
-    return {{c.x + u * halfW, c.y + h}, {c.x + u * halfW, c.y - h}};
-}
-
-/// A band of even thickness along a polyline path.
-std::pair<P2, P2> Along(const std::vector<P2>& path, float thickness, float t) {
-    float segments = static_cast<float>(path.size() - 1);
-    float f = std::min(t * segments, segments - 1e-4f);
-    auto i = static_cast<size_t>(f);
-    float k = f - static_cast<float>(i);
-    P2 a = path[i], b = path[i + 1];
-    P2 p{a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k};
-    float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
-    P2 n{-dy / len * thickness, dx / len * thickness};
-    return {{p.x + n.x, p.y + n.y}, {p.x - n.x, p.y - n.y}};
-}
-
-/// A smooth arc path through three points (a quadratic curve sampled finely).
-std::vector<P2> Curve(P2 a, P2 mid, P2 b, int samples = 16) {
-    std::vector<P2> out;
-    for (int i = 0; i < samples; ++i) {
-        float t = static_cast<float>(i) / static_cast<float>(samples - 1);
-        float u = 1 - t;
-        out.push_back({u * u * a.x + 2 * u * t * mid.x + t * t * b.x,
-                       u * u * a.y + 2 * u * t * mid.y + t * t * b.y});
-    }
-    return out;
-}
-
-std::pair<P2, P2> Collapsed(P2 c) {
-    return {c, c};
-}
 
 void DrawEye(FaceDrawing& f, float side) {
     // side -1 is the eye on the screen's left; its squeezed shape points towards the nose.
@@ -212,67 +133,8 @@ P3 OntoHead(P2 p, int layer) {
     return {p.x, p.y, -std::sqrt(std::max(zz, 0.f))};
 }
 
-std::string Num(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(v));
-    std::string s = buf;
-    while (s.size() > 1 && s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    if (s == "-0") s = "0";
-    return s;
-}
-
-void WriteList(std::ofstream& out, const char* key, const std::vector<float>& values) {
-    out << "  \"" << key << "\": [";
-    for (size_t i = 0; i < values.size(); ++i) out << (i ? "," : "") << Num(values[i]);
-    out << "]";
-}
-
-void WriteIndices(std::ofstream& out, const std::vector<unsigned>& values) {
-    out << "  \"triangles\": [";
-    for (size_t i = 0; i < values.size(); ++i) out << (i ? "," : "") << values[i];
-    out << "]";
-}
-
-std::vector<float> Flat(const std::vector<P3>& v) {
-    std::vector<float> out;
-    for (const P3& p : v) out.insert(out.end(), {p.x, p.y, p.z});
-    return out;
-}
-
-std::vector<float> Flat(const std::vector<Rgba>& v) {
-    std::vector<float> out;
-    for (const Rgba& c : v) out.insert(out.end(), {c.r, c.g, c.b, c.a});
-    return out;
-}
-
-/// Writes the opening of a mesh file: its name and its vertex, normal, colour and index lists.
-void WriteMeshLists(std::ofstream& out, const char* name, const std::vector<P3>& vertices,
-                    const std::vector<P3>& normals, const std::vector<Rgba>& colors,
-                    const std::vector<unsigned>& triangles) {
-    out << "{\n  \"name\": \"" << name << "\",\n";
-    WriteList(out, "vertices", Flat(vertices));
-    out << ",\n";
-    WriteList(out, "normals", Flat(normals));
-    out << ",\n";
-    WriteList(out, "colors", Flat(colors));
-    out << ",\n";
-    WriteIndices(out, triangles);
-}
-
-/// A whole mesh file without blend shapes.
-bool WriteMesh(const std::filesystem::path& file, const char* name, const std::vector<P3>& vertices,
-               const std::vector<P3>& normals, const std::vector<Rgba>& colors,
-               const std::vector<unsigned>& triangles) {
-    std::ofstream out(file);
-    if (!out) return false;
-    WriteMeshLists(out, name, vertices, normals, colors, triangles);
-    out << "\n}\n";
-    return static_cast<bool>(out);
-}
-
 bool WriteFace(const std::filesystem::path& file) {
-    FaceDrawing f;
+    FaceDrawing f(kShapeCount);
     DrawCheek(f, -1);
     DrawCheek(f, 1);
     DrawEye(f, -1);
@@ -290,18 +152,16 @@ bool WriteFace(const std::filesystem::path& file) {
     std::ofstream out(file);
     if (!out) return false;
     WriteMeshLists(out, "character_face", vertices, normals, f.colors, f.triangles);
-    out << ",\n  \"blendShapes\": [\n";
+    std::vector<std::vector<P3>> deltas;
     for (int s = 0; s < kShapeCount; ++s) {
-        std::vector<P3> deltas;
+        deltas.emplace_back();
         for (size_t i = 0; i < f.base.size(); ++i) {
             P3 to = OntoHead(f.shapes[static_cast<size_t>(s)][i], f.layer[i]);
-            deltas.push_back({to.x - vertices[i].x, to.y - vertices[i].y, to.z - vertices[i].z});
+            deltas.back().push_back(
+                {to.x - vertices[i].x, to.y - vertices[i].y, to.z - vertices[i].z});
         }
-        out << "  {\"name\": \"" << kShapeNames[s] << "\",\n ";
-        WriteList(out, "vertices", Flat(deltas));
-        out << "}" << (s + 1 < kShapeCount ? ",\n" : "\n");
     }
-    out << "  ]\n}\n";
+    WriteBlendShapes(out, std::vector<const char*>(kShapeNames, kShapeNames + kShapeCount), deltas);
     return static_cast<bool>(out);
 }
 
@@ -393,6 +253,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", file.string().c_str());
+    }
+    if (!WriteFaceRigMeshes(dir)) {
+        std::fprintf(stderr, "make_character_meshes: cannot write the face rig into %s\n",
+                     dir.string().c_str());
+        return 1;
     }
     return 0;
 }

@@ -8,7 +8,6 @@
 #include "app/PoseSplice.h"
 #include "app/TemplateCharacters.h"
 #include "humans/HumanBase.h"
-#include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 
 namespace app {
@@ -20,26 +19,6 @@ bool Fail(std::string& error, std::string message) {
     return false;
 }
 
-// Builds the template from the file's own JSON so that any error in it stops the edit.
-engine::GameObject* InstantiateTemplate(const TemplateText& source, std::string& error) {
-    engine::ReadContext ctx;
-    ctx.file = source.assetPath;
-    engine::TemplateBuilder builder(ctx);
-    std::unique_ptr<engine::GameObject> tree = builder.Build(source.document, "");
-    engine::GameObject* raw = tree.get();
-    ctx.ResolveReferences([raw](std::string_view path) { return engine::FindBelow(*raw, path); });
-    if (ctx.errors > 0) {
-        Fail(error, fmt::format("{}: the template has {} error(s) (logged above); mend them first "
-                                "so that no configured value is lost",
-                                source.assetPath, ctx.errors));
-        return nullptr;
-    }
-    engine::GameObject* instance = engine::Instantiate(*tree);
-    if (!instance)
-        Fail(error, fmt::format("{}: the template could not be copied", source.assetPath));
-    return instance;
-}
-
 bool Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
     const std::string& where = request.templatePath;
     std::string& error = outcome.error;
@@ -48,7 +27,7 @@ bool Edit(const PoseEditRequest& request, PoseEditOutcome& outcome) {
     if (!ReadTemplateText(where, source, error) ||
         !FindTemplateCharacter(source.document, request.character, where, entry, error))
         return false;
-    engine::GameObject* instance = InstantiateTemplate(source, error);
+    engine::GameObject* instance = InstantiateTemplateText(source, error);
     if (!instance) return false;
     outcome.character = engine::FindBelow(*instance, entry.objectPath);
     HumanBase* human = outcome.character ? outcome.character->GetComponent<HumanBase>() : nullptr;

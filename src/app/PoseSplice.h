@@ -10,6 +10,7 @@
 namespace engine {
 class GameObject;
 }
+class Face;
 class HumanBase;
 
 namespace app {
@@ -33,5 +34,13 @@ bool ReadTemplateText(const std::string& assetPath, TemplateText& read, std::str
 /// no "-0". False, with the reason in `error` and the file untouched, on any failure.
 bool SplicePoses(const TemplateText& source, const engine::JsonPath& component,
                  const HumanBase& human, const engine::GameObject& instance, std::string& error);
+
+/// The same for the expressions of `face`: only the bytes of its `expressions` member change.
+bool SpliceExpressions(const TemplateText& source, const engine::JsonPath& component,
+                       const Face& face, const engine::GameObject& instance, std::string& error);
+
+/// A copy of the template, built from the text's own JSON so that any error in it stops the
+/// edit, in the active scene. Null, with the reason in `error`, on any error.
+engine::GameObject* InstantiateTemplateText(const TemplateText& source, std::string& error);
 
 }  // namespace app

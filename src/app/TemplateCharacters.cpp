@@ -20,6 +20,7 @@ std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
 
+// Every component of a kind of `humanType`, in components, overrides and children.
 void CollectCharacters(const Json& entry, const JsonPath& path, const std::string& objectPath,
                        const engine::TypeInfo& humanType, std::vector<TemplateCharacter>& out) {
     if (!entry.is_object()) return;
@@ -57,35 +58,44 @@ void CollectCharacters(const Json& entry, const JsonPath& path, const std::strin
 
 }  // namespace
 
-bool FindTemplateCharacter(const Json& document, const std::optional<std::string>& objectPath,
-                           const std::string& where, TemplateCharacter& found, std::string& error) {
-    const engine::TypeInfo* humanType = engine::TypeRegistry::Find(typeid(HumanBase));
-    std::vector<TemplateCharacter> characters;
-    CollectCharacters(document, {}, "", *humanType, characters);
+bool FindTemplateComponent(const Json& document, const TemplateComponentKind& kind,
+                           const std::optional<std::string>& objectPath, const std::string& where,
+                           TemplateCharacter& found, std::string& error) {
+    const engine::TypeInfo* baseType = engine::TypeRegistry::Find(kind.baseType);
+    std::vector<TemplateCharacter> components;
+    CollectCharacters(document, {}, "", *baseType, components);
     if (objectPath) {
-        std::erase_if(characters, [&](const TemplateCharacter& c) {
+        std::erase_if(components, [&](const TemplateCharacter& c) {
             return c.objectPath != *objectPath && !(c.objectPath.empty() && *objectPath == "/");
         });
     }
-    if (characters.empty()) {
+    if (components.empty()) {
         error = fmt::format(
-            "{}: no character component (a kind of HumanBase) {}; a character made from a nested "
-            "template is edited in that template's file",
-            where,
-            objectPath ? fmt::format("on object \"{}\"", *objectPath) : std::string("in the file"));
+            "{}: no {} component ({}) {}; a {} made from a nested template is edited in that "
+            "template's file",
+            where, kind.noun, kind.described,
+            objectPath ? fmt::format("on object \"{}\"", *objectPath) : std::string("in the file"),
+            kind.noun);
         return false;
     }
-    if (characters.size() > 1) {
+    if (components.size() > 1) {
         std::string list;
-        for (const TemplateCharacter& c : characters)
+        for (const TemplateCharacter& c : components)
             list +=
                 (list.empty() ? "" : ", ") + fmt::format("\"{}\"", ShownObjectPath(c.objectPath));
-        error =
-            fmt::format("{}: several characters ({}); choose one by its object path", where, list);
+        error = fmt::format("{}: several {}s ({}); choose one by its object path", where, kind.noun,
+                            list);
         return false;
     }
-    found = characters.front();
+    found = components.front();
     return true;
+}
+
+bool FindTemplateCharacter(const Json& document, const std::optional<std::string>& objectPath,
+                           const std::string& where, TemplateCharacter& found, std::string& error) {
+    static const TemplateComponentKind kCharacter{typeid(HumanBase), "character",
+                                                  "a kind of HumanBase"};
+    return FindTemplateComponent(document, kCharacter, objectPath, where, found, error);
 }
 
 std::string ShownObjectPath(const std::string& objectPath) {

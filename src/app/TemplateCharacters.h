@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <typeindex>
 
 #include "platform/serialize/JsonTextEdit.h"
 
@@ -19,6 +20,18 @@ struct TemplateCharacter {
 /// the only one in the file. It is looked for in components, children and the overrides of
 /// nested templates. False, with the reason in `error`, when there is none or more than one.
 bool FindTemplateCharacter(const engine::Json& document,
+                           const std::optional<std::string>& objectPath, const std::string& where,
+                           TemplateCharacter& found, std::string& error);
+
+/// A kind of component to look for in a template, and how messages name it.
+struct TemplateComponentKind {
+    std::type_index baseType;
+    const char* noun;       // "character"
+    const char* described;  // "a kind of HumanBase"
+};
+
+/// As FindTemplateCharacter, for a component of any kind of `kind.baseType`.
+bool FindTemplateComponent(const engine::Json& document, const TemplateComponentKind& kind,
                            const std::optional<std::string>& objectPath, const std::string& where,
                            TemplateCharacter& found, std::string& error);
 

@@ -2,6 +2,7 @@
 
 #include "balls/BallManager.h"
 #include "gimmicks/AcceleratorField.h"
+#include "gimmicks/FaceBumper.h"
 #include "gimmicks/GimmickBase.h"
 #include "gimmicks/MultipleGate.h"
 #include "gimmicks/NormalBumper.h"
@@ -26,6 +27,7 @@ void GimmickManager::CollectKind(std::vector<engine::Ref<T>>& out) {
 
 void GimmickManager::ManualStart() {
     CollectKind(allGimmicks);
+    CollectKind(faceBumpers);
     CollectKind(spinners);
     CollectKind(normalBumpers);
     CollectKind(acceleratorFields);

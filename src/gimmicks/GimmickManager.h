@@ -7,6 +7,7 @@
 #include "platform/serialize/ReflectFwd.h"
 
 class AcceleratorField;
+class FaceBumper;
 class GimmickBase;
 class MultipleGate;
 class NormalBumper;
@@ -30,6 +31,7 @@ public:
     const std::vector<engine::Ref<RagdollRestraint>>& RagdollRestraints() const {
         return ragdollRestraints;
     }
+    const std::vector<engine::Ref<FaceBumper>>& FaceBumpers() const { return faceBumpers; }
     const std::vector<engine::Ref<NormalBumper>>& NormalBumpers() const { return normalBumpers; }
     const std::vector<engine::Ref<AcceleratorField>>& AcceleratorFields() const {
         return acceleratorFields;
@@ -45,6 +47,7 @@ private:
     void CollectKind(std::vector<engine::Ref<T>>& out);
 
     std::vector<engine::Ref<GimmickBase>> allGimmicks;
+    std::vector<engine::Ref<FaceBumper>> faceBumpers;
     std::vector<engine::Ref<Spinner>> spinners;
     std::vector<engine::Ref<NormalBumper>> normalBumpers;
     std::vector<engine::Ref<AcceleratorField>> acceleratorFields;

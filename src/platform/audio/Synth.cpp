@@ -284,9 +284,31 @@ SynthPatch Crumble() {
     return {"crumble", {rumble, thud, pebbles}, 0.8f};
 }
 
+SynthPatch Shock() {
+    // A startled cartoon yelp: a squeal that leaps up and wobbles, over a soft bump.
+    SynthLayer yelp{
+        .wave = Waveform::Square,
+        .startHz = 520,
+        .endHz = 1250,
+        .glide = 0.07f,
+        .duration = 0.16f,
+        .gain = 0.55f,
+        .envelope = {.attack = 0.004f, .decay = 0.12f, .sustain = 0.35f, .release = 0.09f},
+        .vibratoHz = 18,
+        .vibratoSemitones = 1.5f,
+        .lowpassHz = 2600};
+    SynthLayer bump{.startHz = 260,
+                    .endHz = 110,
+                    .glide = 0.06f,
+                    .duration = 0.07f,
+                    .gain = 0.8f,
+                    .envelope = {.attack = 0.001f, .decay = 0.06f, .release = 0.03f}};
+    return {"shock", {yelp, bump}, 0.75f};
+}
+
 std::vector<SynthPatch> All() {
-    return {Pop(),  Boing(), Click(),  Chime(),  Break(),  Shot(),
-            Bonk(), Flip(),  Crack(1), Crack(2), Crumble()};
+    return {Pop(),  Boing(), Click(),  Chime(),  Break(),   Shot(),
+            Bonk(), Flip(),  Crack(1), Crack(2), Crumble(), Shock()};
 }
 
 }  // namespace sounds

@@ -56,6 +56,7 @@ SynthPatch Bonk();            // a character is hit
 SynthPatch Crack(int stage);  // a block cracks (stage 1 or 2, the second deeper)
 SynthPatch Crumble();         // a block falls apart
 SynthPatch Flip();            // flipper paddles held up
+SynthPatch Shock();           // a face bumper is hit
 std::vector<SynthPatch> All();
 }  // namespace sounds
 
