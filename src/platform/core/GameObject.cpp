@@ -119,16 +119,6 @@ void GameObject::SetSceneRecursive(Scene* scene) {
     for (auto& child : children_) child->SetSceneRecursive(scene);
 }
 
-size_t GameObject::IndexInParent() const {
-    if (parent_) {
-        for (size_t i = 0; i < parent_->children_.size(); ++i)
-            if (parent_->children_[i].get() == this) return i;
-    } else if (scene_) {
-        return scene_->IndexOf(this);
-    }
-    return 0;
-}
-
 std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     std::unique_ptr<GameObject> self;
     if (parent_) {
@@ -147,15 +137,11 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     return self;
 }
 
-void GameObject::AttachChild(std::unique_ptr<GameObject> child, size_t index) {
+void GameObject::AttachChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     raw->parent_ = this;
     raw->SetSceneRecursive(scene_);
-    if (index >= children_.size()) {
-        children_.push_back(std::move(child));
-    } else {
-        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
-    }
+    children_.push_back(std::move(child));
     raw->transform_->MarkDirty();
     raw->RefreshActivation();
 }

@@ -65,8 +65,7 @@ public:
 
     // Hierarchy surgery used by Transform::SetParent, scenes and Instantiate.
     std::unique_ptr<GameObject> DetachFromParent();
-    void AttachChild(std::unique_ptr<GameObject> child, size_t index = SIZE_MAX);
-    size_t IndexInParent() const;
+    void AttachChild(std::unique_ptr<GameObject> child);
     void SetSceneRecursive(Scene* scene);
     /// Recomputes activeInHierarchy below here and runs enable/disable hooks that follow from it.
     void RefreshActivation();

@@ -2,7 +2,6 @@
 
 #include <coroutine>
 #include <cstdint>
-#include <functional>
 #include <utility>
 
 namespace engine {
@@ -70,7 +69,6 @@ namespace detail {
 void WaitFrames(RoutineState* s, int frames) noexcept;
 void WaitSeconds(RoutineState* s, float seconds, bool realtime) noexcept;
 void WaitEndOfFrame(RoutineState* s) noexcept;
-void WaitPredicate(RoutineState* s, const std::function<bool()>* until) noexcept;
 }  // namespace detail
 
 /// Waits `seconds` of game time (scaled); resumes in a later frame even for zero. Reusable.
@@ -111,17 +109,6 @@ struct WaitForEndOfFrame {
     template <class P>
     void await_suspend(std::coroutine_handle<P> h) const noexcept {
         detail::WaitEndOfFrame(h.promise().state);
-    }
-    void await_resume() const noexcept {}
-};
-
-/// Resumes in the first frame pass where `condition` holds (checked once per frame).
-struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) const noexcept {
-        detail::WaitPredicate(h.promise().state, &condition);
     }
     void await_resume() const noexcept {}
 };

@@ -85,14 +85,6 @@ void WaitEndOfFrame(RoutineState* s) noexcept {
     s->running = false;
 }
 
-void WaitPredicate(RoutineState* s, const std::function<bool()>* until) noexcept {
-    if (!s) return;
-    s->wait = RoutineWait::Predicate;
-    s->until = until;
-    s->wakeFrame = Time::frameCount() + 1;
-    s->running = false;
-}
-
 }  // namespace detail
 
 bool RoutineHandle::IsRunning() const {
@@ -193,8 +185,6 @@ bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass) const {
         case RoutineWait::Realtime:
             return !endOfFramePass && frame >= s.wakeFrame &&
                    Time::unscaledTimeAsDouble() >= s.wakeTime;
-        case RoutineWait::Predicate:
-            return !endOfFramePass && frame >= s.wakeFrame && (*s.until)();
         case RoutineWait::None:
         case RoutineWait::Routine:
             return false;

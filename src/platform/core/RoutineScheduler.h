@@ -2,7 +2,6 @@
 
 #include <coroutine>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -10,15 +9,7 @@
 
 namespace engine {
 
-enum class RoutineWait : uint8_t {
-    None,
-    Frames,
-    Seconds,
-    Realtime,
-    EndOfFrame,
-    Routine,
-    Predicate
-};
+enum class RoutineWait : uint8_t { None, Frames, Seconds, Realtime, EndOfFrame, Routine };
 
 struct RoutineState {
     std::coroutine_handle<> coroutine;
@@ -31,7 +22,6 @@ struct RoutineState {
     bool cancelled = false;
     uint64_t wakeFrame = 0;
     double wakeTime = 0;
-    const std::function<bool()>* until = nullptr;
     RoutineHandle awaited;           // the routine this one waits for
     RoutineState* waiter = nullptr;  // the routine waiting for this one
 };

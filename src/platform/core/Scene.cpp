@@ -9,15 +9,11 @@ Scene::~Scene() {
     Clear();
 }
 
-GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object, size_t index) {
+GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object) {
     GameObject* raw = object.get();
     raw->parent_ = nullptr;
     raw->SetSceneRecursive(this);
-    if (index >= roots_.size()) {
-        roots_.push_back(std::move(object));
-    } else {
-        roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(index), std::move(object));
-    }
+    roots_.push_back(std::move(object));
     raw->transform()->MarkDirty();
     raw->RefreshActivation();
     return raw;
@@ -32,12 +28,6 @@ std::unique_ptr<GameObject> Scene::RemoveRoot(GameObject* object) {
         }
     }
     return nullptr;
-}
-
-size_t Scene::IndexOf(const GameObject* object) const {
-    for (size_t i = 0; i < roots_.size(); ++i)
-        if (roots_[i].get() == object) return i;
-    return SIZE_MAX;
 }
 
 void Scene::Clear() {

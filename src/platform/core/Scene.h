@@ -23,9 +23,8 @@ public:
     GameObject* root(size_t i) const { return roots_[i].get(); }
 
     /// Takes ownership of `object` as the last root, running its hooks if it is active.
-    GameObject* AddRoot(std::unique_ptr<GameObject> object, size_t index = SIZE_MAX);
+    GameObject* AddRoot(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> RemoveRoot(GameObject* object);
-    size_t IndexOf(const GameObject* object) const;
     /// Destroys every root at once (unloading).
     void Clear();
 

@@ -160,12 +160,6 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
 }
 
-Transform* Transform::root() const {
-    const Transform* t = this;
-    while (Transform* p = t->parent()) t = p;
-    return const_cast<Transform*>(t);
-}
-
 int Transform::childCount() const {
     return static_cast<int>(gameObject()->childCount());
 }
@@ -200,24 +194,6 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
     for (const Transform* t = this; t; t = t->parent())
         if (t == ancestor) return true;
     return false;
-}
-
-int Transform::GetSiblingIndex() const {
-    return static_cast<int>(gameObject()->IndexInParent());
-}
-
-void Transform::SetSiblingIndex(int index) {
-    GameObject* self = gameObject();
-    GameObject* par = self->parent();
-    Scene* scene = self->scene();
-    std::unique_ptr<GameObject> owned = self->DetachFromParent();
-    if (!owned) return;
-    size_t at = index < 0 ? 0 : static_cast<size_t>(index);
-    if (par) {
-        par->AttachChild(std::move(owned), at);
-    } else if (scene) {
-        scene->AddRoot(std::move(owned), at);
-    }
 }
 
 }  // namespace engine

@@ -61,19 +61,15 @@ public:
     void Translate(Vec3 delta, bool worldSpace = false);
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
 
     Transform* parent() const;
     /// Re-parents; keeps the world placement when `worldPositionStays`, else the local one.
     void SetParent(Transform* parent, bool worldPositionStays = true);
-    Transform* root() const;
     int childCount() const;
     Transform* GetChild(int index) const;
     /// A descendant by slash path of child names ("Body/Head"), or null.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;
-    int GetSiblingIndex() const;
-    void SetSiblingIndex(int index);
 
     /// Moves on whenever this object's world placement may have changed.
     uint64_t version() const { return version_; }

@@ -137,25 +137,9 @@ void Rigidbody2D::SetGravityScale(float scale) {
     ApplySettings();
 }
 
-void Rigidbody2D::SetDrag(float drag) {
-    if (Refuse("drag", drag)) return;
-    drag_ = drag;
-    ApplySettings();
-}
-
 void Rigidbody2D::SetAngularDrag(float drag) {
     if (Refuse("angular drag", drag)) return;
     angularDrag_ = drag;
-    ApplySettings();
-}
-
-void Rigidbody2D::SetFreezeRotation(bool freeze) {
-    freezeRotation_ = freeze;
-    ApplySettings();
-}
-
-void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
-    collisionDetection_ = mode;
     ApplySettings();
 }
 
@@ -263,23 +247,6 @@ void Rigidbody2D::ResetCenterOfMass() {
 Vec2 Rigidbody2D::worldCenterOfMass() const {
     if (!proxy_) return transform()->TransformPoint(Vec3(centerOfMass(), 0)).xy();
     return FromB2(proxy_->body->GetWorldPoint(ToB2(centerOfMass())));
-}
-
-Vec2 Rigidbody2D::GetPointVelocity(Vec2 worldPoint) const {
-    if (!proxy_) return {};
-    return FromB2(proxy_->body->GetLinearVelocityFromWorldPoint(ToB2(worldPoint)));
-}
-
-bool Rigidbody2D::IsSleeping() const {
-    return proxy_ && !proxy_->body->IsAwake();
-}
-
-void Rigidbody2D::Sleep() {
-    if (proxy_) proxy_->body->SetAwake(false);
-}
-
-void Rigidbody2D::WakeUp() {
-    if (proxy_) proxy_->body->SetAwake(true);
 }
 
 }  // namespace engine

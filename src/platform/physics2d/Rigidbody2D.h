@@ -51,13 +51,9 @@ public:
     float gravityScale() const { return gravityScale_; }
     void SetGravityScale(float scale);
     float drag() const { return drag_; }
-    void SetDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
     bool freezeRotation() const { return freezeRotation_; }
-    void SetFreezeRotation(bool freeze);
-    CollisionDetectionMode2D collisionDetectionMode() const { return collisionDetection_; }
-    void SetCollisionDetectionMode(CollisionDetectionMode2D mode);
     /// Surface for the body's colliders that have none of their own.
     const std::shared_ptr<PhysicsMaterial2D>& sharedMaterial() const { return material_; }
     void SetSharedMaterial(std::shared_ptr<PhysicsMaterial2D> material);
@@ -86,12 +82,7 @@ public:
     /// Goes back to the centre of mass the colliders give.
     void ResetCenterOfMass();
     math::Vec2 worldCenterOfMass() const;
-    /// Velocity of the body at a point in world space.
-    math::Vec2 GetPointVelocity(math::Vec2 worldPoint) const;
 
-    bool IsSleeping() const;
-    void Sleep();
-    void WakeUp();
     /// Whether the body exists in the 2D world now (enabled, on an active object).
     bool isSimulated() const { return proxy_ != nullptr; }
 

@@ -8,7 +8,6 @@ namespace engine {
 class CapsuleCollider final : public Collider {
 public:
     math::Vec3 center() const { return center_; }
-    void SetCenter(math::Vec3 center);
     float radius() const { return radius_; }
     void SetRadius(float radius);
     float height() const { return height_; }

@@ -40,16 +40,6 @@ bool Collider::hasShape() const {
     return proxy_ && proxy_->shape;
 }
 
-void Collider::SetFriction(float friction) {
-    if (!(friction >= 0) || !std::isfinite(friction)) {
-        Log::Warning("{}: friction {} is not a number of zero or more; ignored", Describe(),
-                     friction);
-        return;
-    }
-    friction_ = friction;
-    Refit();
-}
-
 void Collider::SetBounciness(float bounciness) {
     if (!(bounciness >= 0) || !std::isfinite(bounciness)) {
         Log::Warning("{}: bounciness {} is not a number of zero or more; ignored", Describe(),

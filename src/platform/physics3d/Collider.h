@@ -26,7 +26,6 @@ public:
     Rigidbody* attachedRigidbody() const;
     /// A body's surface is the mean of its colliders'; two surfaces in contact multiply.
     float friction() const { return friction_; }
-    void SetFriction(float friction);
     float bounciness() const { return bounciness_; }
     void SetBounciness(float bounciness);
     /// Whether the collider has a shape in the 3D world now.

@@ -33,12 +33,4 @@ void Physics3DWorld::SetGravity(math::Vec3 gravity) {
     impl_->world().setGravity(physics3d::ToBt(gravity));
 }
 
-size_t Physics3DWorld::bodyCount() const {
-    return impl_->bodyCount();
-}
-
-size_t Physics3DWorld::contactPairCount() const {
-    return impl_->pairCount();
-}
-
 }  // namespace engine

@@ -32,9 +32,6 @@ public:
     void SetGravity(math::Vec3 gravity);
     const PhysicsSettings& settings() const { return *settings_; }
 
-    size_t bodyCount() const;
-    size_t contactPairCount() const;
-
     physics3d::World3D& impl() { return *impl_; }
 
 private:

@@ -55,18 +55,6 @@ void BoxCollider::SetCenter(Vec3 center) {
     Refit();
 }
 
-void SphereCollider::SetCenter(Vec3 center) {
-    if (!AcceptCenter(center, Describe())) return;
-    center_ = center;
-    Refit();
-}
-
-void CapsuleCollider::SetCenter(Vec3 center) {
-    if (!AcceptCenter(center, Describe())) return;
-    center_ = center;
-    Refit();
-}
-
 void BoxCollider::SetSize(Vec3 size) {
     if (!Positive(size.x) || !Positive(size.y) || !Positive(size.z)) {
         Log::Warning("{}: size ({}, {}, {}) is not positive; ignored", Describe(), size.x, size.y,

@@ -21,9 +21,6 @@ namespace {
 bool Finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
-bool Finite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 }  // namespace
 
 void Rigidbody::Reflect(Reflector<Rigidbody>& r) {
@@ -82,16 +79,6 @@ void Rigidbody::SetMass(float mass) {
     }
     mass_ = mass;
     if (proxy_) proxy_->world->RebuildBody(*proxy_);
-}
-
-void Rigidbody::SetDrag(float drag) {
-    if (!(drag >= 0) || !std::isfinite(drag)) {
-        Log::Warning("Rigidbody on \"{}\": drag {} is not a number of zero or more; ignored",
-                     name(), drag);
-        return;
-    }
-    drag_ = drag;
-    ApplySettings();
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
@@ -175,16 +162,6 @@ void Rigidbody::MovePosition(Vec3 position) {
     proxy_->targetPosition = ToBt(position);
 }
 
-void Rigidbody::MoveRotation(Quat rotation) {
-    if (!Finite(rotation)) {
-        Log::Warning("Rigidbody on \"{}\": move rotation is not finite; ignored", name());
-        return;
-    }
-    if (!proxy_) return transform()->SetRotation(rotation);
-    proxy_->moveRotation = true;
-    proxy_->targetRotation = ToBt(rotation.Normalized());
-}
-
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (Refuse("force", force) || !proxy_ || isKinematic_) return;
     btRigidBody& body = *proxy_->body;
@@ -256,10 +233,6 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
     body.activate(true);
 }
 
-void Rigidbody::AddRelativeTorque(Vec3 torque, ForceMode mode) {
-    AddTorque(rotation() * torque, mode);
-}
-
 void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, float upwardsModifier,
                                   ForceMode mode) {
     if (!std::isfinite(force) || !std::isfinite(radius) || !std::isfinite(upwardsModifier) ||
@@ -284,18 +257,6 @@ Vec3 Rigidbody::centerOfMass() const {
 Vec3 Rigidbody::worldCenterOfMass() const {
     if (!proxy_) return transform()->position();
     return FromBt(proxy_->body->getCenterOfMassPosition());
-}
-
-bool Rigidbody::IsSleeping() const {
-    return proxy_ && !proxy_->body->isActive();
-}
-
-void Rigidbody::Sleep() {
-    if (proxy_ && !isKinematic_) proxy_->body->setActivationState(ISLAND_SLEEPING);
-}
-
-void Rigidbody::WakeUp() {
-    if (proxy_) proxy_->body->activate(true);
 }
 
 }  // namespace engine

@@ -26,12 +26,11 @@ public:
     /// A mass that is not a positive number is refused with a warning.
     void SetMass(float mass);
     float drag() const { return drag_; }
-    void SetDrag(float drag);
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool use);
-    /// Kinematic bodies move only when their transform or MovePosition/MoveRotation moves them,
+    /// Kinematic bodies move only when their transform or MovePosition moves them,
     /// and push dynamic bodies aside; they still report contacts, with fixed scenery too.
     bool isKinematic() const { return isKinematic_; }
     void SetIsKinematic(bool kinematic);
@@ -60,7 +59,6 @@ public:
     /// Places the body there in the next step (a kinematic body sweeps there, pushing what it
     /// meets).
     void MovePosition(math::Vec3 position);
-    void MoveRotation(math::Quat rotation);
 
     void AddForce(math::Vec3 force, ForceMode mode = ForceMode::Force);
     /// A force along the body's own axes.
@@ -68,7 +66,6 @@ public:
     void AddForceAtPosition(math::Vec3 force, math::Vec3 worldPoint,
                             ForceMode mode = ForceMode::Force);
     void AddTorque(math::Vec3 torque, ForceMode mode = ForceMode::Force);
-    void AddRelativeTorque(math::Vec3 torque, ForceMode mode = ForceMode::Force);
     /// A push away from `position` through the centre of mass, falling off linearly to nothing at
     /// `radius` (radius 0: full strength at any distance). `upwardsModifier` lowers the apparent
     /// centre so that the push also lifts.
@@ -79,9 +76,6 @@ public:
     math::Vec3 centerOfMass() const;
     math::Vec3 worldCenterOfMass() const;
 
-    bool IsSleeping() const;
-    void Sleep();
-    void WakeUp();
     /// Whether the body exists in the 3D world now (enabled, on an active object).
     bool isSimulated() const { return proxy_ != nullptr; }
 

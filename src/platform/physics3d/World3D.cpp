@@ -436,12 +436,11 @@ void World3D::FollowTransform(ColliderProxy& proxy) {
 void World3D::StartMoves() {
     for (auto& owned : bodies_) {
         BodyProxy& p = *owned;
-        p.movedByScript = p.movePosition || p.moveRotation;
+        p.movedByScript = p.movePosition;
         if (!p.movedByScript) continue;
         btTransform pose = TransformPlacement(p);
-        if (p.movePosition) pose.setOrigin(p.targetPosition);
-        if (p.moveRotation) pose.setRotation(p.targetRotation);
-        p.movePosition = p.moveRotation = false;
+        pose.setOrigin(p.targetPosition);
+        p.movePosition = false;
         btRigidBody& body = *p.body;
         // Kinematic bodies sweep there (Bullet takes their speed from the move); others jump.
         body.setWorldTransform(pose * p.principal);

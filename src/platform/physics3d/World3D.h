@@ -49,7 +49,6 @@ struct BodyProxy : physics::BodyProxyBase<World3D, Rigidbody, ColliderProxy> {
 
     bool movedByScript = false;  // a move placed the body in this step
     btVector3 targetPosition{0, 0, 0};
-    btQuaternion targetRotation = btQuaternion::getIdentity();
     btTransform written = btTransform::getIdentity();  // the body placement last written back
 
     bool dynamic() const;

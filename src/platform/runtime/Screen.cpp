@@ -16,16 +16,10 @@ int Screen::width() {
 int Screen::height() {
     return State().height;
 }
-float Screen::dpi() {
-    return State().dpi;
-}
 void Screen::SetSize(int width, int height) {
     ScreenState& state = State();
     if (width > 0) state.width = width;
     if (height > 0) state.height = height;
-}
-void Screen::SetDpi(float dpi) {
-    if (dpi > 0) State().dpi = dpi;
 }
 
 }  // namespace engine

@@ -89,10 +89,4 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) {
     return it == r.byType.end() ? nullptr : it->second;
 }
 
-std::vector<const TypeInfo*> TypeRegistry::All() {
-    std::vector<const TypeInfo*> out;
-    for (const auto& t : State().types) out.push_back(t.get());
-    return out;
-}
-
 }  // namespace engine

@@ -50,7 +50,6 @@ class TypeRegistry {
 public:
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
-    static std::vector<const TypeInfo*> All();
 
     template <class T, class Base>
     static bool Register(const char* name) {

@@ -81,8 +81,6 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options) {
     gl.presentToWindow = true;
     out->backend_ = std::make_unique<GlBackend>(gl);
     out->UpdateScreenSize();
-    float ddpi = 0;
-    if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) Screen::SetDpi(ddpi);
     Log::Info("window open: {} x {} pixels, {}", Screen::width(), Screen::height(),
               out->backend_->rendererName());
     return out;

@@ -132,6 +132,29 @@ TEST_F(Collider2DTest, ABadNewPathKeepsTheLastGoodShapeAndOneNeverGoodStaysInert
     EXPECT_LT(ball->transform()->position().y, -2) << "an inert collider stops nothing";
 }
 
+TEST_F(Collider2DTest, ThePathCountAddsEmptyPathsOrDropsTheLastOnes) {
+    GameObject* o = Object("outline", {0, 0});
+    auto* poly = o->AddComponent<PolygonCollider2D>();
+    ASSERT_TRUE(poly->SetPath(0, Cup()));
+    ASSERT_TRUE(poly->SetPath(1, {{3, 0}, {4, 0}, {4, 1}, {3, 1}}));
+    int cupPieces = poly->shapeCount() - 1;
+    poly->SetPathCount(1);
+    EXPECT_EQ(poly->pathCount(), 1);
+    EXPECT_FALSE(poly->OverlapPoint({3.5f, 0.5f})) << "the square went with its path";
+    EXPECT_TRUE(poly->OverlapPoint({0.9f, 0.9f}));
+    EXPECT_EQ(poly->shapeCount(), cupPieces);
+    poly->SetPathCount(3);
+    EXPECT_EQ(poly->pathCount(), 3);
+    EXPECT_TRUE(poly->GetPath(2).empty());
+    EXPECT_EQ(poly->shapeCount(), cupPieces) << "empty paths add no shape";
+    EXPECT_TRUE(poly->SetPath(2, {{3, 0}, {4, 0}, {4, 1}, {3, 1}}));
+    EXPECT_TRUE(poly->OverlapPoint({3.5f, 0.5f}));
+    poly->SetPathCount(-1);
+    EXPECT_EQ(poly->pathCount(), 0);
+    EXPECT_EQ(poly->shapeCount(), 0);
+    EXPECT_EQ(log_.Count(LogLevel::Warning), 0) << log_.Dump();
+}
+
 TEST_F(Collider2DTest, AnOutlineCrossingItselfIsSolidInEveryLoop) {
     struct Case {
         const char* name;

@@ -99,10 +99,20 @@ TEST_F(Contacts2DTest, CallbacksReachTheColliderObjectAndTheObjectOfItsBody) {
     ball = Ball("ball", {0, 1});
     ballLog = ball->AddComponent<ContactLog>();
     ASSERT_TRUE(StepUntil(ballLog, "enter"));
-    EXPECT_EQ(ballLog->entries[0].other, "pad");
+    const ContactLog::Entry& ballSees = ballLog->entries[0];
+    EXPECT_EQ(ballSees.other, "pad");
+    EXPECT_EQ(ballSees.otherTransform, pad->transform()) << "the collider's, not its body's";
+    EXPECT_EQ(ballSees.ownCollider, ball->GetComponent<Collider2D>());
+    EXPECT_EQ(ballSees.ownBody, ball->GetComponent<Rigidbody2D>());
     EXPECT_EQ(padLog->Count("enter"), 1);
-    EXPECT_EQ(gimmickLog->Count("enter"), 1);
-    EXPECT_EQ(gimmickLog->entries[0].other, "ball");
+    ASSERT_EQ(gimmickLog->Count("enter"), 1);
+    const ContactLog::Entry& gimmickSees = gimmickLog->entries[0];
+    EXPECT_EQ(gimmickSees.other, "ball");
+    EXPECT_EQ(gimmickSees.otherTransform, ball->transform());
+    EXPECT_EQ(gimmickSees.ownCollider, pad->GetComponent<Collider2D>());
+    EXPECT_EQ(gimmickSees.ownBody, gimmick->GetComponent<Rigidbody2D>())
+        << "the pad has no body of its own";
+    EXPECT_EQ(padLog->entries[0].ownBody, gimmickSees.ownBody);
     EXPECT_TRUE(decorLog->entries.empty());
 }
 

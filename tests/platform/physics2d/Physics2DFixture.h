@@ -26,6 +26,9 @@ public:
         std::string other;  // name of the other collider's object
         Vec2 relativeVelocity;
         std::vector<engine::ContactPoint2D> points;
+        engine::Transform* otherTransform = nullptr;
+        engine::Collider2D* ownCollider = nullptr;  // the receiving side, as the callback names it
+        engine::Rigidbody2D* ownBody = nullptr;
     };
     std::vector<Entry> entries;
 
@@ -49,12 +52,13 @@ public:
 
 private:
     void Record(const char* what, const engine::Collision2D& c) {
-        Entry e{what, c.gameObject()->name(), c.relativeVelocity(), {}};
+        Entry e{what,          c.gameObject()->name(), c.relativeVelocity(), {},
+                c.transform(), c.otherCollider(),      c.otherRigidbody()};
         for (int i = 0; i < c.contactCount(); ++i) e.points.push_back(c.GetContact(i));
         entries.push_back(std::move(e));
     }
     void Record(const char* what, engine::Collider2D* other) {
-        entries.push_back({what, other->gameObject()->name(), {}, {}});
+        entries.push_back({what, other->gameObject()->name(), {}, {}, nullptr, nullptr, nullptr});
     }
 };
 

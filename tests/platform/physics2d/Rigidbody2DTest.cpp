@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "Physics2DFixture.h"
@@ -100,6 +101,64 @@ TEST_F(Rigidbody2DTest, MassIsWhatIsSetWhateverTheSizeAndForcesFollowIt) {
         EXPECT_EQ(rb->velocity().y, 0) << "a force acts over the next step";
         Steps(1);
         EXPECT_NEAR(rb->velocity().y, 3 / c.mass * kStep, 1e-6f);
+        engine::Object::DestroyImmediate(o);
+    }
+}
+
+TEST_F(Rigidbody2DTest, TorquesAndForcesAwayFromTheCentreTurnTheBody) {
+    World().SetGravity({0, 0});
+    constexpr float kInertia = 1 * 0.25f * 0.25f / 2;  // the unit ball: m r² / 2
+    constexpr float kDegrees = 57.2957795f;
+    struct Case {
+        const char* name;
+        std::function<void(Rigidbody2D*)> push;
+        int steps;  // 0: read at once, as impulses act
+        Vec2 velocity;
+        float degreesPerSecond;
+    };
+    const Case cases[] = {
+        {"torque impulse",
+         [](Rigidbody2D* rb) { rb->AddTorque(kInertia, ForceMode2D::Impulse); },
+         0,
+         {0, 0},
+         kDegrees},
+        {"torque over a step",
+         [](Rigidbody2D* rb) { rb->AddTorque(kInertia); },
+         1,
+         {0, 0},
+         kDegrees * kStep},
+        {"impulse at the rim",
+         [](Rigidbody2D* rb) {
+             rb->AddForceAtPosition({0, 1}, {0.25f, 0}, ForceMode2D::Impulse);
+         },
+         0,
+         {0, 1},
+         0.25f / kInertia * kDegrees},
+        {"impulse at the centre",
+         [](Rigidbody2D* rb) {
+             rb->AddForceAtPosition({0, 1}, {0, 0}, ForceMode2D::Impulse);
+         },
+         0,
+         {0, 1},
+         0},
+        {"force at the other rim over a step",
+         [](Rigidbody2D* rb) {
+             rb->AddForceAtPosition({0, 2}, {-0.25f, 0});
+         },
+         1,
+         {0, 2 * kStep},
+         -0.5f / kInertia * kStep * kDegrees},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* o = Ball("ball", {0, 0});
+        auto* rb = o->GetComponent<Rigidbody2D>();
+        c.push(rb);
+        Steps(c.steps);
+        ExpectNear(rb->velocity(), c.velocity, 1e-4f);
+        // Angular drag takes a sliver off in a step.
+        EXPECT_NEAR(rb->angularVelocity(), c.degreesPerSecond,
+                    1e-3f + 2e-3f * std::fabs(c.degreesPerSecond));
         engine::Object::DestroyImmediate(o);
     }
 }

@@ -61,7 +61,7 @@ TEST_F(Contacts3DTest, SceneryFeelsAKinematicBallRestingOnIt) {
 }
 
 TEST_F(Contacts3DTest, CallbacksReachTheColliderObjectAndItsBodyObject) {
-    Floor();
+    GameObject* floor = Floor();
     GameObject* body = Object("body", {0, 1, 0});
     body->AddComponent<Rigidbody>();
     auto* bodyLog = body->AddComponent<ContactLog>();
@@ -69,8 +69,12 @@ TEST_F(Contacts3DTest, CallbacksReachTheColliderObjectAndItsBodyObject) {
     foot->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.2f, 0.5f});
     auto* footLog = foot->AddComponent<ContactLog>();
     ASSERT_TRUE(StepUntil(footLog, "enter"));
-    EXPECT_EQ(bodyLog->Count("enter"), 1);
+    ASSERT_EQ(bodyLog->Count("enter"), 1);
     EXPECT_EQ(bodyLog->entries[0].other, "floor");
+    EXPECT_EQ(bodyLog->entries[0].otherTransform, floor->transform());
+    EXPECT_EQ(bodyLog->entries[0].ownCollider, foot->GetComponent<engine::Collider>())
+        << "the body's object hears of the collider that touched";
+    EXPECT_EQ(footLog->entries[0].ownCollider, bodyLog->entries[0].ownCollider);
 }
 
 TEST_F(Contacts3DTest, ContactsEndWithExitsWhenAColliderIsDisabledOrDestroyed) {

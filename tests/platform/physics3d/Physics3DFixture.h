@@ -25,6 +25,8 @@ public:
         std::string what;   // "enter", "stay", "exit"
         std::string other;  // name of the other collider's object
         std::vector<engine::ContactPoint> points;
+        engine::Transform* otherTransform = nullptr;
+        engine::Collider* ownCollider = nullptr;  // the receiving side's
     };
     std::vector<Entry> entries;
 
@@ -40,7 +42,7 @@ public:
 
 private:
     void Record(const char* what, const engine::Collision& c) {
-        Entry e{what, c.gameObject()->name(), {}};
+        Entry e{what, c.gameObject()->name(), {}, c.transform(), c.thisCollider()};
         for (int i = 0; i < c.contactCount(); ++i) e.points.push_back(c.GetContact(i));
         entries.push_back(std::move(e));
     }

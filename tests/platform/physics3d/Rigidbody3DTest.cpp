@@ -161,8 +161,16 @@ TEST_F(Rigidbody3DTest, CollidersAddedAtRunTimeJoinTheBodyAndMoveItsCentreOfMass
     auto* cutHull = cut->AddComponent<engine::MeshCollider>();
     cut->AddComponent<Rigidbody>();
     EXPECT_TRUE(cutHull->hasShape());
+    // A hull waiting for its mesh takes shape once it is handed one.
+    GameObject* shard = Object("shard", {0, 1, 5});
+    auto* shardHull = shard->AddComponent<engine::MeshCollider>();
+    shard->AddComponent<Rigidbody>();
+    EXPECT_FALSE(shardHull->hasShape());
+    shardHull->SetSharedMesh(engine::primitives::Box({0.8f, 0.8f, 0.8f}));
+    EXPECT_TRUE(shardHull->hasShape());
     Steps(200);
     EXPECT_NEAR(cut->transform()->position().y, 0.2f, 0.03f) << "it rests on its 0.4 tall hull";
+    EXPECT_NEAR(shard->transform()->position().y, 0.4f, 0.03f) << "and this one on its 0.8 hull";
     EXPECT_NEAR(piece->transform()->position().y, 0.5f, 0.03f);
     EXPECT_GT(fragment->transform()->position().y, -0.05f) << "the hull rests on the floor";
     EXPECT_LT(fragment->transform()->position().y, 0.6f);

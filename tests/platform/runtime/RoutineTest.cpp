@@ -79,7 +79,7 @@ TEST_F(Routines, AWaitObjectCanBeReused) {
     EXPECT_EQ(owner_->trace, (std::vector<std::string>{"tick 0", "tick 1", "tick 2"}));
 }
 
-TEST_F(Routines, EndWithTheirOwnerDeactivatedOrDestroyedAndByHandle) {
+TEST_F(Routines, EndWithTheirOwnerDeactivatedOrDestroyedByHandleOrAllAtOnce) {
     RoutineHandle h = owner_->StartRoutine(owner_->Forever());
     Frames(2);
     EXPECT_EQ(owner_->trace.size(), 3u);
@@ -99,6 +99,18 @@ TEST_F(Routines, EndWithTheirOwnerDeactivatedOrDestroyedAndByHandle) {
     Object::Destroy(other->gameObject());
     Frames(3);  // must not resume into the destroyed owner
     EXPECT_EQ(engine_->Routines().RunningCount(), 0u);
+
+    auto* neighbour = GameObject::Create("neighbour")->AddComponent<Owner>();
+    RoutineHandle kept = neighbour->StartRoutine(neighbour->Forever());
+    Routine replaced = owner_->Steps();
+    replaced = owner_->Forever();  // the first frame is freed unrun
+    owner_->StartRoutine(std::move(replaced));
+    owner_->StartRoutine(owner_->Reuse());
+    owner_->trace.clear();
+    owner_->StopAllRoutines();
+    Frames(20);
+    EXPECT_TRUE(owner_->trace.empty()) << "both of the owner's routines ended";
+    EXPECT_TRUE(kept.IsRunning()) << "another component's routine goes on";
 }
 
 TEST_F(Routines, EndOfFrameResumesInTheSameFrame) {
