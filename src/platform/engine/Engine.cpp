@@ -11,6 +11,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Screen.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileFaults.h"
 #include "platform/storage/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -23,6 +24,7 @@ Engine::Engine(const EngineOptions& options) {
     AddSystem<ScreenState>();
     AddSystem<RandomState>();
     AddSystem<ResourceCache>().root = options.assetsRoot;
+    AddSystem<FileFaults>();
     AddSystem<DataFolderState>();
     AddSystem<SettingsState>();
     AddSystem<AttributionState>();
