@@ -126,19 +126,36 @@ protected:
 }  // namespace
 
 TEST_F(ProgressSurvivesKills, AtRandomMomentsOfAutoplay) {
-    const int kills = EnvNumber("KILL_TEST_KILLS", 50);
-    const unsigned seed =
-        static_cast<unsigned>(EnvNumber("KILL_TEST_SEED", std::random_device{}()));
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kSuiteKills = 20;  // each run takes several times longer
+#else
+    constexpr int kSuiteKills = 50;
+#endif
+    const int kills = EnvNumber("KILL_TEST_KILLS", kSuiteKills);
+    const unsigned seed = static_cast<unsigned>(
+        EnvNumber("KILL_TEST_SEED", static_cast<int>(std::random_device{}())));
     SCOPED_TRACE("KILL_TEST_SEED=" + std::to_string(seed));
     std::mt19937 random(seed);
-    // Start-up takes some tens of milliseconds and a level about a hundred: the kills land
-    // during start-up, play, the result displays and the saves at each level load.
-    std::uniform_int_distribution<int> delayUs(0, 400000);
     const fs::path runLog = logs_ / "run.txt", startLog = logs_ / "start.txt";
     const std::vector<std::string> data = {"--data-dir", data_.path().string()};
+    const std::vector<std::string> freshStart = {"--headless", "--frames", "2", "--data-dir",
+                                                 data_.path().string()};
 
-    int floor = -1, temporaryFilesLeft = 0, levelsReported = 0;
+    // The first start shows how long starting takes on this machine and build; the kills then
+    // land in start-up, in play (a level takes about a tenth of a second in the optimised
+    // build), in the result displays and in the saves at each level load.
     auto started = std::chrono::steady_clock::now();
+    pid_t first = StartGame(freshStart, startLog);
+    ASSERT_GT(first, 0) << "cannot start " << GAME_BINARY;
+    ASSERT_EQ(Wait(first, std::chrono::seconds(60)), 0) << testing_support::ReadText(startLog);
+    auto startUp = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    // Slower builds play slower too: the window grows with the start-up.
+    std::uniform_int_distribution<long> delayUs(
+        0, startUp.count() + std::max<long>(500000, 2 * startUp.count()));
+
+    int floor = SavedIndex(data_.path()), temporaryFilesLeft = 0, levelsReported = 0;
+    ASSERT_EQ(floor, 0);
     for (int k = 0; k < kills; ++k) {
         SCOPED_TRACE("kill " + std::to_string(k + 1));
         std::vector<std::string> play = {"--headless", "--autoplay", "--levels",
@@ -159,8 +176,7 @@ TEST_F(ProgressSurvivesKills, AtRandomMomentsOfAutoplay) {
         floor = std::max({floor, seen, reported});
 
         // A fresh start: it loads the progress, saves it at the level load and exits.
-        pid_t check = StartGame(
-            {"--headless", "--frames", "2", "--data-dir", data_.path().string()}, startLog);
+        pid_t check = StartGame(freshStart, startLog);
         ASSERT_GT(check, 0);
         std::string startOutput;
         int status = Wait(check, std::chrono::seconds(60));
@@ -177,8 +193,8 @@ TEST_F(ProgressSurvivesKills, AtRandomMomentsOfAutoplay) {
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf(
-        "kill test: %d kills in %.1f s, seed %u; progress reached level index %d; %d level lines "
-        "reported; %d temporary files of interrupted saves found after kills, all removed at "
-        "the next start; 0 saves lost, 0 unreadable\n",
-        kills, seconds, seed, floor, levelsReported, temporaryFilesLeft);
+        "kill test: %d kills in %.1f s (start-up %.2f s), seed %u; progress reached level index "
+        "%d; %d levels completed between kills; %d temporary files of interrupted saves found "
+        "after kills, all removed at the next start; 0 saves lost, 0 unreadable\n",
+        kills, seconds, startUp.count() / 1e6, seed, floor, levelsReported, temporaryFilesLeft);
 }
