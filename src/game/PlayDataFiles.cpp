@@ -39,11 +39,11 @@ void KeepAside(const std::filesystem::path& file, const std::string& reason) {
     }
 }
 
-// The file's bytes and what they hold; a file that cannot be read holds nothing readable.
-PlayData::Decoded ReadSave(const std::filesystem::path& file, std::string& bytes, bool& missing) {
+// The file's bytes and what they hold: a missing file holds no record, and one that cannot be
+// read counts as unreadable.
+PlayData::Decoded ReadSave(const std::filesystem::path& file, std::string& bytes) {
     engine::FileStatus read = engine::ReadWholeFile(file, bytes);
-    missing = read.code == engine::FileStatus::Code::NotFound;
-    if (missing) return {};
+    if (read.code == engine::FileStatus::Code::NotFound) return {};
     if (!read) return {Outcome::Unreadable, {}, read.message};
     return PlayData::Decode(bytes);
 }
@@ -61,8 +61,7 @@ std::filesystem::path PlayData::PreviousFilePath() {
 PlayData PlayData::Load(int32_t initialDataVersion) {
     for (const std::filesystem::path& file : {FilePath(), PreviousFilePath()}) {
         std::string bytes;
-        bool missing = false;
-        Decoded found = ReadSave(file, bytes, missing);
+        Decoded found = ReadSave(file, bytes);
         if (found.outcome == Outcome::Record) {
             if (file != FilePath())
                 engine::Log::Warning("PlayData: loaded the previous save {} (level index {})",
@@ -81,9 +80,8 @@ void PlayData::Save() const {
     // The save about to be replaced becomes the previous one when it is a good one; one that
     // cannot be read goes aside instead.
     std::string bytes;
-    bool missing = false;
     std::string notKept;
-    Decoded current = ReadSave(file, bytes, missing);
+    Decoded current = ReadSave(file, bytes);
     if (current.outcome == Outcome::Record) {
         engine::FileStatus kept = engine::WriteFileAtomically(PreviousFilePath(), bytes);
         if (!kept) notKept = kept.message;
