@@ -109,7 +109,9 @@ std::optional<CpiTestKit::SaveData> CpiTestKit::loadSaveData() {
     engine::Log::Info(std::string_view(stored));
     std::string error;
     std::optional<SaveData> data = SaveData::FromJson(stored, error);
-    if (!data) engine::Log::Exception("CpiTestKit record not readable: {}", error);
+    if (!data)
+        engine::Log::Exception("CpiTestKit: the record under \"{}\" in {} is not readable: {}",
+                               kSaveDataKey, engine::Settings::Store().FilePath().string(), error);
     return data;
 }
 

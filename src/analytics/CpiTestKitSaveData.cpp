@@ -8,6 +8,28 @@
 
 namespace Brisquel::HyperCasual {
 
+namespace {
+
+using Json = nlohmann::json;
+
+// A value as a message may show it: primitives as written, containers by their kind only.
+std::string Describe(const Json& value) {
+    if (value.is_string()) return "a string";
+    if (value.is_object()) return "an object";
+    if (value.is_array()) return "an array";
+    return value.dump();
+}
+
+bool FitsInt32(const Json& value) {
+    using Limits = std::numeric_limits<std::int32_t>;
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>() <= Limits::max();
+    if (!value.is_number_integer()) return false;
+    std::int64_t v = value.get<std::int64_t>();
+    return v >= Limits::min() && v <= Limits::max();
+}
+
+}  // namespace
+
 std::string CpiTestKitSaveData::ToJson() const {
     // "{}" prints the shortest text that reads back as the same double.
     double time = std::isfinite(totalPlayTime) ? totalPlayTime : 0.0;
@@ -16,32 +38,33 @@ std::string CpiTestKitSaveData::ToJson() const {
 
 std::optional<CpiTestKitSaveData> CpiTestKitSaveData::FromJson(std::string_view text,
                                                                std::string& error) {
-    nlohmann::json json;
+    Json json;
     try {
-        json = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = e.what();
+        json = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = fmt::format("the record is not JSON (at byte {})", e.byte);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        // A number beyond a double's range, among others, is refused here rather than above.
+        error = fmt::format("the record is not JSON ({})", e.what());
         return std::nullopt;
     }
     if (!json.is_object()) {
-        error = "the record is not a JSON object";
+        error = fmt::format("the record is {}, not a JSON object", Describe(json));
         return std::nullopt;
     }
     CpiTestKitSaveData data;
     if (auto it = json.find("totalPlayTime"); it != json.end()) {
         if (!it->is_number()) {
-            error = "totalPlayTime is not a number";
+            error = fmt::format("member \"totalPlayTime\" is {}, not a number", Describe(*it));
             return std::nullopt;
         }
         data.totalPlayTime = it->get<double>();
     }
     if (auto it = json.find("levelIndex"); it != json.end()) {
-        using Limits = std::numeric_limits<std::int32_t>;
-        bool whole = it->is_number_integer() || it->is_number_unsigned();
-        if (!whole || (it->is_number_unsigned() && it->get<std::uint64_t>() > Limits::max()) ||
-            (it->is_number_integer() && (it->get<std::int64_t>() < Limits::min() ||
-                                         it->get<std::int64_t>() > Limits::max()))) {
-            error = "levelIndex is not a 32-bit whole number";
+        if (!FitsInt32(*it)) {
+            error = fmt::format("member \"levelIndex\" is {}, not a 32-bit whole number",
+                                Describe(*it));
             return std::nullopt;
         }
         data.levelIndex = static_cast<std::int32_t>(it->get<std::int64_t>());

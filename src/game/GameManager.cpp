@@ -1,5 +1,7 @@
 #include "game/GameManager.h"
 
+#include <limits>
+
 #include "analytics/CpiTestKit.h"
 #include "camera/CameraManager.h"
 #include "game/EffectManager.h"
@@ -79,7 +81,7 @@ engine::Routine GameManager::StartGame() {
                 int count = currentLevelTable ? currentLevelTable->Count() : 0;
                 bool justLooped = playData_.levelIndex == count - 1;
                 if (auto* kit = Main::CpiTestKit()) kit->OnLevelEnd(justLooped);
-                playData_.levelIndex += 1;
+                AdvanceLevelIndex();
             }
             break;  // a retry while playing goes straight to the reset
         }
@@ -108,9 +110,14 @@ Level* GameManager::InstantiateFromTable() {
             return engine::Instantiate(*tpl, levelContainer.get());
         engine::Log::Warning("GameManager: level index {} cannot be played; trying the next one",
                              playData_.levelIndex);
-        playData_.levelIndex += 1;
+        AdvanceLevelIndex();
     }
     return nullptr;
+}
+
+void GameManager::AdvanceLevelIndex() {
+    // The largest index is played again rather than wrapping to a negative one.
+    if (playData_.levelIndex < std::numeric_limits<int32_t>::max()) playData_.levelIndex += 1;
 }
 
 Level* GameManager::InstantiateFromScene() {

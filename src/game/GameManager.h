@@ -61,6 +61,8 @@ private:
     engine::Routine ShowLevelComplete();
     void LoadLevel();
     Level* InstantiateFromTable();
+    /// The next level's index, held at the largest one.
+    void AdvanceLevelIndex();
     Level* InstantiateFromScene();
     Level* FindLevelInContainer() const;
 

@@ -4,6 +4,7 @@
 #include "gimmicks/GimmickManager.h"
 #include "humans/RagdollDynamicCollider2D.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -37,6 +38,10 @@ bool Level::TryFailed() {
 
 void Level::Start() {
     fetchManagers();
+    if (!gimmickManager)
+        engine::Log::Error(
+            "Level \"{}\" has no GimmickManager: a content error; the level cannot be completed",
+            name());
     if (GimmickManager* g = gimmickManager.get()) g->ManualStart();
     if (BallManager* b = ballManager.get()) b->ManualStart();
 }
@@ -54,8 +59,8 @@ void Level::FixedUpdate() {
 
 void Level::CompletionTest() {
     GimmickManager* g = gimmickManager.get();
-    // Without a gimmick manager there is no restraint left to hold the character.
-    if (g && !g->IsAllRagdollRestraintDestroyed()) return;
+    // A level without its gimmick manager is broken content, never a win.
+    if (!g || !g->IsAllRagdollRestraintDestroyed()) return;
     currentState_ = State::Completed;
     ReleaseRagdollOutline();
 }

@@ -4,16 +4,17 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Log.h"
-#include "platform/runtime/Random.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Files.h"
 #include "platform/storage/Settings.h"
 
 namespace NewGame {
 
 namespace {
+
+using Json = nlohmann::json;
+using Outcome = PlayData::Decoded::Outcome;
 
 bool IsValidKey(const std::string& text) {
     if (text.size() != 16) return false;
@@ -22,20 +23,69 @@ bool IsValidKey(const std::string& text) {
     return true;
 }
 
+std::vector<uint8_t> Bytes(std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
 std::vector<uint8_t> SaltBytes(int32_t salt) {
     auto u = static_cast<uint32_t>(salt);
     return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
             static_cast<uint8_t>(u >> 24)};
 }
 
-// Reads the two fields from the JSON text; keys that are not fields are ignored.
-bool ReadRecord(const std::string& text, PlayData& record) {
-    auto json = nlohmann::json::parse(text);  // throws on malformed text
-    if (!json.is_object()) throw std::runtime_error("the progress text is not a JSON object");
-    if (auto it = json.find("dataVersion"); it != json.end())
-        record.dataVersion = it->get<int32_t>();
-    if (auto it = json.find("levelIndex"); it != json.end()) record.levelIndex = it->get<int32_t>();
-    return true;
+// A value as a message may show it: primitives as written, containers by their kind only.
+std::string Describe(const Json& value) {
+    if (value.is_string()) return "a string";
+    if (value.is_object()) return "an object";
+    if (value.is_array()) return "an array";
+    return value.dump();
+}
+
+// Reads `field` as a 32-bit whole number; a missing field keeps `out` as it is.
+bool ReadInt32(const Json& object, const char* field, int32_t& out, std::string& error) {
+    auto it = object.find(field);
+    if (it == object.end()) return true;
+    using Limits = std::numeric_limits<int32_t>;
+    if (it->is_number_unsigned() && it->get<uint64_t>() <= uint64_t{Limits::max()}) {
+        out = static_cast<int32_t>(it->get<uint64_t>());
+        return true;
+    }
+    if (it->is_number_integer() && !it->is_number_unsigned()) {
+        int64_t value = it->get<int64_t>();
+        if (value >= Limits::min() && value <= Limits::max()) {
+            out = static_cast<int32_t>(value);
+            return true;
+        }
+    }
+    error = fmt::format("field \"{}\" is {}, not a 32-bit whole number", field, Describe(*it));
+    return false;
+}
+
+// The record in a text that holds JSON; `error` says why not otherwise.
+bool ReadRecord(const std::string& text, PlayData& record, std::string& error, bool& wasJson) {
+    Json json;
+    try {
+        json = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        error = fmt::format("the text is not JSON (at byte {})", e.byte);
+        return false;
+    } catch (const std::exception& e) {
+        error = fmt::format("the text is not JSON ({})", e.what());
+        return false;
+    }
+    wasJson = true;
+    if (!json.is_object()) {
+        error = fmt::format("the text is {}, not a JSON object", Describe(json));
+        return false;
+    }
+    return ReadInt32(json, "dataVersion", record.dataVersion, error) &&
+           ReadInt32(json, "levelIndex", record.levelIndex, error);
+}
+
+// The key the setting names, when it is one; otherwise none.
+std::string ConfiguredKey() {
+    std::string text = engine::Settings::GetString(PlayData::kKeySetting, PlayData::kDefaultKey);
+    return IsValidKey(text) ? text : std::string();
 }
 
 }  // namespace
@@ -43,18 +93,14 @@ bool ReadRecord(const std::string& text, PlayData& record) {
 std::vector<uint8_t> PlayData::Key() {
     // The key can be replaced by a setting (16 printable ASCII characters); the built-in text
     // is the default, so files written before stay readable.
-    std::string text = engine::Settings::GetString(kKeySetting, kDefaultKey);
-    if (!IsValidKey(text)) {
+    std::string text = ConfiguredKey();
+    if (text.empty()) {
         engine::Log::Warning(
             "setting \"{}\" must be 16 printable ASCII characters; using the built-in key",
             kKeySetting);
         text = kDefaultKey;
     }
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::filesystem::path PlayData::FilePath() {
-    return engine::DataFolder::Path().string() + "/ngplaydata";
+    return Bytes(text);
 }
 
 std::vector<uint8_t> PlayData::XOR(const std::vector<uint8_t>& data,
@@ -72,55 +118,44 @@ std::string PlayData::ToJson() const {
 std::vector<uint8_t> PlayData::Encode(int32_t salt) const {
     std::vector<uint8_t> s = SaltBytes(salt);
     std::vector<uint8_t> mixed = XOR(Key(), s);
-    std::string text = ToJson();
-    std::vector<uint8_t> scrambled = XOR(std::vector<uint8_t>(text.begin(), text.end()), mixed);
+    std::vector<uint8_t> scrambled = XOR(Bytes(ToJson()), mixed);
     std::vector<uint8_t> file(4 + scrambled.size());
     std::copy(s.begin(), s.end(), file.begin());
     std::copy(scrambled.begin(), scrambled.end(), file.begin() + 4);
     return file;
 }
 
-PlayData PlayData::Load(int32_t initialDataVersion) {
-    PlayData fresh;
-    fresh.dataVersion = initialDataVersion;
-    const auto& path = FilePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return fresh;
-    try {
-        std::string bytes;
-        engine::FileStatus status = engine::ReadWholeFile(path, bytes);
-        if (!status) throw std::runtime_error(status.message);
-        if (bytes.size() < 4)
-            throw std::runtime_error(fmt::format("{} is {} bytes long, shorter than its salt",
-                                                 path.string(), bytes.size()));
-        std::vector<uint8_t> salt(bytes.begin(), bytes.begin() + 4);
-        std::vector<uint8_t> scrambled(bytes.begin() + 4, bytes.end());
-        std::vector<uint8_t> textBytes = XOR(scrambled, XOR(Key(), salt));
-        std::string text(textBytes.begin(), textBytes.end());
-        if (text.empty()) return fresh;  // an empty text holds no record
-        PlayData record;
-        ReadRecord(text, record);
-        return record;
-    } catch (const std::exception& e) {
-        engine::Log::Exception("PlayData: {} ({})", e.what(), path.string());
+PlayData::Decoded PlayData::Decode(std::string_view file) {
+    Decoded result;
+    if (file.size() < 4) {
+        result.outcome = Outcome::Unreadable;
+        result.error = fmt::format("it is {} bytes long, shorter than its salt", file.size());
+        return result;
     }
-    return fresh;
-}
-
-void PlayData::Save() const {
-    int32_t salt = engine::Random::Range(INT32_MIN, INT32_MAX);
-    std::vector<uint8_t> file = Encode(salt);
-    // Written atomically: a crash while saving leaves the previous progress intact.
-    engine::FileStatus status = engine::WriteFileAtomically(
-        FilePath(), std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
-    if (!status) engine::Log::Exception("PlayData: {}", status.message);
-}
-
-void PlayData::Delete() {
-    std::error_code ec;
-    std::filesystem::remove(FilePath(), ec);
-    if (ec)
-        engine::Log::Exception("PlayData: cannot delete {}: {}", FilePath().string(), ec.message());
+    if (file.size() == 4) return result;  // an empty text holds no record
+    std::vector<uint8_t> salt = Bytes(file.substr(0, 4));
+    std::vector<uint8_t> scrambled = Bytes(file.substr(4));
+    // A save written before the key setting was set or changed still reads with the other key.
+    std::vector<std::string> keys = {ConfiguredKey(), kDefaultKey};
+    if (keys[0].empty() || keys[0] == keys[1]) keys.erase(keys.begin());
+    std::string firstError;
+    for (const std::string& key : keys) {
+        std::vector<uint8_t> text = XOR(scrambled, XOR(Bytes(key), salt));
+        PlayData record;
+        std::string error;
+        bool wasJson = false;
+        if (ReadRecord(std::string(text.begin(), text.end()), record, error, wasJson)) {
+            result.outcome = Outcome::Record;
+            result.record = record;
+            return result;
+        }
+        // The key that unscrambled JSON is the right one: its error is the telling one.
+        if (wasJson || firstError.empty()) firstError = error;
+        if (wasJson) break;
+    }
+    result.outcome = Outcome::Unreadable;
+    result.error = firstError;
+    return result;
 }
 
 }  // namespace NewGame

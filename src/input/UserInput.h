@@ -22,7 +22,9 @@ public:
         virtual void OnDrag(math::Vec3 position) = 0;
     };
 
-    void Initialize(IReceiver* newReceiver) { receiver = newReceiver; }
+    /// Hands events on to `newReceiver`, which must be a component (it is held weakly); any
+    /// other receiver is refused with an error and the events are dropped.
+    void Initialize(IReceiver* newReceiver);
 
     void OnPointerDown(engine::PointerEventData& eventData) override;
     void OnPointerUp(engine::PointerEventData& eventData) override;

@@ -33,16 +33,28 @@ TEST(CpiTestKitSaveData, MissingMembersKeepTheirDefaults) {
     EXPECT_EQ(data->totalPlayTime, 0);
 }
 
-TEST(CpiTestKitSaveData, TextThatIsNotSuchARecordIsRefusedWithAReason) {
-    const char* bad[] = {"{not json",
-                         "[]",
-                         "null",
-                         R"({"totalPlayTime":"long"})",
-                         R"({"levelIndex":1.5})",
-                         R"({"levelIndex":3000000000})"};
-    for (const char* text : bad) {
+TEST(CpiTestKitSaveData, TextThatIsNotSuchARecordIsRefusedWithAReasonNamingTheMember) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{not json", "not JSON (at byte"},
+        {"[]", "an array, not a JSON object"},
+        {"null", "null, not a JSON object"},
+        // Beyond a double's range: refused by the parser itself, never thrown out of here.
+        {R"({"totalPlayTime":1e400,"levelIndex":1})", "1e400"},
+        {R"({"totalPlayTime":-1e400})", "-1e400"},
+        {R"({"totalPlayTime":"long"})", R"(member "totalPlayTime" is a string, not a number)"},
+        {R"({"totalPlayTime":[1]})", R"(member "totalPlayTime" is an array)"},
+        {R"({"levelIndex":1.5})", R"(member "levelIndex" is 1.5, not a 32-bit whole number)"},
+        {R"({"levelIndex":3000000000})", R"(member "levelIndex" is 3000000000)"},
+        {R"({"levelIndex":-2147483649})", R"(member "levelIndex" is -2147483649)"},
+        {R"({"levelIndex":true})", R"(member "levelIndex" is true)"},
+    };
+    for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(CpiTestKitSaveData::FromJson(text, error)) << text;
-        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_FALSE(CpiTestKitSaveData::FromJson(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
     }
 }

@@ -148,15 +148,33 @@ TEST_F(CpiTestKitTest, PlayTimeGrowsByAtMostTheMaximumFrameDeltaAndIsSavedOnPaus
     EXPECT_EQ(StoredRecord(), kit->saveData()->ToJson());
 }
 
-TEST_F(CpiTestKitTest, AStoredRecordThatIsNotJsonIsLoggedAndReplacedAsOnAFirstStart) {
-    engine::Settings::SetString(CpiTestKit::kSaveDataKey, "{\"totalPlayTime\":12,");
-    engine::Settings::Save();
-    CpiTestKit* kit = MakeKit();
-    Frames(1, 0.f);
-    EXPECT_EQ(log_.Count(engine::LogLevel::Exception), 1) << log_.Dump();
-    EXPECT_EQ(DescribeQueue(kit->analytics()->eventQueue()),
-              (Names{"bq_first_open", "bq_session_start"}));
-    EXPECT_EQ(StoredRecord(), R"({"totalPlayTime":0,"levelIndex":0})");
+TEST_F(CpiTestKitTest, AStoredRecordThatCannotBeReadIsLoggedAndReplacedAsOnAFirstStart) {
+    struct Case {
+        const char* settingsFile;  // as found on disk
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"Brisquel.HyperCasual.CpiTestKit.SaveData": "{\"totalPlayTime\":12,"})", "not JSON"},
+        {R"({"Brisquel.HyperCasual.CpiTestKit.SaveData": "{\"totalPlayTime\":1e400,\"levelIndex\":1}"})",
+         "1e400"},
+        {R"({"Brisquel.HyperCasual.CpiTestKit.SaveData": "{\"levelIndex\":1.5}"})",
+         R"(member "levelIndex")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settingsFile);
+        Relaunch();  // the settings are read from disk at their first use after this
+        testing_support::WriteText(data / "settings.json", c.settingsFile);
+        log_.Clear();
+        CpiTestKit* kit = MakeKit();
+        Frames(1, 0.f);
+        ASSERT_EQ(log_.Count(engine::LogLevel::Exception), 1) << log_.Dump();
+        EXPECT_EQ(log_.Count(engine::LogLevel::Exception, CpiTestKit::kSaveDataKey), 1);
+        EXPECT_EQ(log_.Count(engine::LogLevel::Exception, (data / "settings.json").string()), 1);
+        EXPECT_EQ(log_.Count(engine::LogLevel::Exception, c.reason), 1) << log_.Dump();
+        EXPECT_EQ(DescribeQueue(kit->analytics()->eventQueue()),
+                  (Names{"bq_first_open", "bq_session_start"}));
+        EXPECT_EQ(StoredRecord(), R"({"totalPlayTime":0,"levelIndex":0})");
+    }
 }
 
 TEST_F(CpiTestKitTest, AfterTheReleaseTheKitOnlyCountsAndSaves) {

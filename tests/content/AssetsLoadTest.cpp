@@ -11,6 +11,7 @@
 #include "BuildPaths.h"
 #include "analytics/AdKeySettings.h"
 #include "game/GameSettings.h"
+#include "game/Level.h"
 #include "game/LevelTable.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -123,8 +124,16 @@ protected:
         auto table = Resources::Load<NewGame::LevelTable>(path);
         ASSERT_NE(table, nullptr);
         EXPECT_GE(table->Count(), 1);
-        for (int i = 0; i < table->Count(); ++i)
-            EXPECT_NE(table->LoadTemplate(i), nullptr) << "entry " << i;
+        for (int i = 0; i < table->Count(); ++i) {
+            const NewGame::Level* tpl = table->LoadTemplate(i);
+            ASSERT_NE(tpl, nullptr) << "entry " << i;
+            // Without its gimmick manager a level can never be completed.
+            NewGame::Level* level = Instantiate(*tpl);
+            level->Initialize();
+            EXPECT_NE(level->gimmickManagerRef(), nullptr)
+                << "entry " << i << " (" << table->levelMetaDataList[i].loadPath
+                << ") has no GimmickManager";
+        }
     }
 
     testing_support::TempFolder data_;

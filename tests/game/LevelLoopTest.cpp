@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include <fstream>
 #include "BuildPaths.h"
@@ -145,15 +146,27 @@ TEST_F(LevelLoop, RetryReloadsTheSameLevelAndSavesAgainWithoutALevelEnd) {
     Relaunch();
     StartGame(3);
     Level* first = level();
-    auto before = std::filesystem::last_write_time(data_ / "ngplaydata");
+    // Every save draws a fresh salt, so a file written again differs from the one before.
+    const std::string before = testing_support::ReadText(data_ / "ngplaydata");
     manager_->OnRetryButton();
     FramesUntilNewLevel(first, 5);
     ASSERT_NE(level(), first);
     EXPECT_EQ(level()->gameObject()->name(), "Held");
     EXPECT_EQ(SavedIndex(), 3);
-    EXPECT_GE(std::filesystem::last_write_time(data_ / "ngplaydata"), before);
+    EXPECT_NE(testing_support::ReadText(data_ / "ngplaydata"), before) << "saved at the retry";
     EXPECT_EQ(Events(EventType::LevelEnd), 0);
     EXPECT_EQ(Events(EventType::LevelStart), 2);
+}
+
+TEST_F(LevelLoop, CompletingAtTheLargestIndexPlaysItAgainRatherThanOverflowing) {
+    constexpr int kLargest = std::numeric_limits<int32_t>::max();
+    StartGame(kLargest);  // entry 1, "Free": it completes by itself
+    EXPECT_EQ(level()->gameObject()->name(), "Free");
+    FramesUntilNewLevel(level());
+    ASSERT_NE(level(), nullptr);
+    EXPECT_EQ(level()->gameObject()->name(), "Free");
+    EXPECT_EQ(SavedIndex(), kLargest);
+    EXPECT_EQ(Events(EventType::LevelEnd), 1);
 }
 
 TEST_F(LevelLoop, AFailedLevelShowsTheFailureThenReloadsTheSameIndex) {

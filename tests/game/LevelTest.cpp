@@ -116,6 +116,14 @@ TEST_F(Levels, ALevelWithoutRestraintsCompletesInItsFirstUpdateAndFetchKeepsSetR
     EXPECT_EQ(level->CurrentState(), Level::State::Completed);
 }
 
+TEST_F(Levels, ALevelWithoutAGimmickManagerIsAContentErrorNeverAWin) {
+    Level* level = GameObject::Create("Broken")->AddComponent<Level>();
+    Frames(3);
+    EXPECT_EQ(level->CurrentState(), Level::State::Playing);
+    EXPECT_EQ(log_.Count(LogLevel::Error, "Level \"Broken\" has no GimmickManager"), 1)
+        << log_.Dump();
+}
+
 TEST_F(Levels, ACompletedLevelLetsBallsThroughTheCharactersOutline) {
     GameObject* root = GameObject::Create("Level");
     GameObject* outline = GameObject::Create("Outline", root->transform());
@@ -128,6 +136,7 @@ TEST_F(Levels, ACompletedLevelLetsBallsThroughTheCharactersOutline) {
     ball->transform()->SetPosition({0, 3, 0});
     ball->AddComponent<Rigidbody2D>();
     ball->AddComponent<CircleCollider2D>()->SetRadius(0.25f);
+    GameObject::Create("Gimmicks", root->transform())->AddComponent<GimmickManager>();
     root->AddComponent<Level>();  // no restraints: completed in its first update
     Frames(100, 0.02f);
     EXPECT_EQ(root->GetComponent<Level>()->CurrentState(), Level::State::Completed);

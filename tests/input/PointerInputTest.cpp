@@ -75,3 +75,20 @@ TEST_F(PointerInput, UserInputRelaysScreenPointsOrDropsThemWithoutAReceiver) {
     EXPECT_EQ(receiver->drags, (std::vector<Vec3>{{30, 40, 0}}));
     EXPECT_EQ(receiver->ups.size(), 1u);
 }
+
+TEST_F(PointerInput, AReceiverThatIsNotAComponentIsRefusedWithAnError) {
+    struct PlainReceiver : NewGame::UserInput::IReceiver {
+        int calls = 0;
+        void OnPointerDown(Vec3) override { ++calls; }
+        void OnPointerUp(Vec3) override { ++calls; }
+        void OnDrag(Vec3) override { ++calls; }
+    } plain;
+    auto* input = GameObject::Create("relay")->AddComponent<NewGame::UserInput>();
+    input->Initialize(&plain);
+    EXPECT_EQ(log_.Count(LogLevel::Error, "UserInput on \"relay\""), 1) << log_.Dump();
+    PointerEventData e;
+    input->OnPointerDown(e);
+    input->OnDrag(e);
+    input->OnPointerUp(e);
+    EXPECT_EQ(plain.calls, 0);
+}

@@ -13,6 +13,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Screen.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileFaults.h"
 #include "platform/storage/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -26,6 +27,7 @@ Engine::Engine(const EngineOptions& options) {
     AddSystem<RandomState>();
     AddSystem<ResourceCache>().root =
         options.assetsRoot.empty() ? std::filesystem::path(GAME_SOURCE_ASSETS) : options.assetsRoot;
+    AddSystem<FileFaults>();
     AddSystem<DataFolderState>();
     AddSystem<SettingsState>();
     AddSystem<AttributionState>();

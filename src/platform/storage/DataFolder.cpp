@@ -9,6 +9,7 @@
 
 #include "platform/core/EngineCore.h"
 #include "platform/core/Log.h"
+#include "platform/storage/Files.h"
 
 namespace engine {
 
@@ -71,6 +72,9 @@ const std::filesystem::path& DataFolder::Path() {
         if (error || !std::filesystem::is_directory(state.resolved)) {
             Log::Error("Cannot create the data folder {}: {}", state.resolved.string(),
                        error ? error.message() : "a file of that name is in the way");
+        } else if (int removed = RemoveStaleTemporaryFiles(state.resolved); removed > 0) {
+            Log::Info("Removed {} temporary files of interrupted saves from {}", removed,
+                      state.resolved.string());
         }
     }
     return state.resolved;

@@ -14,8 +14,9 @@ class DataFolder {
 public:
     /// Uses `folder` from now on instead of the user's data directory; an empty path clears it.
     static void SetOverride(const std::filesystem::path& folder);
-    /// The folder, created (with its parents) on first use. Failure to create it is logged
-    /// once; writes into it then report their own errors.
+    /// The folder, created (with its parents) on first use, when the temporary files of saves
+    /// that a killed run left in it are also removed. Failure to create it is logged once;
+    /// writes into it then report their own errors.
     static const std::filesystem::path& Path();
     /// Changes each time the folder is overridden, so holders of files inside it can reopen.
     static unsigned Generation();

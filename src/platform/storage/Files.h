@@ -28,4 +28,11 @@ FileStatus WriteFileAtomically(const std::filesystem::path& path, std::string_vi
 /// Appends `text` to the file (created if missing) in a single write, for line records.
 FileStatus AppendToFile(const std::filesystem::path& path, std::string_view text);
 
+/// Gives a file a new name (replacing a file of that name), as one step of the file system.
+FileStatus RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+/// Removes the temporary files that WriteFileAtomically left in `folder` when its process was
+/// killed mid-write: those of processes that no longer run. Returns how many went.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
 }  // namespace engine

@@ -60,3 +60,16 @@ TEST_F(DataFolderTest, AFileInTheWayIsLoggedNotThrown) {
     engine::Log::SetConsoleEnabled(true);
     EXPECT_EQ(log.Count(engine::LogLevel::Error, (temp / "occupied").string()), 1) << log.Dump();
 }
+
+TEST_F(DataFolderTest, TemporaryFilesOfAKilledRunAreRemovedAtFirstUse) {
+    // A process number no process has: above the largest the kernel hands out.
+    testing_support::WriteText(temp / "ngplaydata.tmp-2147483646-0", "half a save");
+    testing_support::WriteText(temp / "ngplaydata", "the save");
+    engine::Log::SetConsoleEnabled(false);
+    engine::LogCapture log;
+    DataFolder::SetOverride(temp.path());
+    DataFolder::Path();
+    engine::Log::SetConsoleEnabled(true);
+    EXPECT_EQ(temp.Entries(), std::vector<std::string>{"ngplaydata"});
+    EXPECT_EQ(log.Count(engine::LogLevel::Info, temp.path().string()), 1) << log.Dump();
+}

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileFaults.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/SettingsStore.h"
+#include "support/FileFaultMatrix.h"
 #include "support/TempFolder.h"
 
 using engine::DataFolder;
@@ -144,6 +148,33 @@ TEST_F(SettingsStoreTest, FailedSaveIsReportedAndStaysPending) {
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(store.HasUnsavedChanges());
     EXPECT_EQ(log.Count(LogLevel::Error, file().string()), 1) << log.Dump();
+}
+
+TEST_F(SettingsStoreTest, AFaultAtAnyStepOfASaveIsOneLineNamingTheFileAndTheOldValuesStay) {
+    std::unique_ptr<SettingsStore> store;
+    bool saved = true;
+    testing_support::ForEveryFileFault(
+        [&] {
+            SettingsStore before(file());
+            before.SetString("level", "old");
+            ASSERT_TRUE(before.Save());
+            store = std::make_unique<SettingsStore>(file());
+            store->SetString("level", "new");
+            log.Clear();
+        },
+        [&] { saved = store->Save(); },
+        [&](const testing_support::FileFaultCase& c) {
+            EXPECT_FALSE(saved);
+            EXPECT_TRUE(store->HasUnsavedChanges()) << "kept for the next save";
+            ASSERT_EQ(log.entries.size(), 1u) << log.Dump();
+            EXPECT_EQ(log.Count(LogLevel::Error, file().string()), 1) << log.Dump();
+            // Only the folder's flush comes after the new file is in place.
+            const char* onDisk = c.operation == engine::FileOperation::SyncFolder ? "new" : "old";
+            EXPECT_EQ(SettingsStore(file()).GetString("level"), onDisk);
+            EXPECT_EQ(temp.Entries(), std::vector<std::string>{"settings.json"});
+            EXPECT_TRUE(store->Save()) << "the next save tries again";
+            EXPECT_EQ(SettingsStore(file()).GetString("level"), "new");
+        });
 }
 
 TEST_F(SettingsStoreTest, GameSettingsLiveInTheDataFolderAndFollowItsChanges) {
