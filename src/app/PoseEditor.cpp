@@ -92,7 +92,7 @@ void AddStandInHead(const engine::GameObject& face) {
     head->transform()->SetLocalScale(face.transform()->lossyScale());
     head->AddComponent<engine::MeshFilter>()->SetSharedMesh(engine::primitives::Sphere());
     auto skin = std::make_shared<engine::Material>("PoseEditorHead");
-    skin->SetColor(engine::ColorRGBA::Bytes(255, 210, 180));
+    skin->SetColor(math::ColorRGBA::Bytes(255, 210, 180));
     head->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(skin);
 }
 

@@ -22,11 +22,11 @@ void BallBase::Reflect(engine::Reflector<BallBase>& r) {
 void BallBase::ManualStart() {
     rigidbody2D = GetComponent<engine::Rigidbody2D>();
     initialPosition = transform()->position();
-    transform()->SetRotation(engine::Quat::Euler(engine::Random::Spin()));
+    transform()->SetRotation(math::Quat::Euler(engine::Random::Spin()));
 }
 
 void BallBase::ManualUpdate() {
-    if (engine::Vec3::Distance(transform()->position(), initialPosition) > positionResetThreshold)
+    if (math::Vec3::Distance(transform()->position(), initialPosition) > positionResetThreshold)
         ResetPosition();
     if (!IsAllowDuplicate) {
         allowDuplicateTimer += engine::Time::deltaTime();
@@ -46,7 +46,7 @@ void BallBase::ResetPosition() {
     engine::Log::Info("ResetPosition called for {}", gameObject()->name());
 }
 
-void BallBase::AddForce(engine::Vec3 force, engine::ForceMode2D mode) {
+void BallBase::AddForce(math::Vec3 force, engine::ForceMode2D mode) {
     engine::Rigidbody2D* body = rigidbody2D.get();
     if (!body) return;
     body->SetIsKinematic(false);

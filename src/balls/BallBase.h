@@ -10,7 +10,7 @@
 /// a contact. It returns to its start when it strays too far and has a duplication cooldown.
 class BallBase : public engine::Component {
 public:
-    engine::Vec3 beLookedAtOffset;
+    math::Vec3 beLookedAtOffset;
     float positionResetThreshold = 10;
     float allowDuplicateInterval = 1;
     float allowDuplicateTimer = 0;
@@ -21,10 +21,10 @@ public:
     virtual void ManualUpdate();
     virtual void ManualFixedUpdate() {}
     /// Pushes the ball in the x/y plane; releases a ball the cannon holds still.
-    virtual void AddForce(engine::Vec3 force, engine::ForceMode2D mode);
+    virtual void AddForce(math::Vec3 force, engine::ForceMode2D mode);
 
     engine::Rigidbody2D* RB2D() const { return rigidbody2D.get(); }
-    engine::Vec3 InitialPosition() const { return initialPosition; }
+    math::Vec3 InitialPosition() const { return initialPosition; }
     /// Back to the start position, at rest; rotation and the other states stay.
     void ResetPosition();
     void DisallowDuplicateTemporary() { IsAllowDuplicate = false; }
@@ -33,7 +33,7 @@ public:
 
 protected:
     engine::Ref<engine::Rigidbody2D> rigidbody2D;
-    engine::Vec3 initialPosition;
+    math::Vec3 initialPosition;
 };
 
 /// The one concrete ball kind.

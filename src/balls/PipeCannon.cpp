@@ -64,7 +64,7 @@ void PipeCannon::ManualUpdate() {
         shootRoutine = StartRoutine(coShoot());
 }
 
-bool PipeCannon::aim(engine::Vec3 screenPosition) {
+bool PipeCannon::aim(math::Vec3 screenPosition) {
     engine::Log::Info("tapScreenPosition ({:.2f}, {:.2f}, {:.2f})", screenPosition.x,
                       screenPosition.y, screenPosition.z);
     std::optional<Aim> reading = AimAt(screenPosition.xy());
@@ -84,14 +84,14 @@ bool PipeCannon::aim(engine::Vec3 screenPosition) {
     return true;
 }
 
-std::optional<PipeCannon::Aim> PipeCannon::AimAt(engine::Vec2 screen) const {
+std::optional<PipeCannon::Aim> PipeCannon::AimAt(math::Vec2 screen) const {
     const engine::Camera* camera = engine::Camera::Main();
     if (!camera) return std::nullopt;
     // Halfway between the clip planes: where the playfield is expected to lie.
     float depth = (camera->nearClipPlane + camera->farClipPlane) * 0.5f;
     Aim reading;
     reading.world = camera->ScreenToWorldPoint({screen.x, screen.y, depth});
-    engine::Vec3 toPointer = reading.world - Muzzle();
+    math::Vec3 toPointer = reading.world - Muzzle();
     float length = toPointer.Length();
     if (length > kShortestAim) reading.direction = {toPointer.x / length, toPointer.y / length};
     reading.angle = std::atan2(reading.direction.y, reading.direction.x) * math::kRadToDeg;
@@ -107,7 +107,7 @@ bool PipeCannon::AcceptsAngle(float angle) const {
     return angle >= cone.lo && angle <= cone.hi;
 }
 
-engine::Vec3 PipeCannon::Muzzle() const {
+math::Vec3 PipeCannon::Muzzle() const {
     if (engine::GameObject* pipe = cannonObj.get()) return pipe->transform()->position();
     return transform()->position();
 }
@@ -144,7 +144,7 @@ void PipeCannon::repositionBullet() {
         BallBase* ball = queued.get();
         if (!ball) continue;
         engine::Transform* t = ball->transform();
-        t->SetPosition(t->position() + engine::Vec3{step, 0, 0});
+        t->SetPosition(t->position() + math::Vec3{step, 0, 0});
     }
 }
 
@@ -154,7 +154,7 @@ void PipeCannon::HandleTriggerEnter(engine::Collider2D* other) {
     if (!ball || ball->IsQueued) return;
 
     float behind = -std::abs(bulletPosOffset) * static_cast<float>(magazineQueue.size());
-    ball->transform()->SetPosition(Muzzle() + engine::Vec3{behind, 0, 0});
+    ball->transform()->SetPosition(Muzzle() + math::Vec3{behind, 0, 0});
     if (engine::Rigidbody2D* body = ball->RB2D()) {
         body->SetVelocity({0, 0});
         body->SetAngularVelocity(0);

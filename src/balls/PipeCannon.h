@@ -26,11 +26,11 @@ public:
     engine::Ref<BallBase> relordedBall;
     engine::Ref<engine::GameObject> cannonObj;
     engine::Ref<engine::Transform> shootingTarget;
-    engine::Vec2 angleRange{-20, 20};
+    math::Vec2 angleRange{-20, 20};
     float shootForce = 10;
     engine::Ref<engine::LineRenderer> lineRenderer;
     float initialAngle = -90;
-    engine::Vec3 shootDirection;
+    math::Vec3 shootDirection;
     float bulletPosOffset = 0.5f;
     float shootingInterval = 0.2f;
     engine::Ref<engine::AudioSource> audioSource;
@@ -57,9 +57,9 @@ public:
 
     /// What a pointer at a screen point aims at.
     struct Aim {
-        engine::Vec3 world;      // the pointer on the playfield plane
-        engine::Vec2 direction;  // unit direction from the muzzle; zero over the muzzle itself
-        float angle = 0;         // degrees, counter-clockwise from +x
+        math::Vec3 world;      // the pointer on the playfield plane
+        math::Vec2 direction;  // unit direction from the muzzle; zero over the muzzle itself
+        float angle = 0;       // degrees, counter-clockwise from +x
     };
     /// The aim angles the cannon turns to, in degrees, bounds included.
     struct Cone {
@@ -68,12 +68,12 @@ public:
     };
 
     /// The aim a pointer at `screen` gives, read through the main camera; nothing without one.
-    std::optional<Aim> AimAt(engine::Vec2 screen) const;
+    std::optional<Aim> AimAt(math::Vec2 screen) const;
     Cone AcceptedAngles() const;
     /// Whether the cannon turns to `angle`; outside the cone it keeps its last aim.
     bool AcceptsAngle(float angle) const;
     /// Where aiming starts and the magazine begins: the pipe, or this object without one.
-    engine::Vec3 Muzzle() const;
+    math::Vec3 Muzzle() const;
 
     const BallQueue& MagazineQueue() const { return magazineQueue; }
     const BallQueue& ShootingQueue() const { return shootingQueue; }
@@ -81,7 +81,7 @@ public:
 
 private:
     /// Aims at a screen point; false when the angle lies outside the accepted cone.
-    bool aim(engine::Vec3 screenPosition);
+    bool aim(math::Vec3 screenPosition);
     void warnAboutMissingReferences() const;
 
     BallQueue magazineQueue;

@@ -8,8 +8,8 @@
 
 namespace Brisquel {
 
-using engine::Quat;
-using engine::Vec3;
+using math::Quat;
+using math::Vec3;
 
 namespace {
 constexpr float kMaxFloat = std::numeric_limits<float>::max();

@@ -19,19 +19,19 @@ class CameraController {
 public:
     CameraController(engine::Camera* camera, engine::Transform* controlTransform, bool processFov);
 
-    engine::Vec3 PositionGoal;
-    engine::Vec3 TargetGoal;
+    math::Vec3 PositionGoal;
+    math::Vec3 TargetGoal;
     float FieldOfViewGoal = 60;
     float Stiffness = 1;
-    engine::Vec3 UpVectorGoal;
+    math::Vec3 UpVectorGoal;
 
     /// Goals from which a sphere about `center`, seen along `forward`, fills the screen.
-    void FitByMoveSphere(engine::Vec3 forward, engine::Vec3 center, float radius, float topMargin,
+    void FitByMoveSphere(math::Vec3 forward, math::Vec3 center, float radius, float topMargin,
                          float bottomMargin);
     /// Goals from which every point of `points` (indexed, read in place), seen along `forward`,
     /// fits.
     template <class Points>
-    void FitByMove(engine::Vec3 forward, float topMargin, float bottomMargin, float leftMargin,
+    void FitByMove(math::Vec3 forward, float topMargin, float bottomMargin, float leftMargin,
                    float rightMargin, const Points& points) {
         Extremes e = BeginFit(forward);
         for (size_t i = 0; i < points.size(); ++i) Consider(e, points[i]);
@@ -41,18 +41,18 @@ public:
     void Converge();
     void ManualUpdate(float deltaTime) { UpdateInterpolation(deltaTime); }
 
-    engine::Vec3 position() const { return position_; }
-    engine::Vec3 target() const { return target_; }
-    engine::Vec3 upVector() const { return upVector_; }
+    math::Vec3 position() const { return position_; }
+    math::Vec3 target() const { return target_; }
+    math::Vec3 upVector() const { return upVector_; }
 
 private:
     // An orthonormal look frame: origin and right/up/forward axes.
     struct Frame {
-        engine::Vec3 origin, r, u, f;
-        engine::Vec3 ToWorld(engine::Vec3 local) const {
+        math::Vec3 origin, r, u, f;
+        math::Vec3 ToWorld(math::Vec3 local) const {
             return origin + r * local.x + u * local.y + f * local.z;
         }
-        engine::Vec3 ToLocal(engine::Vec3 world) const;
+        math::Vec3 ToLocal(math::Vec3 world) const;
     };
     struct Extremes {
         Frame frame;
@@ -62,19 +62,19 @@ private:
               bottomZ = 0;
     };
 
-    static Frame LookFrame(engine::Vec3 origin, engine::Vec3 forward);
+    static Frame LookFrame(math::Vec3 origin, math::Vec3 forward);
     void Tangents(float& tanX, float& tanY) const;
-    Extremes BeginFit(engine::Vec3 forward) const;
-    static void Consider(Extremes& e, engine::Vec3 point);
-    void EndFit(const Extremes& e, engine::Vec3 forward, float topMargin, float bottomMargin,
+    Extremes BeginFit(math::Vec3 forward) const;
+    static void Consider(Extremes& e, math::Vec3 point);
+    void EndFit(const Extremes& e, math::Vec3 forward, float topMargin, float bottomMargin,
                 float leftMargin, float rightMargin);
     void UpdateInterpolation(float dt);
 
     engine::Ref<engine::Transform> controlTransform_;
     engine::Ref<engine::Camera> camera_;
-    engine::Vec3 position_;
-    engine::Vec3 target_;
-    engine::Vec3 upVector_;
+    math::Vec3 position_;
+    math::Vec3 target_;
+    math::Vec3 upVector_;
     bool processFov_;
 };
 

@@ -49,7 +49,7 @@ void CameraManager::Shake() {
     ShakeCamera(0.15f, {0.2f, 0.2f, 0.2f}, 5);
 }
 
-void CameraManager::ShakeCamera(float duration, engine::Vec3 strength, int vibrato) {
+void CameraManager::ShakeCamera(float duration, math::Vec3 strength, int vibrato) {
     engine::Camera* camera = mainCamera.get();
     if (!camera) return;
     if (shakeTweener.IsActive()) shakeTweener.Complete();

@@ -36,13 +36,13 @@ public:
     static void Reflect(engine::Reflector<CameraManager>& r);
 
 private:
-    void ShakeCamera(float duration, engine::Vec3 strength, int vibrato);
+    void ShakeCamera(float duration, math::Vec3 strength, int vibrato);
     void UpdateCameraController();
 
     engine::Ref<engine::Camera> mainCamera;
     std::unique_ptr<Brisquel::CameraController> cameraController;
-    engine::Vec3 forward;
-    std::vector<engine::Vec3> points;
+    math::Vec3 forward;
+    std::vector<math::Vec3> points;
     engine::Ref<engine::Component> level;
     engine::tween::Tween shakeTweener;
 };

@@ -44,7 +44,7 @@ void EffectManager::Reserve(std::string_view name, int count) {
         if (engine::GameObject* copy = GetInstance(name)) copy->SetActive(false);
 }
 
-engine::GameObject* EffectManager::SetWorld(std::string_view name, engine::Vec3 pos) {
+engine::GameObject* EffectManager::SetWorld(std::string_view name, math::Vec3 pos) {
     Pool* pool = GetPool(name);
     if (!pool) return nullptr;
     engine::GameObject* chosen = nullptr;

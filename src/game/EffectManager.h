@@ -22,7 +22,7 @@ public:
     void Initialize();
     void Reserve(std::string_view name, int count);
     /// Shows a free copy of the effect `name` at `pos` (making one if all are busy).
-    engine::GameObject* SetWorld(std::string_view name, engine::Vec3 pos);
+    engine::GameObject* SetWorld(std::string_view name, math::Vec3 pos);
 
     /// "B/C" for C under B under the root A; a root gives its own name.
     static std::string GetHierarchyPath(const engine::GameObject& obj);

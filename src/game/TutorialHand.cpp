@@ -95,7 +95,7 @@ Tween TutorialHand::PlayDrag(math::Vec2 from, math::Vec2 to) {
     Show({0.45f, 0.9f}, dragSprite);
     KillRunning();
     tween = engine::tween::Move(*transform(), {to.x, to.y, 0}, 1.8f)
-                .From(engine::Vec3{from.x, from.y, 0}, true)
+                .From(math::Vec3{from.x, from.y, 0}, true)
                 .SetEase(math::Ease::InOutQuad)
                 .SetLoops(-1, engine::tween::LoopType::Restart);
     return tween;

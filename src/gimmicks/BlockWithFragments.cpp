@@ -67,13 +67,13 @@ void BlockWithFragments::warnAboutMissingReferences() const {
 void BlockWithFragments::HandleContactBegin(const engine::Collision2D& other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
-    engine::Vec3 direction =
+    math::Vec3 direction =
         math::KickDirection(ball->transform()->position(), transform()->position());
     ball->AddForce({direction.x * ballBounceForce, direction.y * ballBounceForce, 0},
                    engine::ForceMode2D::Impulse);
     // Shaken in the playfield's plane only: depth would shorten the kicks, which divide by the
     // 3D distance.
-    tween::ShakePosition(*transform(), shakeDuration, engine::Vec3{shakeStrength, shakeStrength, 0},
+    tween::ShakePosition(*transform(), shakeDuration, math::Vec3{shakeStrength, shakeStrength, 0},
                          shakeVibrato, 90, false, true)
         .SetTarget(this);
     switch (damageCount++) {
@@ -126,7 +126,7 @@ void BlockWithFragments::loosenFragments() {
 void BlockWithFragments::spawnPresent() {
     if (!presentTemplate) return;
     engine::GameObject* present =
-        engine::Instantiate(*presentTemplate, transform()->position(), engine::Quat::Identity());
+        engine::Instantiate(*presentTemplate, transform()->position(), math::Quat::Identity());
     // Beside the block rather than in it: the present outlives the block's deactivation.
     if (present) present->transform()->SetParent(transform()->parent(), true);
 }

@@ -45,6 +45,6 @@ protected:
     engine::Ref<engine::Rigidbody2D> gimmickRigidbody;
     bool isAnimating = false;
     std::vector<engine::Ref<engine::Collider2D>> colliders;
-    engine::Vec3 initialPosition;
-    engine::Vec3 initialScale;
+    math::Vec3 initialPosition;
+    math::Vec3 initialScale;
 };

@@ -14,19 +14,19 @@ namespace {
 // What one call of Break shares between all of its cuts.
 struct Explosion {
     std::shared_ptr<engine::Material> capMaterial;
-    engine::Vec3 position;
+    math::Vec3 position;
     float force;
     float radius;
     bool keepTarget;
 };
 
 // A direction drawn inside the renderer's world box, turned with its object.
-engine::Vec3 RandomNormal(const engine::MeshRenderer& target, engine::Vec3 extents) {
+math::Vec3 RandomNormal(const engine::MeshRenderer& target, math::Vec3 extents) {
     float x = engine::Random::Range(-extents.x, extents.x);
     float y = engine::Random::Range(-extents.y, extents.y);
     float z = engine::Random::Range(-extents.z, extents.z);
-    engine::Vec3 direction{x, y, z};
-    direction = direction.Length() > 0.00001f ? direction / direction.Length() : engine::Vec3{};
+    math::Vec3 direction{x, y, z};
+    direction = direction.Length() > 0.00001f ? direction / direction.Length() : math::Vec3{};
     return target.transform()->rotation() * direction;
 }
 
@@ -39,7 +39,7 @@ void LoosenPiece(engine::GameObject& piece, const Explosion& e) {
 void RandomCut(engine::MeshRenderer& target, const Explosion& e, int32_t count) {
     engine::GameObject* targetObject = target.gameObject();
     engine::Bounds bounds = target.bounds();
-    engine::Vec3 normal = RandomNormal(target, bounds.extents);
+    math::Vec3 normal = RandomNormal(target, bounds.extents);
     std::vector<engine::GameObject*> pieces =
         engine::Cut(targetObject, bounds.center, normal, e.capMaterial, e.keepTarget);
     for (engine::GameObject* piece : pieces) {
@@ -60,7 +60,7 @@ void RandomCut(engine::MeshRenderer& target, const Explosion& e, int32_t count) 
 
 void MeshBreaker::Break(const std::vector<engine::MeshRenderer*>& cutRenderers,
                         const std::shared_ptr<engine::Material>& cutFaceMaterial, int32_t cutCount,
-                        engine::Vec3 explosionPosition, float explosionForce, float explosionRadius,
+                        math::Vec3 explosionPosition, float explosionForce, float explosionRadius,
                         bool keepTarget) {
     if (cutRenderers.empty()) {
         engine::Log::Warning("MeshBreaker.Break: no renderers to cut");

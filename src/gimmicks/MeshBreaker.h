@@ -17,7 +17,7 @@ public:
     /// each renderer keeps one piece and stays where it is.
     static void Break(const std::vector<engine::MeshRenderer*>& cutRenderers,
                       const std::shared_ptr<engine::Material>& cutFaceMaterial, int32_t cutCount,
-                      engine::Vec3 explosionPosition, float explosionForce, float explosionRadius,
+                      math::Vec3 explosionPosition, float explosionForce, float explosionRadius,
                       bool keepTarget);
 
     static void Reflect(engine::Reflector<MeshBreaker>&) {}

@@ -50,8 +50,8 @@ void MultipleGate::HandleTriggerEnter(engine::Collider2D* other) {
     if (!ball || !ball->IsAllowDuplicate || !canDouble()) return;
     engine::Rigidbody2D* body = ball->RB2D();
     if (!body) return;
-    engine::Vec2 v = body->velocity();
-    engine::Vec3 at = generatePoint->position();
+    math::Vec2 v = body->velocity();
+    math::Vec3 at = generatePoint->position();
     body->SetVelocity({0, 0});
     body->SetAngularVelocity(0);
     ball->transform()->SetPosition(at);

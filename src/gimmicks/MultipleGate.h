@@ -18,7 +18,7 @@ public:
     float animationDuration = 0.2f;
     float animationHeight = 0.2f;
     /// The gate's local position at start (the base keeps the world one).
-    engine::Vec3 initialPosition;
+    math::Vec3 initialPosition;
 
     static void Reflect(engine::Reflector<MultipleGate>& r);
 

@@ -23,7 +23,7 @@ void NormalBumper::Reflect(engine::Reflector<NormalBumper>& r) {
 void NormalBumper::HandleContactBegin(const engine::Collision2D& other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
-    engine::Vec3 direction =
+    math::Vec3 direction =
         math::KickDirection(ball->transform()->position(), transform()->position());
     ball->AddForce({direction.x * ballBounceForce, direction.y * ballBounceForce, 0},
                    engine::ForceMode2D::Impulse);
@@ -36,11 +36,11 @@ void NormalBumper::pulse() {
     engine::Transform& t = *transform();
     float swell = scaleScaleFactor;
     tween::NewSequence()
-        .Append(tween::Scale(t, engine::Vec3{swell, swell, swell}, scaleAnimDuration)
+        .Append(tween::Scale(t, math::Vec3{swell, swell, swell}, scaleAnimDuration)
                     .SetEase(scaleInEase))
         // Shaken in the playfield's plane only: depth would shorten the kicks, which
         // divide by the 3D distance.
-        .Join(tween::ShakePosition(t, shockDuration, engine::Vec3{shockStrength, shockStrength, 0},
+        .Join(tween::ShakePosition(t, shockDuration, math::Vec3{shockStrength, shockStrength, 0},
                                    shockVibrato, 90, false, true))
         .Append(tween::Scale(t, initialScale, scaleAnimDuration * 0.5f).SetEase(scaleOutEase))
         .SetTarget(this)

@@ -65,7 +65,7 @@ void RagdollRestraint::HandleContactBegin(const engine::Collision2D& other) {
 void RagdollRestraint::spawnEffect() {
     if (!destroyEffect) return;
     engine::GameObject* effect =
-        engine::Instantiate(*destroyEffect, transform()->position(), engine::Quat::Identity());
+        engine::Instantiate(*destroyEffect, transform()->position(), math::Quat::Identity());
     if (!effect) return;
     effect->transform()->SetLocalScale({effectScale, effectScale, effectScale});
     effect->transform()->SetEulerAngles(engine::Random::Spin());

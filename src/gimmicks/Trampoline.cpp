@@ -27,7 +27,7 @@ void Trampoline::ManualStart() {
 void Trampoline::HandleContactStay(const engine::Collision2D& other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
-    engine::Vec3 direction =
+    math::Vec3 direction =
         math::KickDirection(ball->transform()->position(), transform()->position());
     ball->AddForce({direction.x * ballBounceForce, direction.y * ballBounceForce, 0},
                    engine::ForceMode2D::Impulse);

@@ -20,11 +20,11 @@ namespace gimmick_test {
 /// A ball that writes down every push it is given before taking it.
 class CountingBall : public Ball_Normal {
 public:
-    void AddForce(engine::Vec3 force, engine::ForceMode2D mode) override {
+    void AddForce(math::Vec3 force, engine::ForceMode2D mode) override {
         pushes.push_back(force);
         Ball_Normal::AddForce(force, mode);
     }
-    std::vector<engine::Vec3> pushes;
+    std::vector<math::Vec3> pushes;
 };
 
 /// Stands in for the gimmick manager: forwards the frame step to one gimmick.
@@ -47,7 +47,7 @@ protected:
     }
     ~GimmickTest() override { engine_.reset(); }  // the backend writes into sounds_ at shutdown
 
-    CountingBall* AddBall(engine::Vec3 at, float radius = 0.25f) {
+    CountingBall* AddBall(math::Vec3 at, float radius = 0.25f) {
         engine::GameObject* o = engine::GameObject::Create(fmt::format("Ball{}", ballCount_++));
         o->transform()->SetPosition(at);
         o->AddComponent<engine::Rigidbody2D>();
@@ -57,7 +57,7 @@ protected:
         return ball;
     }
     /// Something that moves and collides but is no ball.
-    engine::GameObject* AddRock(engine::Vec3 at) {
+    engine::GameObject* AddRock(math::Vec3 at) {
         engine::GameObject* o = engine::GameObject::Create("Rock");
         o->transform()->SetPosition(at);
         o->AddComponent<engine::Rigidbody2D>();

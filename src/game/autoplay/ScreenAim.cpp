@@ -46,16 +46,16 @@ std::optional<math::Vec2> ScreenPointAiming(const PipeCannon& cannon, float angl
     // The cannon reads the pointer on the plane halfway between the clip planes; the aim point
     // is where the line from the pipe at `angle` crosses that plane, seen on the screen.
     float depth = (camera->nearClipPlane + camera->farClipPlane) * 0.5f;
-    engine::Vec3 eye = camera->transform()->position();
-    engine::Vec3 forward = camera->transform()->forward();
+    math::Vec3 eye = camera->transform()->position();
+    math::Vec3 forward = camera->transform()->forward();
     if (std::abs(forward.z) < 1e-4f) return std::nullopt;
-    engine::Vec3 plane = eye + forward * depth;
+    math::Vec3 plane = eye + forward * depth;
     auto onPlane = [&](math::Vec2 xy) {
         float z =
             plane.z - (forward.x * (xy.x - plane.x) + forward.y * (xy.y - plane.y)) / forward.z;
-        return engine::Vec3{xy.x, xy.y, z};
+        return math::Vec3{xy.x, xy.y, z};
     };
-    engine::Vec3 muzzle = cannon.Muzzle();
+    math::Vec3 muzzle = cannon.Muzzle();
     math::Vec2 way{std::cos(angle / math::kRadToDeg), std::sin(angle / math::kRadToDeg)};
     math::Vec2 start = camera->WorldToScreenPoint(onPlane(muzzle.xy())).xy();
     math::Vec2 step = camera->WorldToScreenPoint(onPlane(muzzle.xy() + way)).xy() - start;

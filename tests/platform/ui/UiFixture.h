@@ -21,9 +21,9 @@ protected:
         canvas_->FitToScreen();
     }
 
-    engine::RectTransform* Child(engine::Transform* parent, const char* name,
-                                 engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 pivot,
-                                 engine::Vec2 pos, engine::Vec2 size) {
+    engine::RectTransform* Child(engine::Transform* parent, const char* name, math::Vec2 anchorMin,
+                                 math::Vec2 anchorMax, math::Vec2 pivot, math::Vec2 pos,
+                                 math::Vec2 size) {
         engine::GameObject* o = engine::GameObject::Create(name, parent);
         auto* rt = o->AddComponent<engine::RectTransform>();
         rt->SetAnchorMin(anchorMin);
