@@ -81,18 +81,20 @@ Tween Tween::SetTarget(const Object* target) const {
 Tween Tween::SetAliveWhile(std::function<bool()> isAlive) const {
     if (TweenRecord* r = Editable(*this)) {
         r->watched = static_cast<bool>(isAlive);
-        r->aliveWhile = std::move(isAlive);
+        r->RefreshAlone();
+        TweenManager::Current()->CallbacksAt(index_).aliveWhile = std::move(isAlive);
     }
     return *this;
 }
 
 Tween Tween::OnComplete(std::function<void()> action) const {
-    if (TweenRecord* r = Editable(*this)) r->onComplete = std::move(action);
+    if (Editable(*this))
+        TweenManager::Current()->CallbacksAt(index_).onComplete = std::move(action);
     return *this;
 }
 
 Tween Tween::OnKill(std::function<void()> action) const {
-    if (TweenRecord* r = Editable(*this)) r->onKill = std::move(action);
+    if (Editable(*this)) TweenManager::Current()->CallbacksAt(index_).onKill = std::move(action);
     return *this;
 }
 

@@ -61,6 +61,11 @@ public:
     /// Kills a tween whose values are not numbers, with a warning.
     void Reject(uint32_t index);
     TweenRecord& At(uint32_t index) { return chunks_[index >> kChunkBits][index & kChunkMask]; }
+    TweenCallbacks& CallbacksAt(uint32_t index) {
+        return callbackChunks_[index >> kChunkBits][index & kChunkMask];
+    }
+    /// The object or the condition the tween watches is gone.
+    bool TargetGone(uint32_t index);
     Tween HandleOf(uint32_t index);
     /// The sequence behind `handle` while it can still be filled; warns otherwise.
     SequenceDriver* Filling(const Tween& handle);
@@ -83,7 +88,8 @@ private:
     uint32_t id_;
     // Fixed-size chunks keep records in place while callbacks add tweens during a pass.
     std::vector<std::unique_ptr<TweenRecord[]>> chunks_;
-    std::vector<uint32_t> active_;
+    std::vector<std::unique_ptr<TweenCallbacks[]>> callbackChunks_;  // same indices
+    std::vector<TweenRecord*> active_;                               // in the order they were made
     std::vector<uint32_t> free_;
     std::vector<uint32_t> releasing_;
     uint32_t endedSinceCompact_ = 0;
