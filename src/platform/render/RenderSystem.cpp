@@ -187,8 +187,11 @@ void RenderSystem::DrawView(const Camera& camera, const Lighting& lighting) {
     ++stats_.views;
     backend_->BeginView(view);
     Walk(view);
-    std::stable_sort(blended_.begin(), blended_.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Equal keys keep the walk's order; std::sort, unlike std::stable_sort, needs no scratch
+    // memory.
+    std::sort(blended_.begin(), blended_.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
     for (const Entry& e : blended_) Emit(e);
     backend_->EndView();
     if (outOfOrder_) KeepDrawOrder();
@@ -258,7 +261,13 @@ void RenderSystem::Walk(const ViewInfo& view) {
             if (!m) m = rec.renderer->FallbackMaterial();
             if (!m || mesh->isStandIn()) m = &magenta;
             int submesh = std::min(static_cast<int>(slot), lastSubmesh);
-            Entry e{0,         rec.renderer, rec.transform, mesh, m, static_cast<int16_t>(submesh),
+            Entry e{0,
+                    rec.renderer,
+                    rec.transform,
+                    mesh,
+                    m,
+                    static_cast<uint32_t>(blended_.size()),
+                    static_cast<int16_t>(submesh),
                     worldSpace};
             if (!m->isTransparent()) {
                 // Opaque draws go straight out in list order. The list is kept sorted by state
@@ -301,8 +310,8 @@ void RenderSystem::Emit(const Entry& e) {
 void RenderSystem::KeepDrawOrder() {
     // Sorted once, the list stays sorted next frame, unless materials or meshes change. Each
     // renderer goes by the key of its first opaque draw; the others keep their order at the end.
-    std::vector<std::pair<uint64_t, size_t>> keyed;
-    keyed.reserve(renderers_.size());
+    std::vector<std::pair<uint64_t, size_t>>& keyed = keyed_;
+    keyed.clear();
     const Material& magenta = MagentaStandIn();
     for (size_t i = 0; i < renderers_.size(); ++i) {
         Renderer* r = renderers_[i];
@@ -313,17 +322,19 @@ void RenderSystem::KeepDrawOrder() {
         uint64_t key = mesh && !m->isTransparent() ? OpaqueKey(*m, *mesh, 0) : UINT64_MAX;
         keyed.emplace_back(key, i);
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Renderer*> renderers(renderers_.size());
-    std::vector<Record> records(records_.size());
+    // The index breaks ties, so equal keys keep their order without std::stable_sort's scratch.
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<Renderer*>& renderers = reorderedRenderers_;
+    std::vector<Record>& records = reorderedRecords_;
+    renderers.resize(renderers_.size());
+    records.resize(records_.size());
     for (size_t i = 0; i < keyed.size(); ++i) {
         renderers[i] = renderers_[keyed[i].second];
         records[i] = records_[keyed[i].second];
         renderers[i]->systemIndex = static_cast<int>(i);
     }
-    renderers_ = std::move(renderers);
-    records_ = std::move(records);
+    renderers_.swap(renderers);
+    records_.swap(records);
 }
 
 }  // namespace engine

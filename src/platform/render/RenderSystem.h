@@ -73,6 +73,7 @@ private:
         Transform* transform;
         const Mesh* mesh;
         const Material* material;
+        uint32_t order;  // blended draws: place in the walk, which breaks ties of depth
         int16_t submesh;
         bool worldSpace;
     };
@@ -126,6 +127,10 @@ private:
     RenderStats stats_;
     bool outOfOrder_ = false;
     std::vector<ViewSlot> viewSlots_;
+    // Kept between reorderings of the draw list, so that one needs no fresh memory.
+    std::vector<std::pair<uint64_t, size_t>> keyed_;
+    std::vector<Renderer*> reorderedRenderers_;
+    std::vector<Record> reorderedRecords_;
     uint64_t nextViewId_ = 1;
 };
 

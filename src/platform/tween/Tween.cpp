@@ -78,7 +78,7 @@ Tween Tween::SetTarget(const Object* target) const {
     return *this;
 }
 
-Tween Tween::SetAliveWhile(std::function<bool()> isAlive) const {
+Tween Tween::SetAliveWhile(TweenCallback<bool()> isAlive) const {
     if (TweenRecord* r = Editable(*this)) {
         r->watched = static_cast<bool>(isAlive);
         r->RefreshAlone();
@@ -87,13 +87,13 @@ Tween Tween::SetAliveWhile(std::function<bool()> isAlive) const {
     return *this;
 }
 
-Tween Tween::OnComplete(std::function<void()> action) const {
+Tween Tween::OnComplete(TweenCallback<void()> action) const {
     if (Editable(*this))
         TweenManager::Current()->CallbacksAt(index_).onComplete = std::move(action);
     return *this;
 }
 
-Tween Tween::OnKill(std::function<void()> action) const {
+Tween Tween::OnKill(TweenCallback<void()> action) const {
     if (Editable(*this)) TweenManager::Current()->CallbacksAt(index_).onKill = std::move(action);
     return *this;
 }

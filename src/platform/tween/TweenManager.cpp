@@ -26,6 +26,48 @@ TweenManager::TweenManager() : id_(g_nextManagerId++) {}
 
 TweenManager::~TweenManager() {
     Clear();
+    for (SpareDriver*& spare : spareDrivers_)
+        while (SpareDriver* memory = spare) {
+            spare = memory->next;
+            ::operator delete(memory);
+        }
+}
+
+uint8_t TweenManager::DriverClassOf(size_t bytes) {
+    const size_t grains = (bytes + kDriverGrain - 1) / kDriverGrain;
+    return grains <= kDriverClasses ? static_cast<uint8_t>(grains) : kUnpooled;
+}
+
+void* TweenManager::TakeDriverMemory(uint8_t sizeClass, size_t bytes) {
+    if (sizeClass == kUnpooled) return ::operator new(bytes);
+    SpareDriver*& spare = spareDrivers_[sizeClass - 1];
+    if (SpareDriver* memory = spare) {
+        spare = memory->next;
+        return memory;
+    }
+    return ::operator new(sizeClass* kDriverGrain);
+}
+
+void TweenManager::GiveBackDriverMemory(uint8_t sizeClass, void* memory) {
+    if (sizeClass == kUnpooled) {
+        ::operator delete(memory);
+        return;
+    }
+    auto* spare = static_cast<SpareDriver*>(memory);
+    spare->next = spareDrivers_[sizeClass - 1];
+    spareDrivers_[sizeClass - 1] = spare;
+}
+
+std::vector<math::Vec3> TweenManager::TakePoints() {
+    if (sparePoints_.empty()) return {};
+    std::vector<math::Vec3> points = std::move(sparePoints_.back());
+    sparePoints_.pop_back();
+    points.clear();
+    return points;
+}
+
+void TweenManager::GiveBackPoints(std::vector<math::Vec3>&& points) {
+    if (points.capacity() > 0) sparePoints_.push_back(std::move(points));
 }
 
 TweenManager* TweenManager::Current() {
@@ -75,12 +117,22 @@ Tween TweenManager::HandleOf(uint32_t index) {
 Sequence TweenManager::AddSequence() {
     const uint32_t index = TakeSlot();
     const Sequence handle(HandleOf(index));
-    try {
-        At(index).driver = new SequenceDriver(*this, handle, index);
-    } catch (...) {
-        ReturnSlot(index);
-        throw;
+    std::unique_ptr<SequenceDriver> driver;
+    if (!spareSequences_.empty()) {
+        driver = std::move(spareSequences_.back());
+        spareSequences_.pop_back();
+        driver->Reset(handle, index);
+    } else {
+        try {
+            driver = std::make_unique<SequenceDriver>(*this, handle, index);
+        } catch (...) {
+            ReturnSlot(index);
+            throw;
+        }
     }
+    TweenRecord& r = At(index);
+    r.driver = driver.release();
+    r.sequence = true;
     Activate(index, 0, math::Ease::Linear);
     return handle;
 }
@@ -340,11 +392,20 @@ void TweenManager::Release(uint32_t index) {
     r.inUse = false;
     if (r.driverInline) {
         r.driver->~TweenDriver();
+    } else if (r.sequence) {
+        // Emptied as destroying it would, its timeline's memory kept for the next sequence.
+        auto* sequence = static_cast<SequenceDriver*>(r.driver);
+        sequence->Reset({}, 0);
+        spareSequences_.emplace_back(sequence);
     } else {
-        delete r.driver;
+        void* memory = dynamic_cast<void*>(r.driver);
+        r.driver->~TweenDriver();
+        GiveBackDriverMemory(r.driverClass, memory);
     }
     r.driver = nullptr;
     r.driverInline = false;
+    r.sequence = false;
+    r.driverClass = 0;
     r.target = {};
     CallbacksAt(index) = {};
     if (++r.generation == 0) r.generation = 1;

@@ -7,6 +7,7 @@
 #include "math/Easing.h"
 #include "platform/core/Object.h"
 #include "platform/tween/LoopType.h"
+#include "platform/tween/TweenCallback.h"
 #include "platform/tween/ValueKind.h"
 
 namespace engine::tween {
@@ -34,9 +35,9 @@ public:
 
 /// What a tween calls back: kept apart from its record, which a frame's pass reads.
 struct TweenCallbacks {
-    std::function<bool()> aliveWhile;  // once false the tween dies quietly (not engine objects)
-    std::function<void()> onComplete;
-    std::function<void()> onKill;
+    TweenCallback<bool()> aliveWhile;  // once false the tween dies quietly (not engine objects)
+    TweenCallback<void()> onComplete;
+    TweenCallback<void()> onKill;
 };
 
 /// One tween's timing and state, kept by the manager in stable storage: two cache lines, the
@@ -62,6 +63,8 @@ struct alignas(64) TweenRecord {
     bool completed : 1 = false;
     bool stepped : 1 = false;       // has moved at least once (zero-length endless loops do)
     bool driverInline : 1 = false;  // the driver lives in `inlineDriver`
+    bool sequence : 1 = false;      // the driver is a sequence's, reused by the next sequence
+    uint8_t driverClass = 0;        // otherwise its size class in the manager's spare drivers
     uint32_t index = 0;             // its place in the manager's storage
     float overshoot = math::kDefaultOvershoot;
     float period = 0;
