@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Screen.h"
 
 namespace engine {
@@ -49,8 +50,14 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::RenderInto(RenderBackend& backend) {
     RenderBackend* previous = backend_;
     backend_ = &backend;
-    Render();
+    Draw();
     backend_ = previous;
+}
+
+bool RenderSystem::NothingSeesTheFrame() const {
+    // A headless run's frames go to the null backend, whose records only tests read (and tests
+    // do not run headless); a picture is drawn through RenderInto, which always draws.
+    return backend_ == &null_ && Application::isHeadless();
 }
 
 RenderSystem::Record RenderSystem::MakeRecord(Renderer* r) {
@@ -154,6 +161,14 @@ Lighting RenderSystem::CurrentLighting() const {
 }
 
 void RenderSystem::Render() {
+    if (NothingSeesTheFrame()) {
+        stats_ = {};
+        return;
+    }
+    Draw();
+}
+
+void RenderSystem::Draw() {
     stats_ = {};
     FrameInfo frame{Screen::width(), Screen::height()};
     backend_->BeginFrame(frame);

@@ -33,7 +33,8 @@ struct RenderStats {
 /// Draws the scene after LateUpdate: for each enabled camera (in depth order) it culls the
 /// enabled renderers against the view, orders them (opaque by state, so equal meshes and
 /// materials come together; blended ones far to near) and hands the draws to the backend, then
-/// the overlay. Without a backend set it uses the null one, so headless runs keep the books.
+/// the overlay. Without a backend set it uses the null one, which keeps the books for tests; a
+/// headless run, where nothing reads them, skips its frames (pictures still draw).
 class RenderSystem final : public EngineSystem {
 public:
     RenderSystem();
@@ -98,6 +99,8 @@ private:
     };
 
     static Record MakeRecord(Renderer* r);
+    bool NothingSeesTheFrame() const;
+    void Draw();
     const Mesh* MeshOf(Record& rec);
     void DrawView(const Camera& camera, const Lighting& lighting);
     struct ViewSlot {

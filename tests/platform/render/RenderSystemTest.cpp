@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Application.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/EngineFixture.h"
@@ -55,6 +56,21 @@ TEST_F(RenderSystemTest, DrawsEnabledRenderersOnActiveObjectsOnly) {
     Object::Destroy(a->gameObject());
     Frames(2);
     EXPECT_TRUE(Drawn().draws.empty());
+}
+
+TEST_F(RenderSystemTest, AHeadlessRunSkipsItsFramesButStillDrawsAPicture) {
+    Make({0, 0, 0}, Mat("a"));
+    Make({1, 0, 0}, Mat("b"));
+    Application::SetHeadless(true);
+    Frames(1);
+    EXPECT_TRUE(Drawn().draws.empty()) << "nothing reads a headless frame's books";
+    EXPECT_EQ(engine_->System<RenderSystem>().stats().draws, 0);
+    NullBackend picture;
+    engine_->System<RenderSystem>().RenderInto(picture);
+    EXPECT_EQ(picture.draws.size(), 2u) << "a picture draws the whole scene";
+    Application::SetHeadless(false);
+    Frames(1);
+    EXPECT_EQ(Drawn().draws.size(), 2u);
 }
 
 TEST_F(RenderSystemTest, CullsWhatTheCameraCannotSee) {
