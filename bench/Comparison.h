@@ -18,12 +18,21 @@ class Interleaved {
 public:
     template <class Engine, class Baseline>
     void Round(Engine&& engine, Baseline&& baseline) {
+        Round(engine, baseline, [] {});
+    }
+    /// As Round, with `before` run untimed ahead of each of the two (the scene moved, say).
+    template <class Engine, class Baseline, class Before>
+    void Round(Engine&& engine, Baseline&& baseline, Before&& before) {
         double e, b;
         if ((rounds_++ & 1) == 0) {
+            before();
             e = Time(engine);
+            before();
             b = Time(baseline);
         } else {
+            before();
             b = Time(baseline);
+            before();
             e = Time(engine);
         }
         engineSeconds_.push_back(e);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Transform.h"
@@ -38,6 +39,17 @@ uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
            (static_cast<uint64_t>(m.doubleSided()) << 49) | ((texture & 0x3FFF) << 35) |
            ((mesh.id() & 0xFFFFF) << 15) | ((static_cast<uint64_t>(submesh) & 0xF) << 11) |
            (m.id() & 0x7FF);
+}
+
+// Bounds::Transformed, inline: the same sums in the same order.
+Bounds Moved(const Bounds& b, const math::Mat4& m) {
+    const Vec3 c = b.center, e = b.extents;
+    return {{m.m[0] * c.x + m.m[4] * c.y + m.m[8] * c.z + m.m[12],
+             m.m[1] * c.x + m.m[5] * c.y + m.m[9] * c.z + m.m[13],
+             m.m[2] * c.x + m.m[6] * c.y + m.m[10] * c.z + m.m[14]},
+            {std::abs(m.m[0]) * e.x + std::abs(m.m[4]) * e.y + std::abs(m.m[8]) * e.z,
+             std::abs(m.m[1]) * e.x + std::abs(m.m[5]) * e.y + std::abs(m.m[9]) * e.z,
+             std::abs(m.m[2]) * e.x + std::abs(m.m[6]) * e.y + std::abs(m.m[10]) * e.z}};
 }
 
 }  // namespace
@@ -106,13 +118,17 @@ void RenderSystem::MaterialsChanged(Renderer* r) {
 
 const Mesh* RenderSystem::MeshOf(Record& rec) {
     if (rec.kind != RendererKind::Mesh) return rec.renderer->DrawMesh();
-    if (rec.filter && Object::IsAlive(rec.filterHandle) && rec.filter->sharedMesh())
-        return rec.filter->sharedMesh().get();
+    // The filter found before still stands unless some filter has been destroyed since.
+    if (rec.filter && (rec.filterEpoch == filterEpoch_ || Object::IsAlive(rec.filterHandle))) {
+        rec.filterEpoch = filterEpoch_;
+        if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
+    }
     // No filter known yet (or it went): the renderer looks for one, and we keep what it finds.
     auto* mr = static_cast<MeshRenderer*>(rec.renderer);
     const Mesh* mesh = mr->FilterMesh();
     rec.filter = mr->filter();
     rec.filterHandle = rec.filter ? rec.filter->Handle() : ObjectHandle{};
+    rec.filterEpoch = filterEpoch_;
     return mesh;
 }
 
@@ -228,7 +244,7 @@ uint64_t RenderSystem::ViewId(const ViewInfo& view) {
 }
 
 void RenderSystem::Walk(const ViewInfo& view) {
-    Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+    const FrustumPlanes frustum(Frustum::FromMatrix(view.viewProjection));
     uint64_t viewId = ViewId(view);
     blended_.clear();
     outOfOrder_ = false;
@@ -237,12 +253,6 @@ void RenderSystem::Walk(const ViewInfo& view) {
     const Material& magenta = MagentaStandIn();
     const size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
-        // Transforms, filters and materials lie all over memory: ask for them early.
-        if (i + 4 < n) {
-            __builtin_prefetch(records_[i + 4].transform);
-            __builtin_prefetch(records_[i + 4].filter);
-            __builtin_prefetch(records_[i + 4].material);
-        }
         Record& rec = records_[i];
         bool plainMesh = rec.kind == RendererKind::Mesh;
         if (!plainMesh) rec.renderer->PrepareView(view);
@@ -252,7 +262,9 @@ void RenderSystem::Walk(const ViewInfo& view) {
         uint64_t tv = rec.transform->version();
         if (!rec.boundsValid || rec.mesh != mesh || rec.meshVersion != mesh->version() ||
             rec.transformVersion != tv) {
-            rec.bounds = rec.renderer->BoundsOf(*mesh);
+            // A plain mesh's box is its mesh's, moved: no need to ask the renderer.
+            rec.bounds = plainMesh ? Moved(mesh->bounds(), rec.transform->localToWorldMatrix())
+                                   : rec.renderer->BoundsOf(*mesh);
             rec.mesh = mesh;
             rec.meshVersion = mesh->version();
             rec.transformVersion = tv;

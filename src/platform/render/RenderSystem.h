@@ -63,6 +63,8 @@ public:
 
     /// A renderer's material list changed (Renderer calls this).
     void MaterialsChanged(Renderer* r);
+    /// A mesh filter is being destroyed: the filters the walk knows are checked again.
+    void FilterDestroyed() { ++filterEpoch_; }
 
     Camera* MainCamera() const;
     const std::vector<Renderer*>& renderers() const { return renderers_; }
@@ -86,6 +88,7 @@ private:
         Transform* transform;
         const MeshFilter* filter;  // mesh renderers, once their filter is known
         ObjectHandle filterHandle;
+        uint64_t filterEpoch;      // filterEpoch_ when the filter was last known alive
         const Material* material;  // first slot; the others are read from the renderer
         uint32_t materialCount;
         RendererKind kind;
@@ -135,6 +138,7 @@ private:
     std::vector<Renderer*> reorderedRenderers_;
     std::vector<Record> reorderedRecords_;
     uint64_t nextViewId_ = 1;
+    uint64_t filterEpoch_ = 1;
 };
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -71,6 +73,34 @@ TEST_F(RenderSystemTest, AHeadlessRunSkipsItsFramesButStillDrawsAPicture) {
     Application::SetHeadless(false);
     Frames(1);
     EXPECT_EQ(Drawn().draws.size(), 2u);
+}
+
+TEST_F(RenderSystemTest, ARendererWhoseFilterIsDestroyedShowsTheMissingMeshLook) {
+    MeshRenderer* r = Make({0, 0, 0}, Mat("a"));
+    Frames(1);
+    ASSERT_EQ(Drawn().draws.size(), 1u);
+    EXPECT_FALSE(Drawn().draws[0].mesh->isStandIn());
+    Object::DestroyImmediate(r->GetComponent<MeshFilter>());
+    Frames(1);
+    ASSERT_EQ(Drawn().draws.size(), 1u);
+    EXPECT_TRUE(Drawn().draws[0].mesh->isStandIn()) << log_.Dump();
+}
+
+TEST_F(RenderSystemTest, FrustumPlanesAgreeWithTheFrustumForEveryBox) {
+    camera_->transform()->SetPositionAndRotation({1, -2, 3}, Quat::Euler({10, 20, 5}));
+    const Frustum f =
+        Frustum::FromMatrix(camera_->projectionMatrix() * camera_->worldToCameraMatrix());
+    const FrustumPlanes planes(f);
+    int seen = 0, hidden = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const float k = static_cast<float>(i);
+        const Bounds b{{std::sin(k) * 60, std::cos(k * 1.3f) * 60, std::sin(k * 0.7f) * 80},
+                       {0.1f + std::fabs(std::sin(k * 2.1f)) * 4, 0.5f, 1}};
+        ASSERT_EQ(planes.Overlaps(b), f.Overlaps(b)) << i;
+        ++(f.Overlaps(b) ? seen : hidden);
+    }
+    EXPECT_GT(seen, 100);
+    EXPECT_GT(hidden, 100);
 }
 
 TEST_F(RenderSystemTest, CullsWhatTheCameraCannotSee) {
