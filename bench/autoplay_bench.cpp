@@ -33,7 +33,7 @@ namespace {
 constexpr float kFrame = 1.f / 60.f;
 constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
-// A fresh save for every run.
+// A fresh save for every run, in the engine made just before.
 struct FreshGame {
     FreshGame() {
         Log::SetConsoleEnabled(false);
@@ -50,8 +50,8 @@ struct FreshGame {
 };
 
 double EmptyFrameSeconds() {
-    FreshGame fresh;
     Engine engine;
+    FreshGame fresh;
     constexpr int kFrames = 2000;
     auto start = Clock::now();
     engine.RunFrames(kFrames, kFrame);
@@ -71,8 +71,8 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
     double wall = 0;
     std::map<std::string, LevelCost> costs;
     for (auto _ : state) {
-        FreshGame fresh;
         Engine engine;
+        FreshGame fresh;
         if (!SceneLoader::LoadSceneNow("scenes/game.json")) {
             state.SkipWithError("the game scene did not load");
             return;

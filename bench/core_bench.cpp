@@ -1,11 +1,10 @@
 // Frame loop overhead and object copying, each against a baseline doing the same work by hand.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <vector>
 
+#include "Comparison.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -41,10 +40,9 @@ ENGINE_REGISTER_COMPONENT(Tagged, engine::Component)
 
 // A whole engine frame (no fixed step due) with 10,000 components that only count, against the
 // baseline: the Update calls of another 10,000 such components through a plain vector. The two
-// alternate within each iteration, so both see the same machine; the ratio is the median over
-// iterations.
+// alternate within each iteration, each going first in turn, so both see the same machine and
+// neither gains from running after the other; the ratio is the median over iterations.
 static void BM_EngineFrameAgainstPlainLoop(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     Log::SetConsoleEnabled(false);
     Engine engine;
     std::vector<Component*> plain;
@@ -55,27 +53,25 @@ static void BM_EngineFrameAgainstPlainLoop(benchmark::State& state) {
         plain.push_back(loose);
     }
     engine.Frame(0.001f);
-    std::vector<double> ratios;
-    double plainSeconds = 0, engineSeconds = 0;
+    bench::Interleaved timing;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        for (Component* c : plain) c->Update();
-        benchmark::ClobberMemory();
-        Clock::time_point middle = Clock::now();
-        engine.Frame(0.001f);  // stays under the fixed step: measures the loop itself
-        benchmark::ClobberMemory();
-        Clock::time_point end = Clock::now();
-        double p = std::chrono::duration<double>(middle - start).count();
-        double e = std::chrono::duration<double>(end - middle).count();
-        plainSeconds += p;
-        engineSeconds += e;
-        ratios.push_back(e / p);
+        timing.Round(
+            [&] {
+                engine.Frame(0.001f);  // stays under the fixed step: measures the loop itself
+                benchmark::ClobberMemory();
+            },
+            [&] {
+                for (Component* c : plain) c->Update();
+                benchmark::ClobberMemory();
+            });
     }
-    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-    double n = static_cast<double>(ratios.size());
-    state.counters["plain_us"] = plainSeconds / n * 1e6;
-    state.counters["engine_us"] = engineSeconds / n * 1e6;
-    state.counters["median_ratio"] = ratios[ratios.size() / 2];
+    state.counters["plain_us"] = timing.MedianBaselineSeconds() * 1e6;
+    state.counters["engine_us"] = timing.MedianEngineSeconds() * 1e6;
+    state.counters["median_ratio"] = timing.MedianRatio();
+    bench::Report({"frame loop, 10k idle components vs a plain virtual loop (core_bench)",
+                   timing.MedianRatio(), bench::Goal::AtMost, 1.1, "x",
+                   "whole engine frames against the same Update calls through a plain vector, "
+                   "alternating, each first in turn"});
 }
 BENCHMARK(BM_EngineFrameAgainstPlainLoop)->MinTime(1.0);
 
@@ -117,4 +113,6 @@ static void BM_CloneTree(benchmark::State& state) {
 }
 BENCHMARK(BM_CloneTree);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv);
+}

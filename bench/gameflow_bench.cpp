@@ -28,15 +28,15 @@ struct Quiet {
 }  // namespace
 
 static void BM_EmptyEngineFrame(benchmark::State& state) {
-    Quiet quiet;
     Engine engine;
+    Quiet quiet;
     for (auto _ : state) engine.Frame(1.f / 60.f);
 }
 BENCHMARK(BM_EmptyEngineFrame);
 
 static void BM_GameFlowFrame(benchmark::State& state) {
-    Quiet quiet;
     Engine engine;
+    Quiet quiet;
     if (!SceneLoader::LoadSceneNow("scenes/game.json")) {
         state.SkipWithError("the game scene did not load");
         return;

@@ -1,11 +1,13 @@
-// The renderer's own work per frame for 1,000 lit spheres, against a bare loop that walks the
-// same objects and records the same draws; and whole frames on the software rasteriser with
-// and without instancing.
+// The renderer's own work per frame for 1,000 lit spheres, still and moving, against a bare
+// loop that walks the same objects and records the same draws, the two alternating; and whole
+// frames on the software rasteriser with and without instancing.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
+#include "Comparison.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
@@ -28,6 +30,7 @@ constexpr int kSpheres = 1000;
 /// 1,000 spheres in a 40 x 25 wall in front of the camera, in five colours, with a sun.
 struct SphereScene {
     std::vector<MeshRenderer*> renderers;
+    std::vector<Vec3> home;  // where each sphere stands when still
 
     SphereScene() {
         Log::SetConsoleEnabled(false);
@@ -50,8 +53,9 @@ struct SphereScene {
         }
         for (int i = 0; i < kSpheres; ++i) {
             GameObject* o = GameObject::Create("Ball");
-            o->transform()->SetPosition({static_cast<float>(i % 25) * 1.1f - 13,
-                                         static_cast<float>(i / 25) * 1.1f - 22, 0});
+            home.push_back({static_cast<float>(i % 25) * 1.1f - 13,
+                            static_cast<float>(i / 25) * 1.1f - 22, 0});
+            o->transform()->SetPosition(home.back());
             o->AddComponent<MeshFilter>()->SetSharedMesh(sphere);
             auto* r = o->AddComponent<MeshRenderer>();
             r->SetSharedMaterial(materials[static_cast<size_t>(i) % materials.size()]);
@@ -62,53 +66,91 @@ struct SphereScene {
 
 }  // namespace
 
-// Baseline: the same 1,000 objects walked in a plain list, each recorded as the same draw.
-static void BM_BareLoopRecordingDraws(benchmark::State& state) {
-    Engine engine;
-    SphereScene scene;
-    NullBackend backend;
-    Camera* camera = Camera::Main();
-    ViewInfo view;
-    view.camera = camera;
-    for (auto _ : state) {
-        backend.BeginFrame({Screen::width(), Screen::height()});
-        backend.BeginView(view);
-        DrawItem item;
-        for (MeshRenderer* r : scene.renderers) {
-            const Material* m = r->sharedMaterials()[0].get();
-            item.mesh = r->filter()->sharedMesh().get();
-            item.material = m;
-            item.texture = Texture::White().get();
-            item.renderer = r;
-            item.model = r->transform()->localToWorldMatrix();
-            item.baseColor = m->color();
-            item.emissionColor = m->emissionColor();
-            item.smoothness = m->smoothness();
-            item.shader = m->shader();
-            item.blend = m->blend();
-            backend.Draw(item);
-        }
-        backend.EndView();
-        backend.EndFrame();
-        benchmark::DoNotOptimize(backend.draws.data());
-    }
-    state.counters["draws"] = static_cast<double>(backend.draws.size());
-}
-BENCHMARK(BM_BareLoopRecordingDraws);
+namespace {
 
-// The render system's frame: walk, cull against the view, order, build and record the draws.
-static void BM_RenderSystemNullBackend(benchmark::State& state) {
+// The bare loop: the same objects walked in a plain list, each recorded as the same draw.
+void BareFrame(const SphereScene& scene, NullBackend& backend, const ViewInfo& view) {
+    backend.BeginFrame({Screen::width(), Screen::height()});
+    backend.BeginView(view);
+    DrawItem item;
+    for (MeshRenderer* r : scene.renderers) {
+        const Material* m = r->sharedMaterials()[0].get();
+        item.mesh = r->filter()->sharedMesh().get();
+        item.material = m;
+        item.texture = Texture::White().get();
+        item.renderer = r;
+        item.model = r->transform()->localToWorldMatrix();
+        item.baseColor = m->color();
+        item.emissionColor = m->emissionColor();
+        item.smoothness = m->smoothness();
+        item.shader = m->shader();
+        item.blend = m->blend();
+        backend.Draw(item);
+    }
+    backend.EndView();
+    backend.EndFrame();
+    benchmark::DoNotOptimize(backend.draws.data());
+}
+
+// The render system's frame against the bare loop, alternating; with `moving`, every sphere
+// moves before each of the two, so world matrices (and the system's bounds and culling) are
+// worked out again.
+void RendererAgainstBareLoop(benchmark::State& state, bool moving) {
     Engine engine;
     SphereScene scene;
     RenderSystem& system = engine.System<RenderSystem>();
+    NullBackend bare;
+    ViewInfo view;
+    view.camera = Camera::Main();
     system.Render();  // the first frame works out the draw order
+    float phase = 0;
+    auto move = [&] {
+        if (!moving) return;
+        phase += 0.01f;
+        for (size_t i = 0; i < scene.renderers.size(); ++i) {
+            Transform* t = scene.renderers[i]->transform();
+            t->SetPosition(scene.home[i] +
+                           Vec3{std::sin(phase + static_cast<float>(i)) * 0.2f,
+                                std::cos(phase * 1.3f + static_cast<float>(i)) * 0.2f, 0});
+        }
+    };
+    bench::Interleaved timing;
     for (auto _ : state) {
-        system.Render();
-        benchmark::DoNotOptimize(system.nullBackend().draws.data());
+        timing.Round(
+            [&] {
+                system.Render();
+                benchmark::DoNotOptimize(system.nullBackend().draws.data());
+            },
+            [&] { BareFrame(scene, bare, view); }, move);
     }
-    state.counters["draws"] = static_cast<double>(system.nullBackend().draws.size());
+    if (system.nullBackend().draws.size() != bare.draws.size())
+        state.SkipWithError("the two frames drew different numbers of spheres");
+    state.counters["bare_us"] = timing.MedianBaselineSeconds() * 1e6;
+    state.counters["engine_us"] = timing.MedianEngineSeconds() * 1e6;
+    state.counters["median_ratio"] = timing.MedianRatio();
+    state.counters["draws"] = static_cast<double>(bare.draws.size());
+    if (moving) {
+        bench::Report(
+            {"renderer CPU, 1,000 lit spheres that move vs a bare draw loop "
+             "(render_bench)",
+             timing.MedianRatio(), bench::Goal::AtMost, 1.1, "x",
+             "render system frames (bounds, culling, order, draws) into the null "
+             "backend against a loop recording the same draws, every sphere moved "
+             "before each, alternating"});
+    }
 }
-BENCHMARK(BM_RenderSystemNullBackend);
+
+}  // namespace
+
+static void BM_RendererAgainstBareLoopMoving(benchmark::State& state) {
+    RendererAgainstBareLoop(state, true);
+}
+BENCHMARK(BM_RendererAgainstBareLoopMoving)->MinTime(1.0);
+
+static void BM_RendererAgainstBareLoopStill(benchmark::State& state) {
+    RendererAgainstBareLoop(state, false);
+}
+BENCHMARK(BM_RendererAgainstBareLoopStill)->MinTime(0.5);
 
 // Whole frames drawn by Mesa's software rasteriser at 720 x 1280; arg 1 batches equal spheres
 // into instanced calls, arg 0 draws each on its own.
@@ -131,4 +173,6 @@ static void BM_WholeFrameSoftwareGl(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeFrameSoftwareGl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv);
+}

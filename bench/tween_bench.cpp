@@ -1,15 +1,14 @@
 // Per-frame cost of 10,000 running float tweens with a cubic ease, against a plain loop that
-// computes the same eased values into the same floats. Prints the ratio and the allocations made
-// per frame once the tweens run.
+// computes the same eased values into the same floats, frames of the two alternating. Prints the
+// median ratio and the allocations made per frame once the tweens run.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "Comparison.h"
 #include "math/Easing.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -65,7 +64,6 @@ std::vector<Lane> MakeLanes() {
     std::free(p);
 }
 
-// Baseline: the same values, advanced and eased by hand in plain arrays.
 namespace {
 
 // Baseline: the same values, advanced and eased by hand in plain arrays.
@@ -111,10 +109,6 @@ struct Tweens {
     }
 };
 
-double Seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
 }  // namespace
 
 static void BM_PlainEasedLoop(benchmark::State& state) {
@@ -133,8 +127,11 @@ static void BM_TweenUpdate(benchmark::State& state) {
         ++frames;
     }
     const size_t allocations = g_allocations.load() - allocationsBefore;
-    state.counters["allocs_per_frame"] =
+    const double perFrame =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] = perFrame;
+    bench::Report({"allocations per frame of 10k running tweens", perFrame, bench::Goal::AtMost, 0,
+                   "", "every allocation of the process while the tweens run"});
 }
 BENCHMARK(BM_TweenUpdate);
 
@@ -143,53 +140,18 @@ static void BM_TweenOverPlain(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     PlainLoop plain;
     Tweens tweens;
-    std::chrono::steady_clock::duration plainTime{}, tweenTime{};
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        plain.Frame();
-        const auto t1 = std::chrono::steady_clock::now();
-        tweens.Frame();
-        const auto t2 = std::chrono::steady_clock::now();
-        plainTime += t1 - t0;
-        tweenTime += t2 - t1;
-    }
-    state.counters["ratio"] = Seconds(tweenTime) / Seconds(plainTime);
+    bench::Interleaved timing;
+    for (auto _ : state) timing.Round([&] { tweens.Frame(); }, [&] { plain.Frame(); });
+    state.counters["plain_us"] = timing.MedianBaselineSeconds() * 1e6;
+    state.counters["tween_us"] = timing.MedianEngineSeconds() * 1e6;
+    state.counters["median_ratio"] = timing.MedianRatio();
+    bench::Report({"10k tweens vs a plain eased loop (tween_bench)", timing.MedianRatio(),
+                   bench::Goal::AtMost, 1.3, "x",
+                   "frames of 10k endless cubic float tweens against the same values eased in "
+                   "plain arrays, alternating"});
 }
-BENCHMARK(BM_TweenOverPlain);
-
-namespace {
-
-// Keeps the counters of the runs so that the verdict can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            auto it = run.counters.find("allocs_per_frame");
-            if (it != run.counters.end()) allocationsPerFrame = it->second.value;
-            it = run.counters.find("ratio");
-            if (it != run.counters.end()) ratio = it->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double ratio = -1;
-    double allocationsPerFrame = -1;
-};
-
-}  // namespace
+BENCHMARK(BM_TweenOverPlain)->MinTime(1.0);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ratio >= 0) {
-        std::printf("tween update / plain loop: %.2f (aim: 2 or less)\n", reporter.ratio);
-    }
-    if (reporter.allocationsPerFrame >= 0) {
-        std::printf("allocations per frame once running: %.0f (aim: 0)\n",
-                    reporter.allocationsPerFrame);
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv);
 }

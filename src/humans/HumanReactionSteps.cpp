@@ -32,7 +32,8 @@ engine::tween::Tween ShakeHead(engine::Transform* head, float duration, float st
                                         /*fadeOut=*/false);
 }
 
-engine::Routine ShakeChests(std::vector<HumanPartRigidbody> parts, int32_t frames, float force) {
+engine::Routine ShakeChests(const std::vector<HumanPartRigidbody>& parts, int32_t frames,
+                            float force) {
     for (const HumanPartRigidbody& part : parts) {
         if (part.Name != kChestPartName) continue;
         for (int32_t j = 0; j < frames; ++j) {

@@ -27,8 +27,10 @@ engine::tween::Tween ShakeHead(engine::Transform* head, float duration, float st
 
 /// Pushes every part named "Chest", one part after the other, once per frame for `frames`
 /// frames: a random impulse in the part's own axes whose scale falls from frames x 0.5 to 0.5
-/// times `force`. Takes no time without frames or chest parts.
-engine::Routine ShakeChests(std::vector<HumanPartRigidbody> parts, int32_t frames, float force);
+/// times `force`. Takes no time without frames or chest parts. `parts` must outlive the routine:
+/// the character's own list, whose routine it is.
+engine::Routine ShakeChests(const std::vector<HumanPartRigidbody>& parts, int32_t frames,
+                            float force);
 
 /// Turns the head so that it faces `target`, the world's up as its up.
 void AimHead(engine::Transform* head, math::Vec3 target);

@@ -168,12 +168,9 @@ constexpr std::array<std::string_view, kEaseCount> kNames = {
     "InOutBounce",  "Flash",   "InFlash",  "OutFlash",   "InOutFlash",
 };
 
-}  // namespace
-
-float Evaluate(Ease ease, float time, float duration, float amount, float period) {
-    float t = 1;
-    if (duration > 0) t = std::clamp(time / duration, 0.f, 1.f);
-    if (std::isnan(time) && duration > 0) t = 0;
+// The curve at progress `t` in 0..1; built into both entry points, so neither pays a call more.
+[[gnu::always_inline]] inline float Curve(Ease ease, float t, float duration, float amount,
+                                          float period) {
     // Parameters that are not numbers fall back to their defaults rather than poison the value.
     const float s = std::isfinite(amount) ? amount : kDefaultOvershoot;
     if (!std::isfinite(period)) period = 0;
@@ -247,6 +244,19 @@ float Evaluate(Ease ease, float time, float duration, float amount, float period
             return FlashCurve(t, s, period, ease);
     }
     return t;
+}
+
+}  // namespace
+
+float Evaluate(Ease ease, float time, float duration, float amount, float period) {
+    float t = 1;
+    if (duration > 0) t = std::clamp(time / duration, 0.f, 1.f);
+    if (std::isnan(time) && duration > 0) t = 0;
+    return Curve(ease, t, duration, amount, period);
+}
+
+float EvaluateProgress(Ease ease, float t, float duration, float amount, float period) {
+    return Curve(ease, t, duration, amount, period);
 }
 
 std::string_view EaseName(Ease ease) {

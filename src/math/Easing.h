@@ -60,6 +60,11 @@ inline constexpr float kDefaultOvershoot = 1.70158f;
 float Evaluate(Ease ease, float time, float duration, float amount = kDefaultOvershoot,
                float period = 0);
 
+/// As Evaluate, for a caller that already knows the progress `t` = time / duration, within 0..1
+/// (a running tween): the same value without the checks of time and duration.
+float EvaluateProgress(Ease ease, float t, float duration, float amount = kDefaultOvershoot,
+                       float period = 0);
+
 /// The curve's name as written in data files ("OutBounce").
 std::string_view EaseName(Ease ease);
 std::optional<Ease> ParseEase(std::string_view name);

@@ -85,8 +85,9 @@ void EngineCore::Unregister(Component* c) {
     }
     if (c->startQueued_) {
         c->startQueued_ = false;
-        std::replace(pendingStarts_.begin(), pendingStarts_.end(), c,
-                     static_cast<Component*>(nullptr));
+        // Queued at most once, and most often lately: look from the back.
+        auto it = std::find(pendingStarts_.rbegin(), pendingStarts_.rend(), c);
+        if (it != pendingStarts_.rend()) *it = nullptr;
     }
 }
 
@@ -110,24 +111,33 @@ void EngineCore::RunPendingStarts() {
     pendingStarts_.clear();
 }
 
+namespace {
+
+// Calls `hook` on every component of the first `count` of `items`; holes (null) are skipped. One
+// loop per hook, so the loop does not ask which hook for every component.
+template <class Hook>
+void RunList(const std::vector<Component*>& items, size_t count, Hook hook) {
+    // A hook may enable a component that joins (and moves) the list: read it through the vector.
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = items[i]) hook(c);
+}
+
+}  // namespace
+
 void EngineCore::RunPhase(UpdatePhase phase) {
-    PhaseList& list = phases_[static_cast<int>(phase)];
+    const std::vector<Component*>& items = phases_[static_cast<int>(phase)].items;
     // Components enabled during this pass join from the next one.
-    size_t count = list.items.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = list.items[i];
-        if (!c) continue;
-        switch (phase) {
-            case UpdatePhase::Update:
-                c->Update();
-                break;
-            case UpdatePhase::FixedUpdate:
-                c->FixedUpdate();
-                break;
-            case UpdatePhase::LateUpdate:
-                c->LateUpdate();
-                break;
-        }
+    const size_t count = items.size();
+    switch (phase) {
+        case UpdatePhase::Update:
+            RunList(items, count, [](Component* c) { c->Update(); });
+            break;
+        case UpdatePhase::FixedUpdate:
+            RunList(items, count, [](Component* c) { c->FixedUpdate(); });
+            break;
+        case UpdatePhase::LateUpdate:
+            RunList(items, count, [](Component* c) { c->LateUpdate(); });
+            break;
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+
+#include <fmt/format.h>
 
 namespace engine {
 
@@ -36,15 +39,26 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view message) {
     LogState& state = State();
-    LogEntry entry{level, std::string(message)};
     if (state.consoleEnabled && level >= state.consoleMinimum) {
         std::FILE* out = level == LogLevel::Info ? stdout : stderr;
-        fmt::print(out, "[{}] {}\n", LogLevelName(level), entry.message);
+        fmt::print(out, "[{}] {}\n", LogLevelName(level), message);
         std::fflush(out);
     }
+    if (state.sinks.empty()) return;
+    LogEntry entry{level, std::string(message)};
     // A sink may remove itself while it writes; walk a copy.
     auto sinks = state.sinks;
     for (LogSink* sink : sinks) sink->Write(entry);
+}
+
+void Log::WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args) {
+    const LogState& state = State();
+    // Messages nobody takes are not formatted: the game logs aims while the finger moves.
+    const bool console = state.consoleEnabled && level >= state.consoleMinimum;
+    if (!console && state.sinks.empty()) return;
+    fmt::memory_buffer text;  // on the stack for all but long messages
+    fmt::vformat_to(std::back_inserter(text), format, args);
+    Write(level, std::string_view(text.data(), text.size()));
 }
 
 void Log::AddSink(LogSink* sink) {

@@ -34,22 +34,24 @@ public:
 
     template <class... Args>
     static void Info(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Info, f, fmt::make_format_args(args...));
     }
     template <class... Args>
     static void Warning(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Warning, f, fmt::make_format_args(args...));
     }
     template <class... Args>
     static void Error(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Error, f, fmt::make_format_args(args...));
     }
     template <class... Args>
     static void Exception(fmt::format_string<Args...> f, Args&&... args) {
-        Write(LogLevel::Exception, fmt::format(f, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Exception, f, fmt::make_format_args(args...));
     }
 
     static void Write(LogLevel level, std::string_view message);
+    /// Formats and writes the message, unless neither the console nor a sink would take it.
+    static void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args);
     static void AddSink(LogSink* sink);
     static void RemoveSink(LogSink* sink);
     /// Turns the console sink on or off (tests and benchmarks keep their output quiet).

@@ -20,10 +20,11 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::RemoveRoot(GameObject* object) {
-    for (auto it = roots_.begin(); it != roots_.end(); ++it) {
-        if (it->get() == object) {
-            std::unique_ptr<GameObject> owned = std::move(*it);
-            roots_.erase(it);
+    // From the back: clearing a scene removes its roots last to first.
+    for (size_t i = roots_.size(); i-- > 0;) {
+        if (roots_[i].get() == object) {
+            std::unique_ptr<GameObject> owned = std::move(roots_[i]);
+            roots_.erase(roots_.begin() + static_cast<std::ptrdiff_t>(i));
             return owned;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "math/Mat4.h"
 #include "platform/render/Bounds.h"
@@ -44,6 +45,44 @@ struct Frustum {
         }
         return true;
     }
+};
+
+/// The same planes laid out by component, for testing many boxes: four planes at a time in
+/// vector registers (SSE, NEON), the same sums in the same order as Frustum::Overlaps, so the
+/// two always agree.
+struct FrustumPlanes {
+    using Lanes = float __attribute__((vector_size(16)));
+    // Planes 0-3 and 4-5; the two spare lanes hold a plane every box passes.
+    Lanes nx[2], ny[2], nz[2], d[2], ax[2], ay[2], az[2];
+
+    explicit FrustumPlanes(const Frustum& f) {
+        for (size_t i = 0; i < 8; ++i) {
+            const Frustum::Plane p = i < 6 ? f.planes[i] : Frustum::Plane{{0, 0, 0}, 1};
+            const size_t g = i / 4, l = i % 4;
+            nx[g][l] = p.normal.x;
+            ny[g][l] = p.normal.y;
+            nz[g][l] = p.normal.z;
+            d[g][l] = p.d;
+            ax[g][l] = std::abs(p.normal.x);
+            ay[g][l] = std::abs(p.normal.y);
+            az[g][l] = std::abs(p.normal.z);
+        }
+    }
+
+    bool Overlaps(const Bounds& b) const {
+        const Lanes cx = Splat(b.center.x), cy = Splat(b.center.y), cz = Splat(b.center.z);
+        const Lanes ex = Splat(b.extents.x), ey = Splat(b.extents.y), ez = Splat(b.extents.z);
+        auto outside = [&](size_t g) {
+            const Lanes reach = ax[g] * ex + ay[g] * ey + az[g] * ez;
+            const Lanes along = nx[g] * cx + ny[g] * cy + nz[g] * cz;
+            return along + d[g] + reach < Splat(0);
+        };
+        const auto out = outside(0) | outside(1);
+        return (out[0] | out[1] | out[2] | out[3]) == 0;
+    }
+
+private:
+    static Lanes Splat(float v) { return Lanes{v, v, v, v}; }
 };
 
 }  // namespace engine

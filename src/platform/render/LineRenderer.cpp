@@ -28,18 +28,18 @@ void LineRenderer::SetPosition(int index, Vec3 position) {
 void LineRenderer::PrepareView(const ViewInfo& view) {
     size_t n = positions.size();
     if (n < 2) return;
-    std::vector<Vec3> points(positions);
+    std::vector<Vec3>& points = points_;
+    points.assign(positions.begin(), positions.end());
     if (!useWorldSpace) {
         const math::Mat4& m = transform()->localToWorldMatrix();
         for (Vec3& p : points) p = m.MultiplyPoint3x4(p);
     }
     if (loop) points.push_back(points.front());
     size_t count = points.size();
-    std::vector<Vec3> verts, normals;
-    std::vector<Vec2> uv;
-    std::vector<ColorRGBA> colors;
-    std::vector<uint32_t> indices;
-    verts.reserve(count * 2);
+    MeshBuffers& strip = buffers_;
+    strip.Clear();
+    std::vector<Vec3>& verts = strip.vertices;
+    std::vector<uint32_t>& indices = strip.indices;
     for (size_t i = 0; i < count; ++i) {
         float t = static_cast<float>(i) / static_cast<float>(count - 1);
         Vec3 prev = points[i > 0 ? i - 1 : i], next = points[i + 1 < count ? i + 1 : i];
@@ -54,9 +54,9 @@ void LineRenderer::PrepareView(const ViewInfo& view) {
         ColorRGBA c = ColorRGBA::Lerp(startColor, endColor, t);
         for (int s = 0; s < 2; ++s) {
             verts.push_back(points[i] + side * (s == 0 ? half : -half));
-            normals.push_back(toCamera);
-            uv.push_back({t, static_cast<float>(s)});
-            colors.push_back(c);
+            strip.normals.push_back(toCamera);
+            strip.uv.push_back({t, static_cast<float>(s)});
+            strip.colors.push_back(c);
         }
         if (i + 1 < count) {
             auto a = static_cast<uint32_t>(i * 2);
@@ -69,11 +69,7 @@ void LineRenderer::PrepareView(const ViewInfo& view) {
         if (Vec3::Dot(Vec3::Cross(b - a, c - a), view.position - a) < 0)
             std::swap(indices[k + 1], indices[k + 2]);
     }
-    strip_.SetVertices(std::move(verts));
-    strip_.SetNormals(std::move(normals));
-    strip_.SetUV(std::move(uv));
-    strip_.SetColors(std::move(colors));
-    strip_.SetTriangles(std::move(indices));
+    strip_.SwapGeometry(strip);
 }
 
 }  // namespace engine

@@ -39,6 +39,9 @@ public:
 
 private:
     Mesh strip_{"Line"};
+    // Reused from frame to frame: the points in world space and last frame's strip.
+    std::vector<Vec3> points_;
+    MeshBuffers buffers_;
 };
 
 }  // namespace engine

@@ -53,6 +53,36 @@ void Mesh::SetColors(std::vector<ColorRGBA> colors) {
     Touch();
 }
 
+void MeshBuffers::Clear() {
+    vertices.clear();
+    normals.clear();
+    uv.clear();
+    colors.clear();
+    indices.clear();
+}
+
+void Mesh::SwapVertices(std::vector<Vec3>& vertices) {
+    vertices_.swap(vertices);
+    RecalculateBounds();
+    Touch();
+}
+
+void Mesh::SwapNormals(std::vector<Vec3>& normals) {
+    normals_.swap(normals);
+    Touch();
+}
+
+void Mesh::SwapGeometry(MeshBuffers& buffers) {
+    vertices_.swap(buffers.vertices);
+    normals_.swap(buffers.normals);
+    uv_.swap(buffers.uv);
+    colors_.swap(buffers.colors);
+    if (submeshes_.empty()) submeshes_.resize(1);
+    submeshes_[0].swap(buffers.indices);
+    RecalculateBounds();
+    Touch();
+}
+
 void Mesh::SetSubMeshCount(int count) {
     submeshes_.resize(static_cast<size_t>(std::max(count, 0)));
     Touch();

@@ -34,6 +34,17 @@ struct BlendShape {
     std::vector<Vec3> deltaNormals;  // empty or one per vertex
 };
 
+/// Geometry rebuilt every frame (strips, sprites, skinned copies) is written here and swapped
+/// into its mesh, so that the two sets of buffers keep their memory from frame to frame.
+struct MeshBuffers {
+    std::vector<Vec3> vertices, normals;
+    std::vector<Vec2> uv;
+    std::vector<ColorRGBA> colors;
+    std::vector<uint32_t> indices;
+    /// Empties every buffer, keeping its memory.
+    void Clear();
+};
+
 /// Triangle geometry: vertex attributes shared by one or more index lists (submeshes, one per
 /// material slot), optional blend shapes and skinning data. Triangles are listed clockwise as
 /// seen from their front, which is the winding of a left-handed frame.
@@ -58,6 +69,12 @@ public:
     void SetNormals(std::vector<Vec3> normals);
     void SetUV(std::vector<Vec2> uv);
     void SetColors(std::vector<ColorRGBA> colors);
+
+    /// Swaps in new positions (and refits the bounds), handing the old ones back in `vertices`.
+    void SwapVertices(std::vector<Vec3>& vertices);
+    void SwapNormals(std::vector<Vec3>& normals);
+    /// Swaps in every vertex attribute and the first submesh's indices; `buffers` gets the old.
+    void SwapGeometry(MeshBuffers& buffers);
 
     int subMeshCount() const { return static_cast<int>(submeshes_.size()); }
     void SetSubMeshCount(int count);

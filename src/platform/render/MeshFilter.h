@@ -11,6 +11,7 @@ namespace engine {
 /// Holds the mesh that the MeshRenderer on the same object draws.
 class MeshFilter : public Component {
 public:
+    ~MeshFilter() override;
     const std::shared_ptr<Mesh>& sharedMesh() const { return mesh_; }
     void SetSharedMesh(std::shared_ptr<Mesh> mesh);
 

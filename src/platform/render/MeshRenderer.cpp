@@ -1,13 +1,21 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/EngineCore.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshPrimitives.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
 
 void MeshFilter::Reflect(Reflector<MeshFilter>& r) {
     r.Field("mesh", &MeshFilter::mesh_);
+}
+
+MeshFilter::~MeshFilter() {
+    EngineCore* engine = EngineCore::Current();
+    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
+        system->FilterDestroyed();
 }
 
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {

@@ -91,6 +91,7 @@ void ParticleSystem::Play() {
     if (!playing_ && particles_.empty())
         random_.seed(static_cast<uint32_t>(InstanceId() * 2654435761u + 17));
     particles_.clear();
+    particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));  // no growing in play
     time_ = 0;
     emitCarry_ = 0;
     nextBurst_ = 0;
@@ -208,10 +209,9 @@ void ParticleSystem::PrepareView(const ViewInfo& view) {
     // The camera's own right and up, from the rows of its view matrix.
     Vec3 camRight{view.view.at(0, 0), view.view.at(0, 1), view.view.at(0, 2)};
     Vec3 camUp{view.view.at(1, 0), view.view.at(1, 1), view.view.at(1, 2)};
-    std::vector<Vec3> verts, normals;
-    std::vector<Vec2> uv;
-    std::vector<ColorRGBA> colors;
-    std::vector<uint32_t> indices;
+    MeshBuffers& b = buffers_;
+    b.Clear();
+    std::vector<Vec3>& verts = b.vertices;
     bool meshes =
         renderMode == ParticleRenderMode::Mesh && particleMesh && particleMesh->vertexCount() > 0;
     for (const Particle& p : particles_) {
@@ -226,13 +226,13 @@ void ParticleSystem::PrepareView(const ViewInfo& view) {
                 Vec3::One() * size);
             for (size_t i = 0; i < particleMesh->vertexCount(); ++i) {
                 verts.push_back(m.MultiplyPoint3x4(particleMesh->vertices()[i]));
-                normals.push_back(i < particleMesh->normals().size()
-                                      ? m.MultiplyVector(particleMesh->normals()[i]).Normalized()
-                                      : Vec3{});
-                uv.push_back(i < particleMesh->uv().size() ? particleMesh->uv()[i] : Vec2{});
-                colors.push_back(c);
+                b.normals.push_back(i < particleMesh->normals().size()
+                                        ? m.MultiplyVector(particleMesh->normals()[i]).Normalized()
+                                        : Vec3{});
+                b.uv.push_back(i < particleMesh->uv().size() ? particleMesh->uv()[i] : Vec2{});
+                b.colors.push_back(c);
             }
-            for (uint32_t idx : particleMesh->GetTriangles(0)) indices.push_back(base + idx);
+            for (uint32_t idx : particleMesh->GetTriangles(0)) b.indices.push_back(base + idx);
             continue;
         }
         float cs = std::cos(p.angle), sn = std::sin(p.angle);
@@ -244,18 +244,14 @@ void ParticleSystem::PrepareView(const ViewInfo& view) {
         const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k = 0; k < 4; ++k) {
             verts.push_back(corners[k]);
-            normals.push_back(toCamera);
-            uv.push_back(uvs[k]);
-            colors.push_back(c);
+            b.normals.push_back(toCamera);
+            b.uv.push_back(uvs[k]);
+            b.colors.push_back(c);
         }
         // Clockwise as the camera sees it: the front faces the camera.
-        indices.insert(indices.end(), {base, base + 3, base + 1, base + 1, base + 3, base + 2});
+        b.indices.insert(b.indices.end(), {base, base + 3, base + 1, base + 1, base + 3, base + 2});
     }
-    geometry_.SetVertices(std::move(verts));
-    geometry_.SetNormals(std::move(normals));
-    geometry_.SetUV(std::move(uv));
-    geometry_.SetColors(std::move(colors));
-    geometry_.SetTriangles(std::move(indices));
+    geometry_.SwapGeometry(b);
 }
 
 }  // namespace engine

@@ -94,6 +94,7 @@ private:
 
     std::vector<Particle> particles_;
     Mesh geometry_{"Particles"};
+    MeshBuffers buffers_;  // last frame's geometry, refilled and swapped in
     std::mt19937 random_;
     float time_ = 0;
     float emitCarry_ = 0;

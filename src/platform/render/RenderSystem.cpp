@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "platform/core/Transform.h"
@@ -12,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/Renderer.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Screen.h"
 
 namespace engine {
@@ -39,6 +41,17 @@ uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
            (m.id() & 0x7FF);
 }
 
+// Bounds::Transformed, inline: the same sums in the same order.
+Bounds Moved(const Bounds& b, const math::Mat4& m) {
+    const Vec3 c = b.center, e = b.extents;
+    return {{m.m[0] * c.x + m.m[4] * c.y + m.m[8] * c.z + m.m[12],
+             m.m[1] * c.x + m.m[5] * c.y + m.m[9] * c.z + m.m[13],
+             m.m[2] * c.x + m.m[6] * c.y + m.m[10] * c.z + m.m[14]},
+            {std::abs(m.m[0]) * e.x + std::abs(m.m[4]) * e.y + std::abs(m.m[8]) * e.z,
+             std::abs(m.m[1]) * e.x + std::abs(m.m[5]) * e.y + std::abs(m.m[9]) * e.z,
+             std::abs(m.m[2]) * e.x + std::abs(m.m[6]) * e.y + std::abs(m.m[10]) * e.z}};
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem() : white_(Texture::White().get()) {}
@@ -49,8 +62,14 @@ RenderSystem::~RenderSystem() {
 void RenderSystem::RenderInto(RenderBackend& backend) {
     RenderBackend* previous = backend_;
     backend_ = &backend;
-    Render();
+    Draw();
     backend_ = previous;
+}
+
+bool RenderSystem::NothingSeesTheFrame() const {
+    // A headless run's frames go to the null backend, whose records only tests read (and tests
+    // do not run headless); a picture is drawn through RenderInto, which always draws.
+    return backend_ == &null_ && Application::isHeadless();
 }
 
 RenderSystem::Record RenderSystem::MakeRecord(Renderer* r) {
@@ -99,13 +118,17 @@ void RenderSystem::MaterialsChanged(Renderer* r) {
 
 const Mesh* RenderSystem::MeshOf(Record& rec) {
     if (rec.kind != RendererKind::Mesh) return rec.renderer->DrawMesh();
-    if (rec.filter && Object::IsAlive(rec.filterHandle) && rec.filter->sharedMesh())
-        return rec.filter->sharedMesh().get();
+    // The filter found before still stands unless some filter has been destroyed since.
+    if (rec.filter && (rec.filterEpoch == filterEpoch_ || Object::IsAlive(rec.filterHandle))) {
+        rec.filterEpoch = filterEpoch_;
+        if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
+    }
     // No filter known yet (or it went): the renderer looks for one, and we keep what it finds.
     auto* mr = static_cast<MeshRenderer*>(rec.renderer);
     const Mesh* mesh = mr->FilterMesh();
     rec.filter = mr->filter();
     rec.filterHandle = rec.filter ? rec.filter->Handle() : ObjectHandle{};
+    rec.filterEpoch = filterEpoch_;
     return mesh;
 }
 
@@ -154,6 +177,14 @@ Lighting RenderSystem::CurrentLighting() const {
 }
 
 void RenderSystem::Render() {
+    if (NothingSeesTheFrame()) {
+        stats_ = {};
+        return;
+    }
+    Draw();
+}
+
+void RenderSystem::Draw() {
     stats_ = {};
     FrameInfo frame{Screen::width(), Screen::height()};
     backend_->BeginFrame(frame);
@@ -187,8 +218,11 @@ void RenderSystem::DrawView(const Camera& camera, const Lighting& lighting) {
     ++stats_.views;
     backend_->BeginView(view);
     Walk(view);
-    std::stable_sort(blended_.begin(), blended_.end(),
-                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Equal keys keep the walk's order; std::sort, unlike std::stable_sort, needs no scratch
+    // memory.
+    std::sort(blended_.begin(), blended_.end(), [](const Entry& a, const Entry& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    });
     for (const Entry& e : blended_) Emit(e);
     backend_->EndView();
     if (outOfOrder_) KeepDrawOrder();
@@ -210,7 +244,7 @@ uint64_t RenderSystem::ViewId(const ViewInfo& view) {
 }
 
 void RenderSystem::Walk(const ViewInfo& view) {
-    Frustum frustum = Frustum::FromMatrix(view.viewProjection);
+    const FrustumPlanes frustum(Frustum::FromMatrix(view.viewProjection));
     uint64_t viewId = ViewId(view);
     blended_.clear();
     outOfOrder_ = false;
@@ -219,12 +253,6 @@ void RenderSystem::Walk(const ViewInfo& view) {
     const Material& magenta = MagentaStandIn();
     const size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
-        // Transforms, filters and materials lie all over memory: ask for them early.
-        if (i + 4 < n) {
-            __builtin_prefetch(records_[i + 4].transform);
-            __builtin_prefetch(records_[i + 4].filter);
-            __builtin_prefetch(records_[i + 4].material);
-        }
         Record& rec = records_[i];
         bool plainMesh = rec.kind == RendererKind::Mesh;
         if (!plainMesh) rec.renderer->PrepareView(view);
@@ -234,7 +262,9 @@ void RenderSystem::Walk(const ViewInfo& view) {
         uint64_t tv = rec.transform->version();
         if (!rec.boundsValid || rec.mesh != mesh || rec.meshVersion != mesh->version() ||
             rec.transformVersion != tv) {
-            rec.bounds = rec.renderer->BoundsOf(*mesh);
+            // A plain mesh's box is its mesh's, moved: no need to ask the renderer.
+            rec.bounds = plainMesh ? Moved(mesh->bounds(), rec.transform->localToWorldMatrix())
+                                   : rec.renderer->BoundsOf(*mesh);
             rec.mesh = mesh;
             rec.meshVersion = mesh->version();
             rec.transformVersion = tv;
@@ -258,7 +288,13 @@ void RenderSystem::Walk(const ViewInfo& view) {
             if (!m) m = rec.renderer->FallbackMaterial();
             if (!m || mesh->isStandIn()) m = &magenta;
             int submesh = std::min(static_cast<int>(slot), lastSubmesh);
-            Entry e{0,         rec.renderer, rec.transform, mesh, m, static_cast<int16_t>(submesh),
+            Entry e{0,
+                    rec.renderer,
+                    rec.transform,
+                    mesh,
+                    m,
+                    static_cast<uint32_t>(blended_.size()),
+                    static_cast<int16_t>(submesh),
                     worldSpace};
             if (!m->isTransparent()) {
                 // Opaque draws go straight out in list order. The list is kept sorted by state
@@ -301,8 +337,8 @@ void RenderSystem::Emit(const Entry& e) {
 void RenderSystem::KeepDrawOrder() {
     // Sorted once, the list stays sorted next frame, unless materials or meshes change. Each
     // renderer goes by the key of its first opaque draw; the others keep their order at the end.
-    std::vector<std::pair<uint64_t, size_t>> keyed;
-    keyed.reserve(renderers_.size());
+    std::vector<std::pair<uint64_t, size_t>>& keyed = keyed_;
+    keyed.clear();
     const Material& magenta = MagentaStandIn();
     for (size_t i = 0; i < renderers_.size(); ++i) {
         Renderer* r = renderers_[i];
@@ -313,17 +349,19 @@ void RenderSystem::KeepDrawOrder() {
         uint64_t key = mesh && !m->isTransparent() ? OpaqueKey(*m, *mesh, 0) : UINT64_MAX;
         keyed.emplace_back(key, i);
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Renderer*> renderers(renderers_.size());
-    std::vector<Record> records(records_.size());
+    // The index breaks ties, so equal keys keep their order without std::stable_sort's scratch.
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<Renderer*>& renderers = reorderedRenderers_;
+    std::vector<Record>& records = reorderedRecords_;
+    renderers.resize(renderers_.size());
+    records.resize(records_.size());
     for (size_t i = 0; i < keyed.size(); ++i) {
         renderers[i] = renderers_[keyed[i].second];
         records[i] = records_[keyed[i].second];
         renderers[i]->systemIndex = static_cast<int>(i);
     }
-    renderers_ = std::move(renderers);
-    records_ = std::move(records);
+    renderers_.swap(renderers);
+    records_.swap(records);
 }
 
 }  // namespace engine

@@ -33,7 +33,8 @@ struct RenderStats {
 /// Draws the scene after LateUpdate: for each enabled camera (in depth order) it culls the
 /// enabled renderers against the view, orders them (opaque by state, so equal meshes and
 /// materials come together; blended ones far to near) and hands the draws to the backend, then
-/// the overlay. Without a backend set it uses the null one, so headless runs keep the books.
+/// the overlay. Without a backend set it uses the null one, which keeps the books for tests; a
+/// headless run, where nothing reads them, skips its frames (pictures still draw).
 class RenderSystem final : public EngineSystem {
 public:
     RenderSystem();
@@ -62,6 +63,8 @@ public:
 
     /// A renderer's material list changed (Renderer calls this).
     void MaterialsChanged(Renderer* r);
+    /// A mesh filter is being destroyed: the filters the walk knows are checked again.
+    void FilterDestroyed() { ++filterEpoch_; }
 
     Camera* MainCamera() const;
     const std::vector<Renderer*>& renderers() const { return renderers_; }
@@ -73,6 +76,7 @@ private:
         Transform* transform;
         const Mesh* mesh;
         const Material* material;
+        uint32_t order;  // blended draws: place in the walk, which breaks ties of depth
         int16_t submesh;
         bool worldSpace;
     };
@@ -84,6 +88,7 @@ private:
         Transform* transform;
         const MeshFilter* filter;  // mesh renderers, once their filter is known
         ObjectHandle filterHandle;
+        uint64_t filterEpoch;      // filterEpoch_ when the filter was last known alive
         const Material* material;  // first slot; the others are read from the renderer
         uint32_t materialCount;
         RendererKind kind;
@@ -97,6 +102,8 @@ private:
     };
 
     static Record MakeRecord(Renderer* r);
+    bool NothingSeesTheFrame() const;
+    void Draw();
     const Mesh* MeshOf(Record& rec);
     void DrawView(const Camera& camera, const Lighting& lighting);
     struct ViewSlot {
@@ -126,7 +133,12 @@ private:
     RenderStats stats_;
     bool outOfOrder_ = false;
     std::vector<ViewSlot> viewSlots_;
+    // Kept between reorderings of the draw list, so that one needs no fresh memory.
+    std::vector<std::pair<uint64_t, size_t>> keyed_;
+    std::vector<Renderer*> reorderedRenderers_;
+    std::vector<Record> reorderedRecords_;
     uint64_t nextViewId_ = 1;
+    uint64_t filterEpoch_ = 1;
 };
 
 }  // namespace engine

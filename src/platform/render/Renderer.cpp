@@ -45,10 +45,11 @@ void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materia
 }
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    std::vector<std::shared_ptr<Material>> list = materials_;
-    if (list.empty()) list.resize(1);
-    list[0] = std::move(material);
-    SetSharedMaterials(std::move(list));
+    // In place: swapping a material back and forth (a flashing gimmick) takes no memory.
+    if (materials_.empty()) materials_.resize(1);
+    materials_[0] = std::move(material);
+    ownCopies_.clear();
+    NotifyMaterials();
 }
 
 std::shared_ptr<Material> Renderer::material() {

@@ -86,8 +86,10 @@ void SkinnedMeshRenderer::Deform() {
     uint64_t key = src.version() + src.id() * 0x9E3779B97F4A7C15ull;
     // A new or edited source mesh brings its triangles and shapes along in a fresh copy.
     if (!deformed_ || deformedFrom_ != key) deformed_ = std::make_unique<Mesh>(src);
-    std::vector<Vec3> pos = src.vertices();
-    std::vector<Vec3> nrm = src.normals();
+    std::vector<Vec3>& pos = positions_;
+    std::vector<Vec3>& nrm = normals_;
+    pos.assign(src.vertices().begin(), src.vertices().end());
+    nrm.assign(src.normals().begin(), src.normals().end());
     for (int s = 0; s < src.blendShapeCount() && static_cast<size_t>(s) < weights_.size(); ++s) {
         float w = weights_[static_cast<size_t>(s)] / 100.f;
         if (w == 0) continue;
@@ -99,7 +101,8 @@ void SkinnedMeshRenderer::Deform() {
     }
     if (UsesBones()) {
         // Each bone moves its vertices from the rest pose to where the bone is now, in world space.
-        std::vector<math::Mat4> skin(bones.size());
+        std::vector<math::Mat4>& skin = skin_;
+        skin.resize(bones.size());
         for (size_t b = 0; b < bones.size(); ++b) {
             Transform* t = bones[b].get();
             math::Mat4 boneToWorld =
@@ -127,8 +130,8 @@ void SkinnedMeshRenderer::Deform() {
         }
     }
     for (Vec3& n : nrm) n = n.Normalized();
-    deformed_->SetVertices(std::move(pos));
-    deformed_->SetNormals(std::move(nrm));
+    deformed_->SwapVertices(pos);
+    deformed_->SwapNormals(nrm);
     deformedFrom_ = key;
     dirty_ = false;
 }

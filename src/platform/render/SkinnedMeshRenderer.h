@@ -45,6 +45,9 @@ private:
     std::shared_ptr<Mesh> mesh_;
     std::vector<float> weights_;
     std::unique_ptr<Mesh> deformed_;
+    // Reused from one deformation to the next: last time's positions and normals, bone matrices.
+    std::vector<Vec3> positions_, normals_;
+    std::vector<math::Mat4> skin_;
     uint64_t deformedFrom_ = 0;  // version of the source mesh
     std::vector<uint64_t> boneVersions_;
     bool dirty_ = true;

@@ -58,14 +58,14 @@ Sequence Sequence::AppendInterval(float seconds) const {
     return *this;
 }
 
-Sequence Sequence::AppendCallback(std::function<void()> action) const {
+Sequence Sequence::AppendCallback(TweenCallback<void()> action) const {
     if (SequenceDriver* sequence = Fill(*this).sequence) {
         sequence->PlaceCallback(sequence->Duration(), std::move(action));
     }
     return *this;
 }
 
-Sequence Sequence::InsertCallback(float time, std::function<void()> action) const {
+Sequence Sequence::InsertCallback(float time, TweenCallback<void()> action) const {
     if (SequenceDriver* sequence = Fill(*this).sequence) {
         sequence->PlaceCallback(time, std::move(action));
     }

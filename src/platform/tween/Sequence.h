@@ -21,9 +21,9 @@ public:
     /// Adds `seconds` of nothing at the end.
     Sequence AppendInterval(float seconds) const;
     /// Runs `action` when the sequence reaches its current end.
-    Sequence AppendCallback(std::function<void()> action) const;
+    Sequence AppendCallback(TweenCallback<void()> action) const;
     /// Runs `action` when the sequence reaches `time`.
-    Sequence InsertCallback(float time, std::function<void()> action) const;
+    Sequence InsertCallback(float time, TweenCallback<void()> action) const;
 
 private:
     friend class TweenManager;

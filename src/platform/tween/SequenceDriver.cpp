@@ -7,6 +7,17 @@
 
 namespace engine::tween {
 
+void SequenceDriver::Reset(Tween self, uint32_t index) {
+    self_ = self;
+    index_ = index;
+    items_.clear();
+    duration_ = 0;
+    lastStart_ = 0;
+    time_ = -1;
+    loop_ = -1;
+    started_ = false;
+}
+
 void SequenceDriver::Grow(float end) {
     duration_ = std::max(duration_, end);
     // The record carries the length too, so that a parent sequence can place this one.
@@ -24,7 +35,7 @@ void SequenceDriver::PlaceTween(float time, uint32_t tween, float length) {
     items_.push_back(std::move(item));
 }
 
-void SequenceDriver::PlaceCallback(float time, std::function<void()> action) {
+void SequenceDriver::PlaceCallback(float time, TweenCallback<void()> action) {
     Item item;
     item.start = std::max(0.f, time);
     item.callback = std::move(action);

@@ -17,10 +17,12 @@ public:
     SequenceDriver(TweenManager& manager, Tween self, uint32_t index)
         : manager_(manager), self_(self), index_(index) {}
 
+    /// Empties the timeline to serve the sequence `self` (or none), keeping the list's memory.
+    void Reset(Tween self, uint32_t index);
     bool Started() const { return started_; }
     // The timeline is filled before the sequence starts.
     void PlaceTween(float time, uint32_t tween, float length);
-    void PlaceCallback(float time, std::function<void()> action);
+    void PlaceCallback(float time, TweenCallback<void()> action);
     void AddInterval(float seconds);
     float Duration() const { return duration_; }
     /// Where the item placed last begins (a join starts there).
@@ -37,7 +39,7 @@ private:
         uint32_t tween = 0;
         bool isTween = false;
         float reached = -1;  // the nested tween's last local time; below 0: not touched this loop
-        std::function<void()> callback;
+        TweenCallback<void()> callback;
     };
 
     bool Forward(float from, float to);

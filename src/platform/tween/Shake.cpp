@@ -74,13 +74,18 @@ bool Finite(Quat q) {
 template <class T>
 class PathDriver final : public TweenDriver {
 public:
-    PathDriver(std::function<T()> getter, std::function<void(T)> setter, std::vector<Vec3> points,
-               bool smooth, bool valid)
-        : getter_(std::move(getter)),
+    PathDriver(TweenManager& manager, TweenCallback<T()> getter, TweenCallback<void(T)> setter,
+               std::vector<Vec3> points, bool smooth, bool valid)
+        : manager_(manager),
+          getter_(std::move(getter)),
           setter_(std::move(setter)),
           points_(std::move(points)),
           smooth_(smooth),
           valid_(valid) {}
+    // The points' memory serves the next shake or punch.
+    ~PathDriver() override { manager_.GiveBackPoints(std::move(points_)); }
+    PathDriver(const PathDriver&) = delete;
+    PathDriver& operator=(const PathDriver&) = delete;
 
     bool Start(TweenRecord&) override {
         start_ = getter_ ? getter_() : T{};
@@ -105,8 +110,9 @@ public:
     void SetSnapping(bool snapping) override { snapping_ = snapping; }
 
 private:
-    std::function<T()> getter_;
-    std::function<void(T)> setter_;
+    TweenManager& manager_;
+    TweenCallback<T()> getter_;
+    TweenCallback<void(T)> setter_;
     std::vector<Vec3> points_;
     T start_{};
     bool smooth_;
@@ -114,26 +120,11 @@ private:
     bool snapping_ = false;
 };
 
-template <class T>
-Tween MakePath(std::function<T()> getter, std::function<void(T)> setter, std::vector<Vec3> points,
-               float duration, bool smooth, bool valid) {
-    if (!getter || !setter) {
-        RefuseTweenWithoutAccessors();
-        return {};
-    }
-    TweenManager* manager = ManagerForNewTween();
-    if (!manager) return {};
-    return manager->Emplace<PathDriver<T>>(duration, math::Ease::Linear, std::move(getter),
-                                           std::move(setter), std::move(points), smooth, valid);
-}
-
-}  // namespace
-
-std::vector<Vec3> ShakeOffsets(float duration, Vec3 strength, int vibrato, float randomness,
-                               bool fadeOut) {
+void FillShakeOffsets(std::vector<Vec3>& points, float duration, Vec3 strength, int vibrato,
+                      float randomness, bool fadeOut) {
     const int segments = PointCount(duration, vibrato, 2);
     const AxisMask mask(strength);
-    std::vector<Vec3> points(static_cast<size_t>(segments) + 1, Vec3::Zero());
+    points.assign(static_cast<size_t>(segments) + 1, Vec3::Zero());
     Vec3 direction = RandomDirection(mask);
     for (int i = 1; i < segments; ++i) {
         if (i > 1) direction = Turned(-direction, randomness, mask);
@@ -141,49 +132,95 @@ std::vector<Vec3> ShakeOffsets(float duration, Vec3 strength, int vibrato, float
             fadeOut ? static_cast<float>(segments - i) / static_cast<float>(segments) : 1;
         points[static_cast<size_t>(i)] = Vec3::Scale(direction, strength) * fade;
     }
-    return points;
 }
 
-std::vector<Vec3> PunchOffsets(Vec3 punch, float duration, int vibrato, float elasticity) {
+void FillPunchOffsets(std::vector<Vec3>& points, Vec3 punch, float duration, int vibrato,
+                      float elasticity) {
     const int swings = PointCount(duration, vibrato, 1);
     if (std::isfinite(elasticity)) elasticity = std::clamp(elasticity, 0.f, 1.f);
-    std::vector<Vec3> points(static_cast<size_t>(swings) + 2, Vec3::Zero());
+    points.assign(static_cast<size_t>(swings) + 2, Vec3::Zero());
     for (int i = 0; i < swings; ++i) {
         const float size = static_cast<float>(swings - i) / static_cast<float>(swings);
         const float side = i % 2 == 0 ? 1 : -elasticity;
         points[static_cast<size_t>(i) + 1] = punch * (size * side);
     }
+}
+
+// A path tween whose points `fill` writes into a list the manager kept from an ended one.
+template <class T, class Fill>
+Tween MakePath(TweenCallback<T()> getter, TweenCallback<void(T)> setter, Fill fill, float duration,
+               bool smooth, bool valid) {
+    // The points are drawn first, made tween or not, so the random numbers go as they always do.
+    TweenManager* current = TweenManager::Current();
+    std::vector<Vec3> points = current ? current->TakePoints() : std::vector<Vec3>{};
+    fill(points);
+    if (!getter || !setter) {
+        RefuseTweenWithoutAccessors();
+        if (current) current->GiveBackPoints(std::move(points));
+        return {};
+    }
+    TweenManager* manager = ManagerForNewTween();
+    if (!manager) return {};
+    return manager->Emplace<PathDriver<T>>(duration, math::Ease::Linear, *manager,
+                                           std::move(getter), std::move(setter), std::move(points),
+                                           smooth, valid);
+}
+
+}  // namespace
+
+std::vector<Vec3> ShakeOffsets(float duration, Vec3 strength, int vibrato, float randomness,
+                               bool fadeOut) {
+    std::vector<Vec3> points;
+    FillShakeOffsets(points, duration, strength, vibrato, randomness, fadeOut);
     return points;
 }
 
-Tween Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, float duration,
+std::vector<Vec3> PunchOffsets(Vec3 punch, float duration, int vibrato, float elasticity) {
+    std::vector<Vec3> points;
+    FillPunchOffsets(points, punch, duration, vibrato, elasticity);
+    return points;
+}
+
+Tween Shake(TweenCallback<Vec3()> getter, TweenCallback<void(Vec3)> setter, float duration,
             Vec3 strength, int vibrato, float randomness, bool snapping, bool fadeOut) {
-    Tween t = MakePath<Vec3>(std::move(getter), std::move(setter),
-                             ShakeOffsets(duration, strength, vibrato, randomness, fadeOut),
-                             duration, false, std::isfinite(randomness));
+    Tween t = MakePath<Vec3>(
+        std::move(getter), std::move(setter),
+        [&](std::vector<Vec3>& points) {
+            FillShakeOffsets(points, duration, strength, vibrato, randomness, fadeOut);
+        },
+        duration, false, std::isfinite(randomness));
     return t.SetSnapping(snapping);
 }
 
-Tween ShakeRotation(std::function<Quat()> getter, std::function<void(Quat)> setter, float duration,
+Tween ShakeRotation(TweenCallback<Quat()> getter, TweenCallback<void(Quat)> setter, float duration,
                     Vec3 strength, int vibrato, float randomness, bool fadeOut) {
-    return MakePath<Quat>(std::move(getter), std::move(setter),
-                          ShakeOffsets(duration, strength, vibrato, randomness, fadeOut), duration,
-                          false, std::isfinite(randomness));
+    return MakePath<Quat>(
+        std::move(getter), std::move(setter),
+        [&](std::vector<Vec3>& points) {
+            FillShakeOffsets(points, duration, strength, vibrato, randomness, fadeOut);
+        },
+        duration, false, std::isfinite(randomness));
 }
 
-Tween Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 punch,
+Tween Punch(TweenCallback<Vec3()> getter, TweenCallback<void(Vec3)> setter, Vec3 punch,
             float duration, int vibrato, float elasticity, bool snapping) {
-    Tween t = MakePath<Vec3>(std::move(getter), std::move(setter),
-                             PunchOffsets(punch, duration, vibrato, elasticity), duration, true,
-                             std::isfinite(elasticity));
+    Tween t = MakePath<Vec3>(
+        std::move(getter), std::move(setter),
+        [&](std::vector<Vec3>& points) {
+            FillPunchOffsets(points, punch, duration, vibrato, elasticity);
+        },
+        duration, true, std::isfinite(elasticity));
     return t.SetSnapping(snapping);
 }
 
-Tween PunchRotation(std::function<Quat()> getter, std::function<void(Quat)> setter, Vec3 punch,
+Tween PunchRotation(TweenCallback<Quat()> getter, TweenCallback<void(Quat)> setter, Vec3 punch,
                     float duration, int vibrato, float elasticity) {
-    return MakePath<Quat>(std::move(getter), std::move(setter),
-                          PunchOffsets(punch, duration, vibrato, elasticity), duration, true,
-                          std::isfinite(elasticity));
+    return MakePath<Quat>(
+        std::move(getter), std::move(setter),
+        [&](std::vector<Vec3>& points) {
+            FillPunchOffsets(points, punch, duration, vibrato, elasticity);
+        },
+        duration, true, std::isfinite(elasticity));
 }
 
 }  // namespace engine::tween

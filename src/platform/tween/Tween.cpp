@@ -78,21 +78,23 @@ Tween Tween::SetTarget(const Object* target) const {
     return *this;
 }
 
-Tween Tween::SetAliveWhile(std::function<bool()> isAlive) const {
+Tween Tween::SetAliveWhile(TweenCallback<bool()> isAlive) const {
     if (TweenRecord* r = Editable(*this)) {
         r->watched = static_cast<bool>(isAlive);
-        r->aliveWhile = std::move(isAlive);
+        r->RefreshAlone();
+        TweenManager::Current()->CallbacksAt(index_).aliveWhile = std::move(isAlive);
     }
     return *this;
 }
 
-Tween Tween::OnComplete(std::function<void()> action) const {
-    if (TweenRecord* r = Editable(*this)) r->onComplete = std::move(action);
+Tween Tween::OnComplete(TweenCallback<void()> action) const {
+    if (Editable(*this))
+        TweenManager::Current()->CallbacksAt(index_).onComplete = std::move(action);
     return *this;
 }
 
-Tween Tween::OnKill(std::function<void()> action) const {
-    if (TweenRecord* r = Editable(*this)) r->onKill = std::move(action);
+Tween Tween::OnKill(TweenCallback<void()> action) const {
+    if (Editable(*this)) TweenManager::Current()->CallbacksAt(index_).onKill = std::move(action);
     return *this;
 }
 

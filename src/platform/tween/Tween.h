@@ -5,6 +5,7 @@
 
 #include "math/Easing.h"
 #include "platform/tween/LoopType.h"
+#include "platform/tween/TweenCallback.h"
 #include "platform/tween/ValueKind.h"
 
 namespace engine {
@@ -40,12 +41,12 @@ public:
     /// running any callback, since those may reach into it.
     Tween SetTarget(const Object* target) const;
     /// As SetTarget, for what is not an engine object: killed quietly once `isAlive` is false.
-    Tween SetAliveWhile(std::function<bool()> isAlive) const;
+    Tween SetAliveWhile(TweenCallback<bool()> isAlive) const;
     /// Runs once when the tween reaches its end (also through Complete()).
-    Tween OnComplete(std::function<void()> action) const;
+    Tween OnComplete(TweenCallback<void()> action) const;
     /// Runs once when the tween ends for any reason but the death of its target (or of what
     /// SetAliveWhile watches).
-    Tween OnKill(std::function<void()> action) const;
+    Tween OnKill(TweenCallback<void()> action) const;
 
     /// Starts from `start` instead of the value the tween finds; `applyNow` sets it at once.
     template <class T>

@@ -13,6 +13,7 @@ namespace engine::tween {
 namespace {
 
 uint32_t g_nextManagerId = 1;
+constexpr size_t kPrefetchAhead = 16;
 
 bool TimingIsFinite(const TweenRecord& r) {
     return std::isfinite(r.duration) && std::isfinite(r.delay) && std::isfinite(r.overshoot) &&
@@ -25,6 +26,48 @@ TweenManager::TweenManager() : id_(g_nextManagerId++) {}
 
 TweenManager::~TweenManager() {
     Clear();
+    for (SpareDriver*& spare : spareDrivers_)
+        while (SpareDriver* memory = spare) {
+            spare = memory->next;
+            ::operator delete(memory);
+        }
+}
+
+uint8_t TweenManager::DriverClassOf(size_t bytes) {
+    const size_t grains = (bytes + kDriverGrain - 1) / kDriverGrain;
+    return grains <= kDriverClasses ? static_cast<uint8_t>(grains) : kUnpooled;
+}
+
+void* TweenManager::TakeDriverMemory(uint8_t sizeClass, size_t bytes) {
+    if (sizeClass == kUnpooled) return ::operator new(bytes);
+    SpareDriver*& spare = spareDrivers_[sizeClass - 1];
+    if (SpareDriver* memory = spare) {
+        spare = memory->next;
+        return memory;
+    }
+    return ::operator new(sizeClass* kDriverGrain);
+}
+
+void TweenManager::GiveBackDriverMemory(uint8_t sizeClass, void* memory) {
+    if (sizeClass == kUnpooled) {
+        ::operator delete(memory);
+        return;
+    }
+    auto* spare = static_cast<SpareDriver*>(memory);
+    spare->next = spareDrivers_[sizeClass - 1];
+    spareDrivers_[sizeClass - 1] = spare;
+}
+
+std::vector<math::Vec3> TweenManager::TakePoints() {
+    if (sparePoints_.empty()) return {};
+    std::vector<math::Vec3> points = std::move(sparePoints_.back());
+    sparePoints_.pop_back();
+    points.clear();
+    return points;
+}
+
+void TweenManager::GiveBackPoints(std::vector<math::Vec3>&& points) {
+    if (points.capacity() > 0) sparePoints_.push_back(std::move(points));
 }
 
 TweenManager* TweenManager::Current() {
@@ -40,12 +83,14 @@ uint32_t TweenManager::TakeSlot() {
     } else {
         index = static_cast<uint32_t>(chunks_.size()) << kChunkBits;
         chunks_.push_back(std::make_unique<TweenRecord[]>(kChunkMask + 1));
+        callbackChunks_.push_back(std::make_unique<TweenCallbacks[]>(kChunkMask + 1));
         for (uint32_t i = kChunkMask; i > 0; --i) free_.push_back(index + i);
     }
     TweenRecord& r = At(index);
     const uint32_t generation = r.generation;
     r = TweenRecord();
     r.generation = generation;
+    r.index = index;
     return index;
 }
 
@@ -58,7 +103,7 @@ void TweenManager::Activate(uint32_t index, float duration, math::Ease ease) {
     r.inUse = true;
     r.duration = duration;
     r.ease = ease;
-    active_.push_back(index);
+    active_.push_back(&r);
 }
 
 Tween TweenManager::HandleOf(uint32_t index) {
@@ -72,14 +117,30 @@ Tween TweenManager::HandleOf(uint32_t index) {
 Sequence TweenManager::AddSequence() {
     const uint32_t index = TakeSlot();
     const Sequence handle(HandleOf(index));
-    try {
-        At(index).driver = new SequenceDriver(*this, handle, index);
-    } catch (...) {
-        ReturnSlot(index);
-        throw;
+    std::unique_ptr<SequenceDriver> driver;
+    if (!spareSequences_.empty()) {
+        driver = std::move(spareSequences_.back());
+        spareSequences_.pop_back();
+        driver->Reset(handle, index);
+    } else {
+        try {
+            driver = std::make_unique<SequenceDriver>(*this, handle, index);
+        } catch (...) {
+            ReturnSlot(index);
+            throw;
+        }
     }
+    TweenRecord& r = At(index);
+    r.driver = driver.release();
+    r.sequence = true;
     Activate(index, 0, math::Ease::Linear);
     return handle;
+}
+
+bool TweenManager::TargetGone(uint32_t index) {
+    const TweenRecord& r = At(index);
+    return (r.target.generation != 0 && !Object::IsAlive(r.target)) ||
+           (r.watched && !CallbacksAt(index).aliveWhile());
 }
 
 TweenRecord* TweenManager::Resolve(const Tween& handle) {
@@ -92,9 +153,8 @@ TweenRecord* TweenManager::Resolve(const Tween& handle) {
 
 size_t TweenManager::Count() const {
     size_t count = 0;
-    for (uint32_t index : active_) {
-        const TweenRecord& r = chunks_[index >> kChunkBits][index & kChunkMask];
-        if (!r.ending) ++count;
+    for (const TweenRecord* r : active_) {
+        if (!r->ending) ++count;
     }
     return count;
 }
@@ -122,16 +182,25 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
     // Tweens added by callbacks during the pass wait for the next one.
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t index = active_[i];
-        TweenRecord& r = At(index);
+        // Records lie a few hundred bytes apart: ask for those a few turns on before they are due.
+        if (i + kPrefetchAhead < count) {
+            const TweenRecord* ahead = active_[i + kPrefetchAhead];
+            __builtin_prefetch(ahead);
+        }
+        TweenRecord& r = *active_[i];
         const float dt = r.unscaled ? unscaledDeltaTime : deltaTime;
         // Most tweens run inside their current loop; everything else takes the long way.
-        const bool running = r.started && !r.ending && !r.nested && !r.TargetGone();
         const float t = r.loopTime + dt;
-        if (running && t < r.duration) {
-            Seek(index, r.loopIndex, t);
+        // Alone, a tween watches no condition: only its target may be gone.
+        if (t < r.duration && r.alone && (r.target.generation == 0 || Object::IsAlive(r.target))) {
+            r.loopTime = t;
+            const bool backwards = r.loopType == LoopType::Yoyo && (r.loopIndex & 1) != 0;
+            const float local = backwards ? r.duration - t : t;
+            // Inside the loop 0 <= local <= duration, so the progress is already within 0..1.
+            r.driver->Apply(r, math::EvaluateProgress(r.ease, local / r.duration, r.duration,
+                                                      r.overshoot, r.period));
         } else {
-            Advance(index, dt);
+            Advance(r.index, dt);
         }
     }
     updating_ = false;
@@ -141,7 +210,7 @@ void TweenManager::Update(float deltaTime, float unscaledDeltaTime) {
 void TweenManager::Advance(uint32_t index, float dt) {
     TweenRecord& r = At(index);
     if (r.ending || r.nested) return;
-    if (r.TargetGone()) {
+    if (TargetGone(index)) {
         Finish(index, true);
         return;
     }
@@ -160,6 +229,7 @@ void TweenManager::Advance(uint32_t index, float dt) {
 bool TweenManager::StartRecord(uint32_t index) {
     TweenRecord& r = At(index);
     r.started = true;
+    r.RefreshAlone();
     r.loopIndex = 0;
     r.loopTime = 0;
     const bool valuesFinite = r.driver->Start(r);
@@ -214,7 +284,7 @@ void TweenManager::CompleteRecord(uint32_t index) {
     Seek(index, lastLoop, std::max(0.f, r.duration));
     if (r.ending) return;  // its own setter or a sequence callback ended it
     r.completed = true;
-    if (r.onComplete) r.onComplete();
+    if (const auto& onComplete = CallbacksAt(index).onComplete) onComplete();
     Finish(index, false);
 }
 
@@ -237,9 +307,11 @@ void TweenManager::Finish(uint32_t index, bool quiet) {
     TweenRecord& r = At(index);
     if (!r.inUse || r.ending) return;
     r.ending = true;
+    r.RefreshAlone();
     ++endedSinceCompact_;
     r.driver->End(quiet);
-    if (!quiet && r.onKill) r.onKill();
+    if (quiet) return;
+    if (const auto& onKill = CallbacksAt(index).onKill) onKill();
 }
 
 void TweenManager::Reject(uint32_t index) {
@@ -262,6 +334,7 @@ bool TweenManager::Adopt(const Tween& handle, uint32_t& index, float& length) {
         r->loops = 1;
     }
     r->nested = true;
+    r->RefreshAlone();
     index = handle.index_;
     length = std::max(0.f, r->delay) + std::max(0.f, r->duration) * static_cast<float>(r->loops);
     return true;
@@ -269,7 +342,7 @@ bool TweenManager::Adopt(const Tween& handle, uint32_t& index, float& length) {
 
 NestedSeek TweenManager::SeekNested(uint32_t index, float time) {
     TweenRecord& r = At(index);
-    if (r.ending || r.TargetGone()) return NestedSeek::TargetGone;
+    if (r.ending || TargetGone(index)) return NestedSeek::TargetGone;
     if (time < r.delay) {
         if (r.started) Seek(index, 0, 0);
         return NestedSeek::Moved;
@@ -304,13 +377,14 @@ SequenceDriver* TweenManager::Filling(const Tween& handle) {
 
 void TweenManager::RewindNested(uint32_t index) {
     TweenRecord& r = At(index);
-    if (!r.started || r.ending || r.TargetGone()) return;
+    if (!r.started || r.ending || TargetGone(index)) return;
     Seek(index, 0, 0);
 }
 
 void TweenManager::RunNestedComplete(uint32_t index) {
     TweenRecord& r = At(index);
-    if (!r.ending && r.onComplete) r.onComplete();
+    if (r.ending) return;
+    if (const auto& onComplete = CallbacksAt(index).onComplete) onComplete();
 }
 
 void TweenManager::Release(uint32_t index) {
@@ -318,15 +392,22 @@ void TweenManager::Release(uint32_t index) {
     r.inUse = false;
     if (r.driverInline) {
         r.driver->~TweenDriver();
+    } else if (r.sequence) {
+        // Emptied as destroying it would, its timeline's memory kept for the next sequence.
+        auto* sequence = static_cast<SequenceDriver*>(r.driver);
+        sequence->Reset({}, 0);
+        spareSequences_.emplace_back(sequence);
     } else {
-        delete r.driver;
+        void* memory = dynamic_cast<void*>(r.driver);
+        r.driver->~TweenDriver();
+        GiveBackDriverMemory(r.driverClass, memory);
     }
     r.driver = nullptr;
     r.driverInline = false;
-    r.aliveWhile = nullptr;
+    r.sequence = false;
+    r.driverClass = 0;
     r.target = {};
-    r.onComplete = nullptr;
-    r.onKill = nullptr;
+    CallbacksAt(index) = {};
     if (++r.generation == 0) r.generation = 1;
     free_.push_back(index);
 }
@@ -338,11 +419,11 @@ void TweenManager::Compact() {
     std::vector<uint32_t>& ended = releasing_;
     ended.clear();
     auto keep = active_.begin();
-    for (uint32_t index : active_) {
-        if (At(index).ending) {
-            ended.push_back(index);
+    for (TweenRecord* r : active_) {
+        if (r->ending) {
+            ended.push_back(r->index);
         } else {
-            *keep++ = index;
+            *keep++ = r;
         }
     }
     active_.erase(keep, active_.end());
@@ -358,20 +439,20 @@ int TweenManager::KillTweensOf(const Object* target, bool complete) {
     // Completing may add tweens; those made by callbacks are not looked at.
     const size_t count = active_.size();
     for (size_t i = 0; i < count; ++i) {
-        const uint32_t index = active_[i];
-        const TweenRecord& r = At(index);
+        const TweenRecord& r = *active_[i];
         if (r.ending || r.nested || r.target != handle) continue;
-        Kill(HandleOf(index), complete);
+        Kill(HandleOf(r.index), complete);
         ++killed;
     }
     return killed;
 }
 
 void TweenManager::Clear() {
-    for (uint32_t index : active_) {
-        TweenRecord& r = At(index);
+    for (TweenRecord* record : active_) {
+        TweenRecord& r = *record;
         if (!r.ending) {
             r.ending = true;
+            r.RefreshAlone();
             ++endedSinceCompact_;
         }
     }

@@ -24,8 +24,14 @@ public:
     }
 
     void Apply(TweenRecord& self, float eased) override {
-        const int loops = self.loopType == LoopType::Incremental ? self.loopIndex : 0;
-        T value = blend::Blend<T>::At(start_, end_, change_, eased, loops);
+        // The usual case first: within the first span of the values, not rounded.
+        const bool incremental = self.loopType == LoopType::Incremental;
+        if (!(snapping_ | incremental)) {
+            setter_(blend::Blend<T>::At(start_, end_, change_, eased, 0));
+            return;
+        }
+        T value =
+            blend::Blend<T>::At(start_, end_, change_, eased, incremental ? self.loopIndex : 0);
         if (snapping_) value = blend::Rounded(value);
         setter_(value);
     }

@@ -28,6 +28,7 @@ void EventSystem::Reflect(Reflector<EventSystem>& r) {
 
 void EventSystem::OnEnable() {
     if (EngineCore* engine = EngineCore::Current()) engine->System<UiSystem>().SetEventSystem(this);
+    results_.reserve(kExpectedHits);  // pointers meet a few hits: no growing in play
 }
 
 void EventSystem::OnDisable() {
@@ -60,10 +61,13 @@ void EventSystem::RaycastAll(const PointerEventData& eventData,
     UiSystem* ui = engine ? engine->FindSystem<UiSystem>() : nullptr;
     if (!ui) return;
     // Raycasters may be switched off by what they run into; walk a copy.
-    std::vector<BaseRaycaster*> raycasters = ui->raycasters();
-    for (BaseRaycaster* r : raycasters)
+    raycasters_.assign(ui->raycasters().begin(), ui->raycasters().end());
+    for (BaseRaycaster* r : raycasters_)
         if (r->isActiveAndEnabled()) r->Raycast(eventData, results);
-    std::stable_sort(results.begin(), results.end(), Ranks);
+    // A stable insertion sort: a pointer meets a few hits, and std::stable_sort takes memory.
+    for (size_t i = 1; i < results.size(); ++i)
+        for (size_t j = i; j > 0 && Ranks(results[j], results[j - 1]); --j)
+            std::swap(results[j], results[j - 1]);
 }
 
 void EventSystem::Process() {

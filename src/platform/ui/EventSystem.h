@@ -56,7 +56,9 @@ private:
     void Drag();
 
     PointerEventData data_;
+    static constexpr size_t kExpectedHits = 16;
     std::vector<RaycastResult> results_;
+    std::vector<BaseRaycaster*> raycasters_;  // this frame's, kept for the next
     bool wasPresent_ = false;
 };
 
@@ -68,13 +70,24 @@ namespace events {
 template <class H, class F>
 bool Execute(GameObject* target, F&& call) {
     if (!target || !target->activeInHierarchy()) return false;
-    std::vector<H*> handlers;
-    for (const auto& c : target->components())
-        if (auto* h = dynamic_cast<H*>(c.get()); h && c->isActiveAndEnabled())
-            handlers.push_back(h);
-    // Handlers may change the object; the list was taken first.
-    for (H* h : handlers) call(*h);
-    return !handlers.empty();
+    // Handlers may change the object, so they are listed first: on the stack, as an object has
+    // a few at most (a drag calls this every frame).
+    constexpr size_t kOnStack = 8;
+    H* first[kOnStack];
+    std::vector<H*> more;
+    size_t count = 0;
+    for (const auto& c : target->components()) {
+        auto* h = dynamic_cast<H*>(c.get());
+        if (!h || !c->isActiveAndEnabled()) continue;
+        if (count < kOnStack) {
+            first[count] = h;
+        } else {
+            more.push_back(h);
+        }
+        ++count;
+    }
+    for (size_t i = 0; i < count; ++i) call(i < kOnStack ? *first[i] : *more[i - kOnStack]);
+    return count > 0;
 }
 
 /// The nearest object from `target` upwards with an enabled handler of kind H.

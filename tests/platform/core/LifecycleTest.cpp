@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,34 @@ TEST_F(Lifecycle, ObjectsCreatedDuringUpdateStartUpdatingNextFrame) {
     g_calls.clear();
     Frames(1, 0.001f);
     EXPECT_EQ(g_calls.front(), "late.Start");
+}
+
+TEST_F(Lifecycle, ComponentsEnabledDuringUpdateJoinFromTheNextPassWhileTheListGrows) {
+    // Enough started components switched back on from one Update that the list they join has
+    // to grow while the pass walks it.
+    struct Switcher : Component {
+        std::vector<Recorder*> others;
+        bool fire = false;
+        void Update() override {
+            if (!fire) return;
+            fire = false;
+            for (Recorder* r : others) r->SetEnabled(true);
+        }
+    };
+    auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+    for (int i = 0; i < 300; ++i)
+        switcher->others.push_back(AddRecorder(GameObject::Create("r"), "r"));
+    Frames(1, 0.001f);
+    for (Recorder* r : switcher->others) r->SetEnabled(false);
+    Frames(1, 0.001f);  // their places in the lists are compacted away
+    g_calls.clear();
+    switcher->fire = true;
+    Frames(1, 0.001f);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.Update"), 0);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.LateUpdate"), 300);
+    g_calls.clear();
+    Frames(1, 0.001f);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.Update"), 300);
 }
 
 TEST_F(Lifecycle, StaleReferenceReadsAsNoneEvenWhenTheSlotIsReused) {

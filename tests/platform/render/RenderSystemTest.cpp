@@ -2,13 +2,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Application.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/EngineFixture.h"
@@ -57,6 +60,49 @@ TEST_F(RenderSystemTest, DrawsEnabledRenderersOnActiveObjectsOnly) {
     Object::Destroy(a->gameObject());
     Frames(2);
     EXPECT_TRUE(Drawn().draws.empty());
+}
+
+TEST_F(RenderSystemTest, AHeadlessRunSkipsItsFramesButStillDrawsAPicture) {
+    Make({0, 0, 0}, Mat("a"));
+    Make({1, 0, 0}, Mat("b"));
+    Application::SetHeadless(true);
+    Frames(1);
+    EXPECT_TRUE(Drawn().draws.empty()) << "nothing reads a headless frame's books";
+    EXPECT_EQ(engine_->System<RenderSystem>().stats().draws, 0);
+    NullBackend picture;
+    engine_->System<RenderSystem>().RenderInto(picture);
+    EXPECT_EQ(picture.draws.size(), 2u) << "a picture draws the whole scene";
+    Application::SetHeadless(false);
+    Frames(1);
+    EXPECT_EQ(Drawn().draws.size(), 2u);
+}
+
+TEST_F(RenderSystemTest, ARendererWhoseFilterIsDestroyedShowsTheMissingMeshLook) {
+    MeshRenderer* r = Make({0, 0, 0}, Mat("a"));
+    Frames(1);
+    ASSERT_EQ(Drawn().draws.size(), 1u);
+    EXPECT_FALSE(Drawn().draws[0].mesh->isStandIn());
+    Object::DestroyImmediate(r->GetComponent<MeshFilter>());
+    Frames(1);
+    ASSERT_EQ(Drawn().draws.size(), 1u);
+    EXPECT_TRUE(Drawn().draws[0].mesh->isStandIn()) << log_.Dump();
+}
+
+TEST_F(RenderSystemTest, FrustumPlanesAgreeWithTheFrustumForEveryBox) {
+    camera_->transform()->SetPositionAndRotation({1, -2, 3}, Quat::Euler({10, 20, 5}));
+    const Frustum f =
+        Frustum::FromMatrix(camera_->projectionMatrix() * camera_->worldToCameraMatrix());
+    const FrustumPlanes planes(f);
+    int seen = 0, hidden = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const float k = static_cast<float>(i);
+        const Bounds b{{std::sin(k) * 60, std::cos(k * 1.3f) * 60, std::sin(k * 0.7f) * 80},
+                       {0.1f + std::fabs(std::sin(k * 2.1f)) * 4, 0.5f, 1}};
+        ASSERT_EQ(planes.Overlaps(b), f.Overlaps(b)) << i;
+        ++(f.Overlaps(b) ? seen : hidden);
+    }
+    EXPECT_GT(seen, 100);
+    EXPECT_GT(hidden, 100);
 }
 
 TEST_F(RenderSystemTest, CullsWhatTheCameraCannotSee) {

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/core/Time.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
 
@@ -27,6 +28,17 @@ public:
     }
 };
 
+// Starts a short routine every frame, as a character reacting to every hit does.
+class Reacting : public Component {
+public:
+    int done = 0;
+    void Update() override { StartRoutine(React(Time::frameCount() % 3)); }
+    Routine React(uint64_t frames) {
+        for (uint64_t i = 0; i <= frames; ++i) co_await NextFrame{};
+        ++done;
+    }
+};
+
 class SteadyFrame : public testing_support::EngineTest {};
 
 }  // namespace
@@ -41,4 +53,13 @@ TEST_F(SteadyFrame, LoopRoutinesAndReusedQueriesAllocateNothing) {
     testing_support::AllocationScope scope;
     Frames(120);
     EXPECT_EQ(scope.Count(), 0u);
+}
+
+TEST_F(SteadyFrame, RoutinesStartedEveryFrameReuseTheFramesOfThoseThatEnded) {
+    auto* reacting = GameObject::Create("reacting")->AddComponent<Reacting>();
+    Frames(30);
+    testing_support::AllocationScope scope;
+    Frames(120);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_GT(reacting->done, 100);
 }

@@ -279,6 +279,36 @@ TEST(ShakeOffsets, SeededShakesRepeatExactly) {
     EXPECT_GT(first[1].Length(), first[9].Length());  // fading
 }
 
+TEST_F(TransformTweens, TweensMadeInPlayReuseTheMemoryOfThoseThatEnded) {
+    // What game code makes on every hit: a shake (a large driver and its points), a move on
+    // one axis (a driver too large for its record) whose callback holds two references, and a
+    // sequence with a callback. Made every frame and lasting a few, they reach a steady count.
+    GameObject* other = GameObject::Create("other");
+    Ref<Transform> first(&t), second(other->transform());
+    int completions = 0;
+    auto hit = [&] {
+        tween::ShakeRotation(t, 0.1f, Vec3{0, 0, 20}, 30, 90, false);
+        tween::MoveY(t, 1, 0.1f).OnComplete([first, second, &completions] {
+            completions += first && second;
+        });
+        tween::NewSequence()
+            .Append(tween::Scale(t, 2, 0.05f))
+            .AppendCallback([first, second] { (void)first, (void)second; })
+            .Append(tween::Scale(t, 1, 0.05f));
+    };
+    for (int i = 0; i < 30; ++i) {
+        hit();
+        Frames(1);
+    }
+    testing_support::AllocationScope scope;
+    for (int i = 0; i < 120; ++i) {
+        hit();
+        Frames(1);
+    }
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_GT(completions, 100);
+}
+
 TEST_F(TransformTweens, RunningTweensAllocateNothingPerFrame) {
     float value = 0;
     tween::To([&] { return value; }, [&](float v) { value = v; }, 1.f, 0.5f)

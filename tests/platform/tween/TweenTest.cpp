@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include "platform/core/GameObject.h"
 
 #include "platform/tween/TweenFixture.h"
 #include "platform/tween/ValueTween.h"
@@ -45,6 +48,56 @@ TEST_F(FloatTween, FollowsItsEaseFromTheValueAtStartToTheEnd) {
     Frames(3);
     EXPECT_EQ(sets, setsAtEnd);
     EXPECT_EQ(manager.Count(), 0u);
+}
+
+TEST_F(FloatTween, EveryCurveGivesExactlyWhatTheEasingFunctionGives) {
+    // Running tweens evaluate their curve from their progress; the values must be the very
+    // ones math::Evaluate gives for the same time, also on the way back of a yoyo and with
+    // curve parameters that are not numbers (which fall back to the defaults).
+    const float amounts[] = {math::kDefaultOvershoot, 3, NAN};
+    for (int e = 0; e < math::kEaseCount; ++e) {
+        for (float amount : amounts) {
+            const auto ease = static_cast<Ease>(e);
+            SCOPED_TRACE(std::string(math::EaseName(ease)) + " " + std::to_string(amount));
+            value = 0;
+            Tween t = Make(1, 0.7f).SetLoops(2, LoopType::Yoyo);
+            Frames(1, 0.05f);               // started
+            t.SetEase(ease, amount, 0.2f);  // changed while running
+            float time = 0.05f;
+            for (int frame = 0; frame < 12; ++frame) {
+                Frames(1, 0.05f);
+                time += 0.05f;
+                const bool back = time >= 0.7f;
+                const float local = back ? 0.7f - (time - 0.7f) : time;
+                EXPECT_EQ(value, math::Evaluate(ease, local, 0.7f, amount, 0.2f)) << time;
+            }
+            t.Kill();
+            Frames(1);
+        }
+    }
+}
+
+TEST_F(FloatTween, AWatchOrATargetGivenWhileRunningStillEndsIt) {
+    for (bool byTarget : {false, true}) {
+        SCOPED_TRACE(byTarget ? "target" : "watch");
+        bool alive = true;
+        engine::GameObject* object = engine::GameObject::Create("target");
+        Tween t = Make(1, 1).OnKill([this] { ++kills; });
+        Frames(2);  // running on its own
+        if (byTarget) {
+            t.SetTarget(object);
+            engine::Object::DestroyImmediate(object);
+        } else {
+            t.SetAliveWhile([&] { return alive; });
+            alive = false;
+        }
+        const int setsBefore = sets;
+        Frames(2);
+        EXPECT_EQ(sets, setsBefore);
+        EXPECT_FALSE(t.IsActive());
+        EXPECT_EQ(kills, 0);
+        if (!byTarget) engine::Object::DestroyImmediate(object);
+    }
 }
 
 TEST_F(FloatTween, ReadsItsStartWhenTheDelayEndsUnlessGivenOne) {

@@ -1,0 +1,176 @@
+// Heap allocations of the shipped game scene in steady frames: none while a level waits for
+// the player, and none while a volley flies on the busiest level.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "BuildPaths.h"
+#include "balls/BallBase.h"
+#include "balls/PipeCannon.h"
+#include "content/OutOfReachRestraint.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
+#include "game/LevelTable.h"
+#include "game/Main.h"
+#include "game/PlayData.h"
+#include "game/autoplay/ScreenAim.h"
+#include "gimmicks/GimmickManager.h"
+#include "gimmicks/RagdollRestraint.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/resources/Resources.h"
+#include "platform/runtime/Random.h"
+#include "platform/serialize/ObjectTemplate.h"
+#include "platform/serialize/SceneLoader.h"
+#include "platform/storage/DataFolder.h"
+#include "support/AllocationCounter.h"
+#include "support/TempFolder.h"
+
+using namespace engine;
+using namespace NewGame;
+
+namespace {
+
+// Allocations the physics layer still makes in steady frames, until its rework lands: Bullet's
+// compound shapes and their pair caches, the 3D world's contact collection and body rebuilds,
+// 2D contact bookkeeping, and the character outline's rebuilds and polygon splitting.
+const std::vector<std::string_view> kAllowed = {
+    "btHashedSimplePairCache",
+    "btCompoundCompoundCollisionAlgorithm",
+    "btCompoundCollisionAlgorithm",
+    "btCompoundShape",
+    "btDbvt",
+    "btHashedOverlappingPairCache",
+    "btSequentialImpulseConstraintSolver",
+    "btSimulationIslandManager",
+    "engine::physics3d::World3D::",
+    "engine::physics::ContactLedger",
+    "RagdollDynamicCollider2D::UpdateColliderPoints",
+    "engine::PolygonSplitter",
+};
+
+// The level whose frames cost most in the computer player's run, and where its volleys go.
+constexpr int kBusiestLevel = 7;
+constexpr float kAngle = -100;
+
+// The game as it runs headless: no log capture (a test's capture keeps every message, the game
+// keeps none), the console taking warnings as the computer player's run does.
+class SteadyGame : public ::testing::Test {
+protected:
+    SteadyGame() {
+        Log::SetConsoleMinimumLevel(LogLevel::Warning);
+        Resources::SetRoot(GAME_SOURCE_ASSETS);
+        DataFolder::SetOverride(data_.path());
+    }
+    ~SteadyGame() override {
+        engine_.reset();  // before the data folder it may still write into
+        Log::SetConsoleMinimumLevel(LogLevel::Info);
+    }
+
+    void Frames(int n) { engine_->RunFrames(n, 1.f / 60.f); }
+    // The game from the saved level `savedIndex`; `held` adds a restraint no ball reaches, so
+    // the level stays in play whatever the volleys break.
+    void StartGame(int savedIndex, bool held = false) {
+        Random::InitState(3);
+        if (held) {
+            auto table = Resources::Load<LevelTable>("levels/table.json");
+            ASSERT_NE(table, nullptr);
+            auto level = Resources::Load<ObjectTemplate>(
+                table->levelMetaDataList[static_cast<size_t>(savedIndex)].loadPath);
+            ASSERT_NE(level, nullptr);
+            auto* gimmicks = level->mutableRoot().GetComponentInChildren<GimmickManager>();
+            ASSERT_NE(gimmicks, nullptr);
+            content_test::AddRestraintOutOfReach(*gimmicks->gameObject());
+        }
+        PlayData saved;
+        saved.levelIndex = savedIndex;
+        saved.Save();
+        ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game.json"));
+        Frames(1);
+        manager_ = Main::GameManager();
+        ASSERT_NE(manager_, nullptr);
+        ASSERT_NE(manager_->CurrentLevel(), nullptr);
+    }
+    Level* level() const { return manager_->CurrentLevel(); }
+    int Holding() const {
+        std::vector<RagdollRestraint*> restraints;
+        level()->gameObject()->GetComponentsInChildren(restraints);
+        int n = 0;
+        for (auto* r : restraints) n += !r->IsDestroyed();
+        return n;
+    }
+    // Frames in which a ball of the level moves faster than a walk, over `count` frames.
+    int FramesWithBallsMoving(int count) {
+        int moving = 0;
+        for (int i = 0; i < count; ++i) {
+            Frames(1);
+            level()->gameObject()->GetComponentsInChildren(balls_);  // into the kept list
+            for (BallBase* ball : balls_) {
+                if (ball->RB2D() && ball->RB2D()->velocity().Length() > 1) {
+                    ++moving;
+                    break;
+                }
+            }
+        }
+        return moving;
+    }
+    // Where a press aims the cannon at `angle` degrees (found through raycasts of its own).
+    std::optional<math::Vec2> AimAt(float angle) const {
+        auto* cannon = level()->GetComponentInChildren<PipeCannon>();
+        if (!cannon) return std::nullopt;
+        return ScreenPointAiming(*cannon, angle);
+    }
+    // Presses at `at`, holds, and lets go: the volley.
+    void Fire(math::Vec2 at) {
+        auto& input = engine_->System<InputSystem>();
+        input.PointerDown(at);
+        Frames(10);
+        input.PointerUp(at);
+    }
+
+    testing_support::TempFolder data_;
+    std::unique_ptr<Engine> engine_ = std::make_unique<Engine>();
+    GameManager* manager_ = nullptr;
+    std::vector<BallBase*> balls_;
+};
+
+}  // namespace
+
+TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
+    StartGame(0);
+    Frames(120);  // lists, pools and buffers reach their size
+    testing_support::AllocationRecorder allocations;
+    Frames(600);
+    allocations.Stop();
+    const auto verdict = allocations.Judge(kAllowed);
+    EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
+    EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+}
+
+TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
+    StartGame(kBusiestLevel, true);
+    Frames(60);
+    // Volleys in the same direction until whatever they can break is broken and the pools
+    // hold what play needs: from then on the level plays as it will until it ends.
+    const std::optional<math::Vec2> aim = AimAt(kAngle);
+    ASSERT_TRUE(aim);
+    for (int volley = 0; volley < 4; ++volley) {
+        Fire(*aim);
+        FramesWithBallsMoving(590);
+    }
+    const int holding = Holding();
+    testing_support::AllocationRecorder allocations;
+    Fire(*aim);
+    const int moving = FramesWithBallsMoving(590);
+    allocations.Stop();
+    const auto verdict = allocations.Judge(kAllowed);
+    EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
+    EXPECT_GT(moving, 300) << "balls were in play for most of the frames";
+    EXPECT_EQ(Holding(), holding);
+    EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+}
