@@ -142,6 +142,7 @@ protected:
 }  // namespace
 
 TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
+    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
     StartGame(0);
     Frames(120);  // lists, pools and buffers reach their size
     testing_support::AllocationRecorder allocations;
@@ -153,6 +154,7 @@ TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
 }
 
 TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
+    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
     StartGame(kBusiestLevel, true);
     Frames(60);
     // Volleys in the same direction until whatever they can break is broken and the pools
