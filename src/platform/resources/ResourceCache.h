@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -17,6 +18,8 @@ namespace engine {
 struct ResourceCache final : EngineSystem {
     std::filesystem::path root = GAME_SOURCE_ASSETS;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
+    /// Of those, the ones UnloadUnusedAssets keeps (templates other templates are built from).
+    std::set<std::pair<std::type_index, std::string>> kept;
 };
 
 }  // namespace engine
