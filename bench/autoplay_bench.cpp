@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "Comparison.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/Main.h"
@@ -31,7 +32,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr double kFrameBudgetSeconds = 1.0 / 60.0;
 
 // A fresh save for every run, in the engine made just before.
 struct FreshGame {
@@ -70,6 +70,8 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
     int64_t frames = 0;
     double wall = 0;
     std::map<std::string, LevelCost> costs;
+    double longest = 0;
+    std::string longestWhere;
     for (auto _ : state) {
         Engine engine;
         FreshGame fresh;
@@ -88,10 +90,18 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
             engine.Frame(kFrame);
             double spent = std::chrono::duration<double>(Clock::now() - start).count();
             ++frames;
+            NewGame::Level* after = manager ? manager->CurrentLevel() : nullptr;
+            std::string name = level ? level->gameObject()->name() : "(none)";
             if (level) {
-                LevelCost& cost = costs[level->gameObject()->name()];
+                LevelCost& cost = costs[name];
                 cost.seconds += spent;
                 cost.frames.push_back(spent);
+            }
+            if (spent > longest) {
+                longest = spent;
+                longestWhere = after != level ? "the frame that built " +
+                                                    (after ? after->gameObject()->name() : "none")
+                                              : "a frame of " + name;
             }
         }
         // The player's own reading and aiming count towards the speed.
@@ -101,7 +111,7 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
             return;
         }
     }
-    // The busiest level has the dearest typical (median) frame; loads show in its worst one.
+    // The busiest level has the dearest typical (median) frame.
     std::string busiest;
     double median = 0, mean = 0, worst = 0;
     for (auto& [name, cost] : costs) {
@@ -114,16 +124,28 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
         mean = cost.seconds / static_cast<double>(sorted.size());
         worst = sorted.back();
     }
-    state.SetLabel("busiest level " + busiest);
-    state.counters["sim_frames_per_s"] = static_cast<double>(frames) / wall;
+    const double perSecond = static_cast<double>(frames) / wall;
+    state.SetLabel("busiest level " + busiest + "; longest: " + longestWhere);
+    state.counters["sim_frames_per_s"] = perSecond;
     state.counters["empty_frame_us"] = emptyFrame * 1e6;
+    state.counters["longest_frame_us"] = longest * 1e6;
     state.counters["busiest_median_frame_us"] = median * 1e6;
     state.counters["busiest_mean_frame_us"] = mean * 1e6;
     state.counters["busiest_worst_frame_us"] = worst * 1e6;
     state.counters["busiest_median_vs_empty"] = median / emptyFrame;
-    state.counters["busiest_median_share_of_16.7ms"] = median / kFrameBudgetSeconds;
-    state.counters["busiest_worst_share_of_16.7ms"] = worst / kFrameBudgetSeconds;
+    bench::Report(
+        {"headless computer player, whole table, simulated frames per wall second on "
+         "one core (autoplay_bench)",
+         perSecond, bench::Goal::AtLeast, 15000, "",
+         "frames the computer player ran through the shipped table, its own aiming "
+         "included, over the wall time"});
+    bench::Report(
+        {"longest frame of the computer player's run, level builds included "
+         "(autoplay_bench)",
+         longest * 1e3, bench::Goal::AtMost, 4, " ms", longestWhere});
 }
 BENCHMARK(BM_AutoplayWholeTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv);
+}

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -16,6 +17,8 @@ namespace engine {
 struct ResourceCache final : EngineSystem {
     std::filesystem::path root;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets;
+    /// Of those, the ones UnloadUnusedAssets keeps (templates other templates are built from).
+    std::set<std::pair<std::type_index, std::string>> kept;
 };
 
 }  // namespace engine

@@ -76,15 +76,20 @@ void Resources::Store(std::type_index type, const std::string& path, std::shared
     State().assets[{type, path}] = std::move(asset);
 }
 
+void Resources::Keep(std::type_index type, std::string path) {
+    State().kept.insert({type, std::move(path)});
+}
+
 int Resources::UnloadUnusedAssets() {
     // Releasing one asset (a template) can free others it held: repeat until nothing changes.
     int released = 0;
     bool again = true;
     auto& assets = State().assets;
+    const auto& kept = State().kept;
     while (again) {
         again = false;
         for (auto it = assets.begin(); it != assets.end();) {
-            if (it->second.use_count() == 1) {
+            if (it->second.use_count() == 1 && !kept.contains(it->first)) {
                 it = assets.erase(it);
                 ++released;
                 again = true;
@@ -98,6 +103,7 @@ int Resources::UnloadUnusedAssets() {
 
 void Resources::UnloadAll() {
     State().assets.clear();
+    State().kept.clear();
 }
 
 size_t Resources::CachedCount() {

@@ -44,14 +44,23 @@ public:
         return loaded;
     }
 
-    /// Releases every cached asset that nothing else holds any more; returns how many.
+    /// Releases every cached asset that nothing else holds any more, but those kept with
+    /// KeepLoaded; returns how many.
     static int UnloadUnusedAssets();
+    /// Keeps the cached asset of type A at `path` through UnloadUnusedAssets (UnloadAll still
+    /// releases it): templates that other templates are built from, so that each level built
+    /// after another does not read and build them again.
+    template <LoadableAsset A>
+    static void KeepLoaded(std::string_view path) {
+        Keep(typeid(A), std::string(path));
+    }
     static void UnloadAll();
     static size_t CachedCount();
 
 private:
     static std::shared_ptr<Asset> Cached(std::type_index type, const std::string& path);
     static void Store(std::type_index type, const std::string& path, std::shared_ptr<Asset> asset);
+    static void Keep(std::type_index type, std::string path);
 };
 
 /// Reads a whole text file; nothing on failure.

@@ -86,8 +86,12 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const Json& entry,
         nested = Resources::Load<ObjectTemplate>(ref.get<std::string>());
         --depth_;
         ctx_.objectPath = path;
-        if (!nested)
+        if (!nested) {
             ctx_.Error(fmt::format("template \"{}\" could not be loaded", ref.get<std::string>()));
+        } else {
+            // Characters, gimmicks and parts are built into level after level: kept parsed.
+            Resources::KeepLoaded<ObjectTemplate>(ref.get<std::string>());
+        }
     }
     std::unique_ptr<GameObject> object =
         nested ? CloneTree(nested->root()) : std::make_unique<GameObject>();

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "BuildPaths.h"
 #include "platform/resources/Resources.h"
@@ -49,6 +50,30 @@ TEST_F(ResourcesTest, LoadsAreCachedAndUnusedOnesReleased) {
     a.reset();
     EXPECT_EQ(Resources::UnloadUnusedAssets(), 1);
     EXPECT_EQ(Resources::CachedCount(), cachedBefore);
+}
+
+TEST_F(ResourcesTest, TemplatesOthersAreBuiltFromStayLoadedThroughUnloadUnusedAssets) {
+    fs::path dir = fs::temp_directory_path() / "assets_kept_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "inner.json") << R"({"name": "Inner"})";
+    std::ofstream(dir / "outer.json") << R"({"name": "Outer", "children": [
+        {"template": "inner.json", "name": "Part"}]})";
+    Resources::SetRoot(dir);
+    std::weak_ptr<ObjectTemplate> inner, outer;
+    {
+        auto built = Resources::Load<ObjectTemplate>("outer.json");
+        ASSERT_NE(built, nullptr) << log_.Dump();
+        outer = built;
+        inner = Resources::Load<ObjectTemplate>("inner.json");
+    }
+    Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(outer.expired()) << "a template nothing is built from goes";
+    EXPECT_FALSE(inner.expired()) << "the one built into it stays for the next build";
+    EXPECT_EQ(Resources::Load<ObjectTemplate>("inner.json"), inner.lock());
+    Resources::UnloadAll();
+    EXPECT_TRUE(inner.expired());
+    fs::remove_all(dir);
 }
 
 TEST_F(ResourcesTest, MalformedTemplateIsReportedWithItsPath) {
