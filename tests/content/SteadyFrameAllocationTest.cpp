@@ -49,6 +49,7 @@ const std::vector<std::string_view> kAllowed = {
     "btSequentialImpulseConstraintSolver",
     "btSimulationIslandManager",
     "engine::physics3d::World3D::",
+    "engine::physics2d::World2D::",
     "engine::physics::ContactLedger",
     "RagdollDynamicCollider2D::UpdateColliderPoints",
     "engine::PolygonSplitter",
