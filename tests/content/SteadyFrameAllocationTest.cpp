@@ -150,6 +150,7 @@ TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
     allocations.Stop();
     const auto verdict = allocations.Judge(kAllowed);
     EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
+    RecordProperty("physics_allocations", static_cast<int>(verdict.allowed));
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
 }
 
@@ -171,6 +172,7 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
     allocations.Stop();
     const auto verdict = allocations.Judge(kAllowed);
     EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
+    RecordProperty("physics_allocations", static_cast<int>(verdict.allowed));
     EXPECT_GT(moving, 300) << "balls were in play for most of the frames";
     EXPECT_EQ(Holding(), holding);
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
