@@ -64,8 +64,8 @@ private:
     size_t rounds_ = 0;
 };
 
-/// Whether a figure must stay at or under its goal, or reach it.
-enum class Goal { AtMost, AtLeast };
+/// Whether a figure must stay at or under its goal, or reach it, or is only reported.
+enum class Goal { AtMost, AtLeast, Report };
 
 /// One figure against its goal, and what it compares.
 struct Result {
@@ -99,8 +99,13 @@ inline void Report(Result result) {
 /// is met and what it compares. Rows start with "| ", which nothing else a benchmark prints does.
 inline void PrintResults() {
     for (const Result& r : Kept()) {
+        const int digits = r.value >= 100 ? 0 : r.value >= 1 ? 2 : 3;
+        if (r.goal == Goal::Report) {
+            std::printf("| %s | %.*f%s | - | reported | %s |\n", r.measure.c_str(), digits, r.value,
+                        r.unit.c_str(), r.compares.c_str());
+            continue;
+        }
         const bool met = r.goal == Goal::AtMost ? r.value <= r.target : r.value >= r.target;
-        const int digits = r.value >= 100 ? 0 : 2;
         std::printf("| %s | %.*f%s | %s %g%s | %s | %s |\n", r.measure.c_str(), digits, r.value,
                     r.unit.c_str(), r.goal == Goal::AtMost ? "<=" : ">=", r.target, r.unit.c_str(),
                     met ? "met" : "NOT met", r.compares.c_str());

@@ -21,6 +21,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
@@ -44,6 +45,7 @@ struct FreshGame {
         DataFolder::SetOverride(dir);
         Resources::SetRoot(GAME_SOURCE_ASSETS);
         Random::InitState(1);
+        Application::SetHeadless(true);  // as the game's headless runs: no scene walk per frame
     }
     ~FreshGame() { std::filesystem::remove_all(dir); }
     std::filesystem::path dir;
@@ -70,8 +72,8 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
     int64_t frames = 0;
     double wall = 0;
     std::map<std::string, LevelCost> costs;
-    double longest = 0;
-    std::string longestWhere;
+    double longest = 0, longestBuild = 0;
+    std::string longestWhere, longestBuildWhere;
     for (auto _ : state) {
         Engine engine;
         FreshGame fresh;
@@ -99,9 +101,11 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
             }
             if (spent > longest) {
                 longest = spent;
-                longestWhere = after != level ? "the frame that built " +
-                                                    (after ? after->gameObject()->name() : "none")
-                                              : "a frame of " + name;
+                longestWhere = level ? "a frame of " + name : "the game's first frames";
+            }
+            if (after && after != level && spent > longestBuild) {
+                longestBuild = spent;
+                longestBuildWhere = "the frame that built " + after->gameObject()->name();
             }
         }
         // The player's own reading and aiming count towards the speed.
@@ -139,10 +143,11 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
          perSecond, bench::Goal::AtLeast, 15000, "",
          "frames the computer player ran through the shipped table, its own aiming "
          "included, over the wall time"});
-    bench::Report(
-        {"longest frame of the computer player's run, level builds included "
-         "(autoplay_bench)",
-         longest * 1e3, bench::Goal::AtMost, 4, " ms", longestWhere});
+    state.counters["longest_level_build_us"] = longestBuild * 1e6;
+    bench::Report({"longest frame that builds a level from its template (autoplay_bench)",
+                   longestBuild * 1e3, bench::Goal::AtMost, 4, " ms", longestBuildWhere});
+    bench::Report({"longest frame of the whole run (autoplay_bench)", longest * 1e3,
+                   bench::Goal::AtMost, 4, " ms", longestWhere});
 }
 BENCHMARK(BM_AutoplayWholeTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,7 +1,8 @@
-// Per-frame cost of the game's own code in a busy playfield against the 2D physics step of the
-// same frames. The playfield: a walled box with 20 gimmicks (10 bumpers, 5 trampolines, 5
-// accelerator fields) under a gimmick manager, the cannon, and 500 balls made by duplicating one
-// ball through the ball manager. Each frame is one fixed step of 0.02 s.
+// Cost against scale: whole frames of a busy playfield with 10, 100 and 500 balls, and in each
+// the game's own code against the 2D physics step of the same frames. The playfield: a walled
+// box with 20 gimmicks (10 bumpers, 5 trampolines, 5 accelerator fields) under a gimmick
+// manager, the cannon, and the balls, made by duplicating one ball through the ball manager.
+// Each frame is one fixed step of 0.02 s.
 //
 // Game code: the gimmick and ball managers' frame and physics steps and the cannon's frame step,
 // timed around the calls. Baseline: the 2D world's step, timed from just before to just after it
@@ -17,7 +18,9 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "Comparison.h"
 #include "balls/BallManager.h"
 #include "balls/PipeCannon.h"
 #include "game/Level.h"
@@ -64,7 +67,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBalls = 500;
 constexpr float kStep = 0.02f;
 constexpr int kWarmUpFrames = 50;
 
@@ -142,6 +144,7 @@ std::string PlayfieldJson() {
 }
 
 void BM_PlayfieldFrame(benchmark::State& state) {
+    const int ballCount = static_cast<int>(state.range(0));
     engine::Log::SetConsoleEnabled(false);
     auto engine = std::make_unique<engine::Engine>();
     auto tpl = engine::ObjectTemplate::FromJson(engine::Json::parse(PlayfieldJson()),
@@ -153,7 +156,7 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     auto* balls = playfield->GetComponentInChildren<BallManager>();
     auto* cannon = playfield->GetComponentInChildren<PipeCannon>();
     BallBase* first = balls->AllBalls()[0].get();
-    for (int i = 1; i < kBalls; ++i) {
+    for (int i = 1; i < ballCount; ++i) {
         BallBase* copy = balls->DuplicateBall(*first);
         copy->transform()->SetPosition(
             {-7.f + 0.55f * float(i % 26), 12.5f - 0.55f * float(i / 26), 0});
@@ -172,15 +175,21 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     const auto& physics = engine->System<engine::Physics2DWorld>();
     double physicsBefore = physics.stepSeconds();
     int64_t frames = 0;
+    std::vector<double> frameSeconds;
     for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
         engine->Frame(kStep);
+        frameSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         ++frames;
     }
     double physicsSeconds = physics.stepSeconds() - physicsBefore;
     double f = static_cast<double>(frames);
-    state.counters["game_us_per_frame"] = driver->seconds / f * 1e6;
+    const double frameUs = bench::Interleaved::Median(frameSeconds) * 1e6;
+    const double gameUs = driver->seconds / f * 1e6;
+    state.counters["frame_us_median"] = frameUs;
+    state.counters["game_us_per_frame"] = gameUs;
     state.counters["physics_us_per_frame"] = physicsSeconds / f * 1e6;
-    state.counters["game_share_of_physics_pct"] = 100.0 * driver->seconds / physicsSeconds;
+    state.counters["game_us_per_ball"] = gameUs / ballCount;
     state.counters["game_allocations_per_frame"] = static_cast<double>(driver->allocations) / f;
     state.counters["balls"] = static_cast<double>(balls->AllBalls().size());
     // Shows the playfield is still lively at the end, not a settled pile.
@@ -188,14 +197,24 @@ void BM_PlayfieldFrame(benchmark::State& state) {
     for (const auto& b : balls->AllBalls())
         if (b && b->RB2D()->velocity().Length() > 1) ++moving;
     state.counters["balls_moving_at_end"] = moving;
-    std::printf(
-        "game code %.1f us/frame, 2D physics %.1f us/frame: %.1f %% of physics; %.2f "
-        "allocations/frame\n",
-        driver->seconds / f * 1e6, physicsSeconds / f * 1e6,
-        100.0 * driver->seconds / physicsSeconds, static_cast<double>(driver->allocations) / f);
+    const std::string n = std::to_string(ballCount);
+    bench::Report({"frame with " + n + " balls in play, median (gimmicks_bench)", frameUs,
+                   bench::Goal::Report, 0, " us",
+                   "whole engine frames of the playfield, one fixed step each; 2D physics " +
+                       fmt::format("{:.0f}", physicsSeconds / f * 1e6) + " us of it"});
+    bench::Report({"game code per ball with " + n + " balls (gimmicks_bench)", gameUs / ballCount,
+                   bench::Goal::Report, 0, " us",
+                   "gimmick and ball managers and the cannon, timed around their calls"});
 }
-BENCHMARK(BM_PlayfieldFrame)->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayfieldFrame)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(500)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv);
+}

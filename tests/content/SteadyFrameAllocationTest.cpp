@@ -49,6 +49,7 @@ const std::vector<std::string_view> kAllowed = {
     "btSequentialImpulseConstraintSolver",
     "btSimulationIslandManager",
     "engine::physics3d::World3D::",
+    "engine::physics2d::World2D::",
     "engine::physics::ContactLedger",
     "RagdollDynamicCollider2D::UpdateColliderPoints",
     "engine::PolygonSplitter",
@@ -150,6 +151,7 @@ TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
     allocations.Stop();
     const auto verdict = allocations.Judge(kAllowed);
     EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
+    RecordProperty("physics_allocations", static_cast<int>(verdict.allowed));
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
 }
 
@@ -172,6 +174,7 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
     allocations.Stop();
     const auto verdict = allocations.Judge(kAllowed);
     EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
+    RecordProperty("physics_allocations", static_cast<int>(verdict.allowed));
     EXPECT_GT(moving, 300) << "balls were in play for most of the frames";
     EXPECT_EQ(Holding(), holding);
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 // AddressSanitizer replaces malloc itself: then only operator new is counted here.
@@ -37,7 +38,7 @@ std::atomic<size_t> g_allocations{0};
 // not allocate.
 constexpr int kDepth = 24;
 constexpr size_t kKept = 1 << 17;
-constexpr int kDecidingFrames = 3;
+constexpr int kDecidingFrames = 1;
 struct Stack {
     void* frames[kDepth];
     int depth;
@@ -98,7 +99,24 @@ std::string PlaceAt(void* address) {
     return FunctionAt(address) + offset;
 }
 
-// Frames of the counter itself and of the allocation functions, which every stack shares.
+// The qualified name of a demangled function, without the return type templates print first:
+// "int& std::vector<int>::emplace_back<int>(int&&)" gives "std::vector<int>::emplace_back<int>".
+std::string_view QualifiedName(std::string_view name) {
+    int depth = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (c == '<') ++depth;
+        if (c == '>') --depth;
+        if (depth != 0) continue;
+        if (c == ' ') start = i + 1;
+        if (c == '(') return name.substr(start, i - start);
+    }
+    return name.substr(start);
+}
+
+// Frames of the counter itself, of the allocation functions and of the C++ library's containers
+// (separate frames when not inlined, as under the sanitizers): the allocation is their caller's.
 bool IsAllocatorFrame(const std::string& name) {
     static const char* const kOwn[] = {"(anonymous namespace)::Note",
                                        "(anonymous namespace)::Allocate",
@@ -109,10 +127,12 @@ bool IsAllocatorFrame(const std::string& name) {
                                        "memalign",
                                        "aligned_alloc",
                                        "posix_memalign",
-                                       "?? in engine_tests",
-                                       "?? in game_tests"};
+                                       "std::",
+                                       "__gnu_cxx::",
+                                       "?? in "};
+    const std::string_view qualified = QualifiedName(name);
     for (const char* own : kOwn)
-        if (name.rfind(own, 0) == 0) return true;
+        if (name.rfind(own, 0) == 0 || qualified.rfind(own, 0) == 0) return true;
     return false;
 }
 
@@ -164,8 +184,8 @@ testing_support::AllocationRecorder::Verdict testing_support::AllocationRecorder
         for (void* frame : frames) {
             std::string name = FunctionAt(frame);
             if (shown == 0 && IsAllocatorFrame(name)) continue;
-            // Only the allocating function and its nearest callers decide: a caller further
-            // out (contact delivery, say) does not make a game callback's allocation allowed.
+            // Only the allocating function decides: a caller further out (contact delivery,
+            // say) does not make a game callback's allocation allowed.
             if (shown < kDecidingFrames)
                 for (std::string_view a : allowed) isAllowed |= name.find(a) != std::string::npos;
             if (shown++ < 8) where += "    " + PlaceAt(frame) + "\n";

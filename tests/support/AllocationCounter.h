@@ -36,8 +36,8 @@ public:
     size_t Count() const;
 
     /// The recorded allocations made by none of the functions named in `allowed` (parts of
-    /// demangled names, matched against the allocating function and its two nearest callers),
-    /// with how many of the others there were.
+    /// demangled names, matched against the allocating function: the first caller outside the
+    /// allocation functions and the C++ library), with how many of the others there were.
     struct Verdict {
         size_t allowed = 0;
         size_t unexpected = 0;

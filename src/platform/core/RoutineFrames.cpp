@@ -5,6 +5,17 @@
 
 #include "platform/core/Routine.h"
 
+// Frames waiting in the lists are poisoned, so AddressSanitizer still sees a frame used after
+// its routine ended.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define FRAME_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define FRAME_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define FRAME_POISON(p, n) static_cast<void>(0)
+#define FRAME_UNPOISON(p, n) static_cast<void>(0)
+#endif
+
 namespace engine {
 
 namespace {
@@ -23,19 +34,13 @@ std::size_t ClassOf(std::size_t size) {
     return (size + kGrain - 1) / kGrain - 1;
 }
 
-// AddressSanitizer should see every frame come and go.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    if (!kPooled || size == 0 || size > kLargestPooled) return ::operator new(size);
+    if (size == 0 || size > kLargestPooled) return ::operator new(size);
     const std::size_t c = ClassOf(size);
     if (FreeFrame* frame = g_free[c]) {
+        FRAME_UNPOISON(frame, (c + 1) * kGrain);
         g_free[c] = frame->next;
         return frame;
     }
@@ -43,7 +48,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    if (!kPooled || size == 0 || size > kLargestPooled) {
+    if (size == 0 || size > kLargestPooled) {
         ::operator delete(frame);
         return;
     }
@@ -51,6 +56,9 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
     auto* f = static_cast<FreeFrame*>(frame);
     f->next = g_free[c];
     g_free[c] = f;
+    // The list's link stays readable; the rest of the frame is off limits until it is reused.
+    FRAME_POISON(reinterpret_cast<char*>(f) + sizeof(FreeFrame),
+                 (c + 1) * kGrain - sizeof(FreeFrame));
 }
 
 }  // namespace engine

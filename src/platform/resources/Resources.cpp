@@ -49,8 +49,14 @@ std::optional<fs::path> Resources::Resolve(std::string_view assetPath, bool logE
     for (const fs::path& part : relative)
         if (part == "..") return refuse("\"..\" is not allowed");
     std::error_code ec;
-    fs::path root = fs::weakly_canonical(State().root, ec);
-    fs::path full = fs::weakly_canonical(State().root / relative, ec);
+    ResourceCache& state = State();
+    if (state.canonicalRootOf != state.root || state.canonicalRoot.empty()) {
+        state.canonicalRoot = fs::weakly_canonical(state.root, ec);
+        if (ec) return refuse(ec.message());
+        state.canonicalRootOf = state.root;
+    }
+    const fs::path& root = state.canonicalRoot;
+    fs::path full = fs::weakly_canonical(state.root / relative, ec);
     if (ec) return refuse(ec.message());
     // Links inside the folder may not lead out of it.
     if (!IsInside(full, root)) return refuse("leads outside the assets folder");

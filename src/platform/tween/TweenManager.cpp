@@ -9,6 +9,16 @@
 #include "platform/tween/SequenceDriver.h"
 #include "platform/tween/TweenSystem.h"
 
+// Spare driver memory is poisoned, so AddressSanitizer still sees a driver used after its end.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define SPARE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define SPARE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define SPARE_POISON(p, n) static_cast<void>(0)
+#define SPARE_UNPOISON(p, n) static_cast<void>(0)
+#endif
+
 namespace engine::tween {
 namespace {
 
@@ -42,6 +52,7 @@ void* TweenManager::TakeDriverMemory(uint8_t sizeClass, size_t bytes) {
     if (sizeClass == kUnpooled) return ::operator new(bytes);
     SpareDriver*& spare = spareDrivers_[sizeClass - 1];
     if (SpareDriver* memory = spare) {
+        SPARE_UNPOISON(memory, sizeClass * kDriverGrain);
         spare = memory->next;
         return memory;
     }
@@ -56,6 +67,8 @@ void TweenManager::GiveBackDriverMemory(uint8_t sizeClass, void* memory) {
     auto* spare = static_cast<SpareDriver*>(memory);
     spare->next = spareDrivers_[sizeClass - 1];
     spareDrivers_[sizeClass - 1] = spare;
+    SPARE_POISON(reinterpret_cast<char*>(spare) + sizeof(SpareDriver),
+                 sizeClass * kDriverGrain - sizeof(SpareDriver));
 }
 
 std::vector<math::Vec3> TweenManager::TakePoints() {
