@@ -1,20 +1,14 @@
 // Queueing and draining analytics events, against building and dropping the same events bare.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "analytics/AdjustWrapper.h"
 #include "analytics/Analytics.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-
-// The replaced operator new below allocates with malloc, so its delete must free: once both are
-// inlined, GCC reports that pairing as a mismatch it is not.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#include "support/AllocationCount.h"
 
 using Brisquel::HyperCasual::AdjustWrapper;
 using Brisquel::HyperCasual::Analytics;
@@ -23,8 +17,6 @@ using Brisquel::HyperCasual::AnalyticsUserProperty;
 using Brisquel::HyperCasual::IFirebaseWrapper;
 
 namespace {
-
-std::atomic<size_t> g_allocations{0};
 
 constexpr int kEvents = 100000;
 
@@ -60,29 +52,16 @@ struct Scene {
 
 }  // namespace
 
-// Counting every allocation shows what queueing costs beyond the events themselves.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 // Baseline: each event built and dropped, which any queue must at least pay for.
 static void BM_EventAlone(benchmark::State& state) {
     size_t before = 0, allocations = 0;
     for (auto _ : state) {
-        before = g_allocations.load();
+        before = bench::AllocationCount();
         for (int i = 0; i < kEvents; ++i) {
             AnalyticsEvent event(Analytics::EventType::LevelStart, LevelParams(i, i * 0.5));
             benchmark::DoNotOptimize(&event);
         }
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
     }
     ReportPerEvent(state, allocations);
 }
@@ -95,14 +74,14 @@ static void BM_QueueThenDrain(benchmark::State& state) {
     auto backend = std::make_shared<NullBackend>();
     size_t before = 0, allocations = 0;
     for (auto _ : state) {
-        before = g_allocations.load();
+        before = bench::AllocationCount();
         analytics.SetFirebase(nullptr);
         for (int i = 0; i < kEvents; ++i) {
             analytics.AddEvent(Analytics::EventType::LevelStart, LevelParams(i, i * 0.5));
         }
         analytics.SetFirebase(backend);
         analytics.ManualUpdate();
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
     }
     ReportPerEvent(state, allocations);
 }
@@ -115,11 +94,11 @@ static void BM_QueueAndDeliverAtOnce(benchmark::State& state) {
     analytics.SetFirebase(std::make_shared<NullBackend>());
     size_t before = 0, allocations = 0;
     for (auto _ : state) {
-        before = g_allocations.load();
+        before = bench::AllocationCount();
         for (int i = 0; i < kEvents; ++i) {
             analytics.AddEvent(Analytics::EventType::LevelStart, LevelParams(i, i * 0.5));
         }
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
     }
     ReportPerEvent(state, allocations);
 }

@@ -11,12 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,36 +31,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
-
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<size_t> gAllocations{0};
-
-}  // namespace
-
-// Out of line, so the optimiser pairs every allocation with the matching free below.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -172,13 +140,11 @@ void BM_FaceBumpersLookingAround(benchmark::State& state) {
         PlainLookAt(plain, targets, positions, engine::Time::deltaTime() * 5);
         benchmark::ClobberMemory();
         Clock::time_point middle = Clock::now();
-        size_t before = gAllocations.load();
-        gCounting = true;
+        size_t before = bench::AllocationCount();
         for (FaceBumper* b : bumpers) b->ManualUpdate();
-        gCounting = false;
         benchmark::ClobberMemory();
         Clock::time_point end = Clock::now();
-        allocations += gAllocations.load() - before;
+        allocations += bench::AllocationCount() - before;
         benchmark::DoNotOptimize(plain.data());
 
         double p = std::chrono::duration<double>(middle - start).count();

@@ -11,12 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -32,36 +29,7 @@
 #include "platform/physics2d/Physics2DWorld.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
-
-namespace {
-
-std::atomic<bool> g_counting{false};
-std::atomic<size_t> g_allocations{0};
-
-}  // namespace
-
-// Out of line, so the optimiser pairs every allocation with the matching free below.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/AllocationCount.h"
 
 namespace {
 
@@ -96,13 +64,11 @@ public:
 private:
     template <class F>
     void Timed(F&& work) {
-        size_t before = g_allocations.load();
-        g_counting = true;
+        size_t before = bench::AllocationCount();
         Clock::time_point start = Clock::now();
         work();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        g_counting = false;
-        allocations += g_allocations.load() - before;
+        allocations += bench::AllocationCount() - before;
     }
 };
 

@@ -11,11 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -25,33 +22,9 @@
 #include "platform/physics3d/CharacterController.h"
 #include "platform/render/LineRenderer.h"
 #include "prototype/GuidanceLine.h"
+#include "support/AllocationCount.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<size_t> gAllocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed))
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+namespace {}  // namespace
 
 namespace {
 
@@ -116,13 +89,11 @@ void BM_GuideLineRebuild(benchmark::State& state) {
         start->transform()->SetPosition({wiggle, 1, -30});
         c[0] = {wiggle, 1, -30};
 
-        gAllocations = 0;
-        gCounting = true;
+        size_t allocationsBefore = bench::AllocationCount();
         auto t = Clock::now();
         for (int i = 0; i < kRounds; ++i) line->DrawLine();
         lineSeconds += Seconds(t);
-        gCounting = false;
-        lineAllocations += gAllocations;
+        lineAllocations += bench::AllocationCount() - allocationsBefore;
 
         t = Clock::now();
         for (int i = 0; i < kRounds; ++i) {
@@ -132,8 +103,7 @@ void BM_GuideLineRebuild(benchmark::State& state) {
         }
         reusedSeconds += Seconds(t);
 
-        gAllocations = 0;
-        gCounting = true;
+        allocationsBefore = bench::AllocationCount();
         t = Clock::now();
         for (int i = 0; i < kRounds; ++i) {
             std::vector<Vec3> control(c);
@@ -147,8 +117,7 @@ void BM_GuideLineRebuild(benchmark::State& state) {
             benchmark::DoNotOptimize(all.data());
         }
         freshSeconds += Seconds(t);
-        gCounting = false;
-        freshAllocations += gAllocations;
+        freshAllocations += bench::AllocationCount() - allocationsBefore;
         rounds += kRounds;
     }
     double n = double(rounds);

@@ -3,9 +3,6 @@
 // median ratio and the allocations made per frame once the tweens run.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "Comparison.h"
@@ -15,10 +12,9 @@
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/ValueTween.h"
+#include "support/AllocationCount.h"
 
 namespace {
-
-std::atomic<size_t> g_allocations{0};
 
 constexpr int kTweens = 10000;
 constexpr float kFrame = 1.f / 60.f;
@@ -40,29 +36,6 @@ std::vector<Lane> MakeLanes() {
 }
 
 }  // namespace
-
-// Counts every allocation of the program; kept out of line so the compiler pairs it with the
-// matching deletes below.
-[[gnu::noinline]] void* operator new(size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -120,13 +93,13 @@ BENCHMARK(BM_PlainEasedLoop);
 static void BM_TweenUpdate(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     Tweens tweens;
-    const size_t allocationsBefore = g_allocations.load();
+    const size_t allocationsBefore = bench::AllocationCount();
     size_t frames = 0;
     for (auto _ : state) {
         tweens.Frame();
         ++frames;
     }
-    const size_t allocations = g_allocations.load() - allocationsBefore;
+    const size_t allocations = bench::AllocationCount() - allocationsBefore;
     const double perFrame =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["allocs_per_frame"] = perFrame;
