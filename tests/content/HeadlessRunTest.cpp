@@ -1,44 +1,20 @@
 // The game program run headless from the command line: the computer player's report and exit
 // status, pictures at chosen frames, and recordings that are refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
 
-#include "BuildPaths.h"
+#include "support/GameProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
 
-struct GameRun {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-// Offscreen GL keeps driver memory until exit, which the leak checker would report.
-GameRun RunGame(const std::string& arguments) {
-    std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                          std::string(GAME_BINARY) + " " + arguments + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-// Built by appending: GCC 12 at -O3 takes "'" + string for an overlapping copy (-Wrestrict).
-std::string Quoted(const std::filesystem::path& p) {
-    std::string quoted(1, '\'');
-    quoted.append(p.string()).push_back('\'');
-    return quoted;
-}
+using testing_support::GameRun;
+using testing_support::Quoted;
+using testing_support::RunGame;
 
 class HeadlessRun : public ::testing::Test {
 protected:

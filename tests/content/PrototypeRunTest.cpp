@@ -1,34 +1,13 @@
 // The game program started in the prototype scene from the command line, and with a scene that
 // does not exist.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
-#include "BuildPaths.h"
+#include "support/GameProgram.h"
 
-namespace {
-
-struct GameRun {
-    int status = -1;
-    std::string output;  // standard output and error together
-};
-
-GameRun RunGame(const std::string& arguments) {
-    std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                          std::string(GAME_BINARY) + " " + arguments + " 2>&1";
-    GameRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-}  // namespace
+using testing_support::GameRun;
+using testing_support::RunGame;
 
 TEST(PrototypeRun, AScriptedHeadlessWalkReachesTheEnd) {
     GameRun run = RunGame("--headless --scene scenes/prototype.json --frames 600 --input-script " +
