@@ -143,7 +143,6 @@ protected:
 }  // namespace
 
 TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
-    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
     StartGame(0);
     Frames(120);  // lists, pools and buffers reach their size
     testing_support::AllocationRecorder allocations;
@@ -156,7 +155,6 @@ TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
 }
 
 TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
-    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
     StartGame(kBusiestLevel, true);
     Frames(60);
     // Volleys in the same direction until whatever they can break is broken and the pools

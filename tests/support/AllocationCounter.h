@@ -52,13 +52,3 @@ private:
 };
 
 }  // namespace testing_support
-
-// The promise of no allocation in a steady frame is for the optimised build: sanitizer builds are
-// unoptimised (the allocations the optimiser removes stay, and call stacks are too deep for the
-// allowances to recognise), so tests of it are skipped there.
-#ifdef __SANITIZE_ADDRESS__
-#define SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED() \
-    GTEST_SKIP() << "allocation counts are checked in the optimised build"
-#else
-#define SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED() (void)0
-#endif

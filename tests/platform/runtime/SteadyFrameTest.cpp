@@ -56,7 +56,6 @@ TEST_F(SteadyFrame, LoopRoutinesAndReusedQueriesAllocateNothing) {
 }
 
 TEST_F(SteadyFrame, RoutinesStartedEveryFrameReuseTheFramesOfThoseThatEnded) {
-    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
     auto* reacting = GameObject::Create("reacting")->AddComponent<Reacting>();
     Frames(30);
     testing_support::AllocationScope scope;
