@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "app/PoseSplice.h"
@@ -47,16 +48,6 @@ class TextEdits {
 public:
     explicit TextEdits(const TemplateText& source) : source_(source), text_(source.text) {}
 
-    bool SetField(const JsonPath& component, const engine::Component& owner, const char* field,
-                  const engine::GameObject& instance, std::string& error) {
-        const engine::TypeInfo* type = engine::TypeRegistry::Find(typeid(owner));
-        const engine::FieldInfo* info = type ? type->FindField(field) : nullptr;
-        if (!info)
-            return Fail(error,
-                        fmt::format("{}: the component has no {} field", source_.assetPath, field));
-        engine::WriteContext ctx{&instance};
-        return Set(component, field, OrderedJson::parse(info->write(&owner, ctx).dump()), error);
-    }
     bool Set(const JsonPath& object, const std::string& key, const OrderedJson& value,
              std::string& error) {
         std::string why;
@@ -74,15 +65,118 @@ private:
     std::string text_;
 };
 
-// Where the template writes the component of `kind` on the object at `objectPath`.
-bool FindComponentOn(const TemplateText& source, const TemplateComponentKind& kind,
-                     const std::string& objectPath, JsonPath& at, std::string& error) {
+// `field` of `owner` as the template writes it.
+OrderedJson FieldValue(const engine::Component& owner, const char* field,
+                       const engine::GameObject& instance) {
+    const engine::TypeInfo* type = engine::TypeRegistry::Find(typeid(owner));
+    const engine::FieldInfo* info = type ? type->FindField(field) : nullptr;
+    if (!info) return nullptr;
+    engine::WriteContext ctx{&instance};
+    return OrderedJson::parse(info->write(&owner, ctx).dump());
+}
+
+const engine::Json* ValueAt(const engine::Json& document, const JsonPath& path) {
+    const engine::Json* at = &document;
+    for (const auto& step : path) {
+        if (const auto* key = std::get_if<std::string>(&step)) {
+            if (!at->is_object() || !at->contains(*key)) return nullptr;
+            at = &(*at)[*key];
+        } else {
+            size_t i = std::get<size_t>(step);
+            if (!at->is_array() || i >= at->size()) return nullptr;
+            at = &(*at)[i];
+        }
+    }
+    return at;
+}
+
+// The entry of the nested template instance that makes the object at `objectPath`, and the
+// object's path inside it: the override key an edit of that object goes under.
+bool FindInstanceHolding(const engine::Json& document, const std::string& objectPath,
+                         JsonPath& instance, std::string& rest) {
+    const engine::Json* entry = &document;
+    std::stringstream names(objectPath);
+    std::vector<std::string> steps;
+    for (std::string n; std::getline(names, n, '/');) steps.push_back(n);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (entry->contains("template")) {
+            rest.clear();
+            for (size_t k = i; k < steps.size(); ++k) rest += (rest.empty() ? "" : "/") + steps[k];
+            return true;
+        }
+        auto children = entry->find("children");
+        if (children == entry->end() || !children->is_array()) return false;
+        bool found = false;
+        for (size_t c = 0; c < children->size() && !found; ++c) {
+            const engine::Json& child = (*children)[c];
+            if (child.is_object() && child.value("name", std::string()) == steps[i]) {
+                instance.insert(instance.end(), {std::string("children"), c});
+                entry = &child;
+                found = true;
+            }
+        }
+        if (!found) return false;
+    }
+    return false;
+}
+
+/// What the dressing changed on one object: members of one of its components and of the object.
+struct ObjectChange {
+    const engine::Component* component;
+    std::vector<const char*> fields;
+    std::optional<bool> active;
+};
+
+// Writes `change` where the template describes the object: on its own entry, or else as an
+// override of the nested template instance that makes it.
+bool WriteObjectChange(const TemplateText& source, const engine::GameObject& root,
+                       const ObjectChange& change, TextEdits& edits, std::string& error) {
+    const engine::GameObject& object = *change.component->gameObject();
+    auto objectPath = PathBelow(root, object);
+    const engine::TypeInfo* type = engine::TypeRegistry::Find(typeid(*change.component));
+    if (!objectPath || !type)
+        return Fail(error, fmt::format("{}: \"{}\" is not part of the model", source.assetPath,
+                                       object.name()));
+    OrderedJson component = OrderedJson::object();
+    component["type"] = type->name();
+    for (const char* field : change.fields)
+        component[field] = FieldValue(*change.component, field, root);
+
+    const TemplateComponentKind kind{type->type(), "component", type->name().c_str()};
     TemplateCharacter found;
-    if (!FindTemplateComponent(source.document, kind, objectPath.empty() ? "/" : objectPath,
-                               source.assetPath, found, error))
-        return false;
-    at = found.jsonPath;
-    return true;
+    std::string ignored;
+    if (FindTemplateComponent(source.document, kind, objectPath->empty() ? "/" : *objectPath,
+                              source.assetPath, found, ignored)) {
+        for (const char* field : change.fields)
+            if (!edits.Set(found.jsonPath, field, component[field], error)) return false;
+        JsonPath objectEntry(found.jsonPath.begin(), found.jsonPath.end() - 2);
+        return !change.active || edits.Set(objectEntry, "active", *change.active, error);
+    }
+    JsonPath instance;
+    std::string key;
+    if (!FindInstanceHolding(source.document, *objectPath, instance, key))
+        return Fail(error, fmt::format("{}: found no entry for \"{}\" to write its dress into",
+                                       source.assetPath, *objectPath));
+    JsonPath overrides = instance;
+    overrides.emplace_back(std::string("overrides"));
+    const engine::Json* existing = ValueAt(source.document, overrides);
+    if (existing && existing->contains(key)) {
+        JsonPath entry = overrides;
+        entry.emplace_back(key);
+        OrderedJson components = OrderedJson::array();
+        if (auto c = (*existing)[key].find("components"); c != (*existing)[key].end())
+            components = OrderedJson::parse(c->dump());
+        components.push_back(component);
+        return edits.Set(entry, "components", components, error) &&
+               (!change.active || edits.Set(entry, "active", *change.active, error));
+    }
+    OrderedJson entry = OrderedJson::object();
+    if (change.active) entry["active"] = *change.active;
+    entry["components"] = OrderedJson::array({component});
+    if (existing) return edits.Set(overrides, key, entry, error);
+    OrderedJson all = OrderedJson::object();
+    all[key] = entry;
+    return edits.Set(instance, "overrides", all, error);
 }
 
 struct DressedParts {
@@ -94,34 +188,19 @@ struct DressedParts {
 
 bool WriteBack(const TemplateText& source, const JsonPath& dresserAt, const DressedParts& parts,
                std::string& error) {
-    static const TemplateComponentKind kSkinned{typeid(engine::SkinnedMeshRenderer),
-                                                "skinned mesh renderer", "a SkinnedMeshRenderer"};
-    static const TemplateComponentKind kRenderer{typeid(engine::Renderer), "renderer",
-                                                 "a Renderer"};
     TextEdits edits(source);
     for (const char* field :
          {"bodyTyp", "shirtTyp", "shortsTyp", "bodyType", "shirtType", "shortsType"})
-        if (!edits.SetField(dresserAt, *parts.dresser, field, *parts.root, error)) return false;
-
-    auto bodyPath = PathBelow(*parts.root, *parts.body);
-    JsonPath bodyAt;
-    if (!bodyPath || !FindComponentOn(source, kSkinned, *bodyPath, bodyAt, error)) return false;
-    const auto* skin = parts.body->GetComponent<engine::SkinnedMeshRenderer>();
-    if (!edits.SetField(bodyAt, *skin, "blendShapeWeights", *parts.root, error) ||
-        !edits.SetField(bodyAt, *skin, "materials", *parts.root, error))
-        return false;
-
-    if (parts.shirt) {
-        auto shirtPath = PathBelow(*parts.root, *parts.shirt);
-        JsonPath shirtAt;
-        if (!shirtPath || !FindComponentOn(source, kRenderer, *shirtPath, shirtAt, error))
+        if (!edits.Set(dresserAt, field, FieldValue(*parts.dresser, field, *parts.root), error))
             return false;
-        // The object's own entry holds the components list the renderer stands in.
-        JsonPath shirtObject(shirtAt.begin(), shirtAt.end() - 2);
-        const auto* renderer = parts.shirt->GetComponent<engine::Renderer>();
-        if (!edits.Set(shirtObject, "active", parts.shirt->activeSelf(), error) ||
-            !edits.SetField(shirtAt, *renderer, "materials", *parts.root, error))
-            return false;
+    const ObjectChange body{parts.body->GetComponent<engine::SkinnedMeshRenderer>(),
+                            {"materials", "blendShapeWeights"},
+                            std::nullopt};
+    if (!WriteObjectChange(source, *parts.root, body, edits, error)) return false;
+    if (const engine::Renderer* shirt =
+            parts.shirt ? parts.shirt->GetComponent<engine::Renderer>() : nullptr) {
+        const ObjectChange change{shirt, {"materials"}, parts.shirt->activeSelf()};
+        if (!WriteObjectChange(source, *parts.root, change, edits, error)) return false;
     }
     return edits.Write(error);
 }
