@@ -1,0 +1,120 @@
+// The levels that star the character kinds with faces of their own, through the real physics:
+// a ball near the character turns its head, a ball on its outline makes it flinch (its head
+// swells), and a ball on a cuff breaks it and makes it celebrate.
+#include <string>
+
+#include "BuildPaths.h"
+#include "balls/BallBase.h"
+#include "game/Level.h"
+#include "gimmicks/RagdollRestraint.h"
+#include "humans/HumanBase.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/render/Camera.h"
+#include "platform/resources/Resources.h"
+#include "platform/runtime/Screen.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/ObjectTemplate.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Starring {
+    const char* level;
+    const char* character;
+    const char* cuff;
+    Vec2 beside;  // where a ball touches the cuff clear of the body, from the cuff's middle
+};
+
+constexpr Vec2 kParked{30, 30};
+
+class CharacterKindsInPlay : public testing_support::EngineTest,
+                             public testing::WithParamInterface<Starring> {
+protected:
+    CharacterKindsInPlay() {
+        Resources::SetRoot(GAME_SOURCE_ASSETS);
+        Screen::SetSize(720, 1280);
+        GameObject* eye = GameObject::Create("Camera");
+        eye->transform()->SetPosition({0, 0.4f, -20});
+        eye->AddComponent<Camera>();
+        auto tpl =
+            Resources::Load<ObjectTemplate>(std::string("levels/") + GetParam().level + ".json");
+        level_ = Instantiate(*tpl, {0, 0, 0}, Quat::Identity());
+        who_ = level_->transform()->Find(GetParam().character);
+        head_ = who_->Find("Head");
+        // A ball of the level's own kind, held still wherever the test puts it.
+        auto ballTpl = Resources::Load<ObjectTemplate>("templates/ball.json");
+        ball_ = Instantiate(*ballTpl, {kParked.x, kParked.y, 0}, Quat::Identity())
+                    ->GetComponent<Rigidbody2D>();
+        ball_->SetGravityScale(0);
+    }
+    void PutBall(Vec2 at) {
+        ball_->SetPosition(at);
+        ball_->SetVelocity({0, 0});
+    }
+    // How well the head's face points at `target` (1: straight at it).
+    float Facing(Vec3 target) const {
+        Vec3 to = (target - head_->position()).Normalized();
+        Vec3 f = head_->forward();
+        return f.x * to.x + f.y * to.y + f.z * to.z;
+    }
+    float LargestHeadScaleOver(int frames) {
+        float largest = 0;
+        for (int i = 0; i < frames; ++i) {
+            Frames(1, kStep);
+            largest = std::max(largest, head_->localScale().x);
+        }
+        return largest;
+    }
+    static constexpr float kStep = 0.02f;
+    GameObject* level_ = nullptr;
+    Transform* who_ = nullptr;
+    Transform* head_ = nullptr;
+    Rigidbody2D* ball_ = nullptr;
+};
+
+}  // namespace
+
+TEST_P(CharacterKindsInPlay, LookFlinchAndCelebrateThroughThePhysics) {
+    Frames(90, kStep);
+    const float resting = head_->localScale().x;
+
+    // Near, above the head and clear of the outline: the head turns towards it.
+    const Vec3 headAt = head_->position();
+    const Vec2 near{headAt.x + 0.3f, headAt.y + 1.2f};
+    PutBall(near);
+    Frames(3, kStep);
+    EXPECT_GT(Facing({near.x, near.y, 0}), 0.9f) << "the head looks at the ball";
+    PutBall(kParked);
+    Frames(60, kStep);
+
+    // On the body: a flinch, which swells the head.
+    const Vec3 chest = who_->Find("Chest")->position();
+    PutBall({chest.x, chest.y});
+    EXPECT_GT(LargestHeadScaleOver(6), resting * 1.4f) << "the hit swells the head";
+    PutBall(kParked);
+    Frames(120, kStep);
+    EXPECT_NEAR(head_->localScale().x, resting, 1e-3f) << "and it swells back";
+
+    // On a cuff: it breaks and the character celebrates, swelling its head to twice its size.
+    auto* cuff = level_->transform()
+                     ->Find(std::string("Gimmicks/") + GetParam().cuff)
+                     ->GetComponent<RagdollRestraint>();
+    const Vec3 cuffAt = cuff->transform()->position();
+    PutBall(cuffAt.xy() + GetParam().beside);
+    const float swell = LargestHeadScaleOver(6);
+    EXPECT_TRUE(cuff->IsDestroyed());
+    EXPECT_GT(swell, resting * 1.9f)
+        << "the celebration swells the head; reaction "
+        << static_cast<int>(who_->GetComponent<HumanBase>()->CurrentReactionType());
+    EXPECT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 0) << log_.Dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, CharacterKindsInPlay,
+    testing::Values(Starring{"Level17", "CatGirl", "LeftHandCuff", {-0.7f, 0.2f}},
+                    Starring{"Level18", "StickMan01", "LeftFootCuff", {0, -0.7f}},
+                    Starring{"Level19", "BigGuy", "RightFootCuff", {0, -0.7f}},
+                    Starring{"Level20", "Woman01", "LeftFootCuff", {0, -0.7f}}),
+    [](const testing::TestParamInfo<Starring>& p) { return std::string(p.param.character); });
