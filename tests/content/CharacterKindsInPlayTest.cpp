@@ -1,7 +1,9 @@
 // The levels that star the character kinds with faces of their own, through the real physics:
 // a ball near the character turns its head, a ball on its outline makes it flinch (its head
 // swells), and a ball on a cuff breaks it and makes it celebrate.
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "BuildPaths.h"
 #include "balls/BallBase.h"
@@ -9,7 +11,10 @@
 #include "gimmicks/RagdollRestraint.h"
 #include "humans/HumanBase.h"
 #include "platform/physics2d/Rigidbody2D.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Screen.h"
 #include "platform/serialize/Instantiate.h"
@@ -64,9 +69,34 @@ protected:
         for (int i = 0; i < frames; ++i) {
             Frames(1, kStep);
             largest = std::max(largest, head_->localScale().x);
+            if (head_->localScale().x == largest) widestHead_ = HeadBounds();
         }
         return largest;
     }
+    // What the head draws on the playfield: the box round every drawn vertex, in x and y.
+    Bounds HeadBounds() const {
+        std::vector<Renderer*> parts;
+        head_->gameObject()->GetComponentsInChildren(parts);
+        bool first = true;
+        Bounds box;
+        for (Renderer* r : parts) {
+            const Mesh* mesh = r->DrawMesh();
+            if (!mesh) continue;
+            const math::Mat4& toWorld = r->transform()->localToWorldMatrix();
+            for (Vec3 v : mesh->vertices()) {
+                Vec3 p = r->DrawsInWorldSpace() ? v : toWorld.MultiplyPoint3x4(v);
+                if (first) box = Bounds{p, {}};
+                box.Encapsulate(p);
+                first = false;
+            }
+        }
+        return box;
+    }
+    static bool Overlap(const Bounds& a, Vec3 centre, float half) {
+        return std::abs(a.center.x - centre.x) < a.extents.x + half &&
+               std::abs(a.center.y - centre.y) < a.extents.y + half;
+    }
+    Bounds widestHead_;
     static constexpr float kStep = 0.02f;
     GameObject* level_ = nullptr;
     Transform* who_ = nullptr;
@@ -93,6 +123,14 @@ TEST_P(CharacterKindsInPlay, LookFlinchAndCelebrateThroughThePhysics) {
     const Vec3 chest = who_->Find("Chest")->position();
     PutBall({chest.x, chest.y});
     EXPECT_GT(LargestHeadScaleOver(6), resting * 1.4f) << "the hit swells the head";
+    // Swollen, the head still leaves the playfield (6.65 wide between the walls) and every cuff
+    // readable.
+    EXPECT_LT(widestHead_.extents.x * 2, 0.4f * 6.65f);
+    std::vector<RagdollRestraint*> cuffs;
+    level_->GetComponentsInChildren(cuffs);
+    for (RagdollRestraint* c : cuffs)
+        EXPECT_FALSE(Overlap(widestHead_, c->transform()->position(), 0.4f))
+            << c->gameObject()->name() << " is under the swollen head";
     PutBall(kParked);
     Frames(120, kStep);
     EXPECT_NEAR(head_->localScale().x, resting, 1e-3f) << "and it swells back";
