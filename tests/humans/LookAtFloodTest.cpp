@@ -1,9 +1,10 @@
 // A ball resting near a character asks it to look every physics step, so a kind that looks
 // through routines runs about forty of them at once. Each start must stay cheap: no heap
 // allocation once the routine frames are warm, and a frame with forty routines costs little
-// more than one with a single routine (printed, not judged: timings vary from run to run).
+// more than one with a single routine (judged loosely, and only in the optimised build).
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -81,16 +82,22 @@ TEST_P(LookAtFlood, AFloodedCharacterCostsLittleMoreThanOneWithASingleRoutine) {
     HumanBase* flooded = Place(0);
     HumanBase* calm = Place(40);
     Frames(60, kStep);
-    SecondsPerFrame(flooded, 60);  // warm: forty routines running from here on
-    calm->HeadLookAt(calm->transform()->position() + Vec3{1.5f, 2.5f, 0});
-    const double floodedFrame = SecondsPerFrame(flooded, 300);
-    // The same scene with the flood over: only the single routine of the calm one is left.
-    Frames(60, kStep);
-    calm->HeadLookAt(calm->transform()->position() + Vec3{1.5f, 2.5f, 0});
-    const double calmFrame = SecondsPerFrame(nullptr, 300);
+    const Vec3 calmBall = calm->transform()->position() + Vec3{1.5f, 2.5f, 0};
+    // Turn about, the best of three runs each, so a busy machine spoils neither alone.
+    double floodedFrame = 1e9, calmFrame = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        SecondsPerFrame(flooded, 45);  // forty routines running from here on
+        calm->HeadLookAt(calmBall);
+        floodedFrame = std::min(floodedFrame, SecondsPerFrame(flooded, 100));
+        Frames(45, kStep);  // the flood is over: only the calm one's single routine is left
+        calm->HeadLookAt(calmBall);
+        calmFrame = std::min(calmFrame, SecondsPerFrame(nullptr, 40));
+    }
     std::printf("%s: %.1f us a frame with ~40 look-at routines, %.1f us with one: %.2fx\n",
                 GetParam(), floodedFrame * 1e6, calmFrame * 1e6, floodedFrame / calmFrame);
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(floodedFrame / calmFrame, 3.0) << "forty routines must not dominate the frame";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LookAtFlood,
