@@ -10,6 +10,7 @@
 #include "game/Level.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "humans/HumanBase.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
@@ -30,6 +31,7 @@ struct Starring {
     const char* character;
     const char* cuff;
     Vec2 beside;  // where a ball touches the cuff clear of the body, from the cuff's middle
+    bool bonksOnAHit;
 };
 
 constexpr Vec2 kParked{30, 30};
@@ -123,6 +125,8 @@ TEST_P(CharacterKindsInPlay, LookFlinchAndCelebrateThroughThePhysics) {
     const Vec3 chest = who_->Find("Chest")->position();
     PutBall({chest.x, chest.y});
     EXPECT_GT(LargestHeadScaleOver(6), resting * 1.4f) << "the hit swells the head";
+    EXPECT_EQ(who_->GetComponent<AudioSource>()->isPlaying(), GetParam().bonksOnAHit)
+        << "only StickMan01 sounds his hits";
     // Swollen, the head still leaves the playfield (6.65 wide between the walls) and every cuff
     // readable.
     EXPECT_LT(widestHead_.extents.x * 2, 0.4f * 6.65f);
@@ -151,8 +155,8 @@ TEST_P(CharacterKindsInPlay, LookFlinchAndCelebrateThroughThePhysics) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, CharacterKindsInPlay,
-    testing::Values(Starring{"Level17", "CatGirl", "LeftHandCuff", {-0.7f, 0.2f}},
-                    Starring{"Level18", "StickMan01", "LeftFootCuff", {0, -0.7f}},
-                    Starring{"Level19", "BigGuy", "RightFootCuff", {0, -0.7f}},
-                    Starring{"Level20", "Woman01", "LeftFootCuff", {0, -0.7f}}),
+    testing::Values(Starring{"Level17", "CatGirl", "LeftHandCuff", {-0.7f, 0.2f}, false},
+                    Starring{"Level18", "StickMan01", "LeftFootCuff", {0, -0.7f}, true},
+                    Starring{"Level19", "BigGuy", "RightFootCuff", {0, -0.7f}, false},
+                    Starring{"Level20", "Woman01", "LeftFootCuff", {0, -0.7f}, false}),
     [](const testing::TestParamInfo<Starring>& p) { return std::string(p.param.character); });
