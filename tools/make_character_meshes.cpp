@@ -4,6 +4,7 @@
 //   character_rays.json   a ring of sun rays that spins behind a character
 //   character_cone.json   a striped cone (a party hat) of height 1 on a base of radius 0.5
 //   face_*.json           the parts of the face rig (see face_rig_meshes.cpp)
+//   bigguy_*, woman_face, cat_ear  the character kinds' own (see character_kind_meshes.cpp)
 // The character face looks along -z (towards the camera); blend-shape weights of 100 give the
 // full shape.
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "character_kind_meshes.h"
 #include "face_drawing.h"
 #include "face_rig_meshes.h"
 #include "mesh_json.h"
@@ -253,6 +255,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", file.string().c_str());
+    }
+    if (!WriteCharacterKindMeshes(dir)) {
+        std::fprintf(stderr, "make_character_meshes: cannot write the kinds' meshes into %s\n",
+                     dir.string().c_str());
+        return 1;
     }
     if (!WriteFaceRigMeshes(dir)) {
         std::fprintf(stderr, "make_character_meshes: cannot write the face rig into %s\n",

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/DressAuthoring.h"
 #include "app/ExpressionAuthoring.h"
 #include "app/GameRunner.h"
 #include "app/PoseAuthoring.h"
@@ -122,6 +123,28 @@ int RunExpressionEditor(const Options& options) {
     return 0;
 }
 
+int RunDressEditor(const Options& options) {
+    const PoseEditorOptions& o = options.poseEditor;
+    DressEditRequest request;
+    request.templatePath = o.templatePath;
+    std::string error;
+    if (!ParseDress(o.dress, request, error)) {
+        std::cerr << "--dress " << error << "\n";
+        return 2;
+    }
+    engine::Engine engine(HeadlessEngine(options));
+    DressEditOutcome outcome = EditDress(request);
+    if (!outcome.ok) {
+        std::cerr << "dress not written: " << outcome.error << "\n";
+        return 1;
+    }
+    std::cout << "dressed " << o.templatePath << " as " << o.dress << "\n";
+    if (!options.screenshot.empty() &&
+        !WritePicture(engine, *outcome.model, math::Vec3::Forward(), options.screenshot))
+        return 3;
+    return 0;
+}
+
 }  // namespace
 
 void AddPoseEditorOptions(CLI::App& cli, PoseEditorOptions& o) {
@@ -179,16 +202,26 @@ void AddPoseEditorOptions(CLI::App& cli, PoseEditorOptions& o) {
                    "Object path of the face in the template, when it holds several")
         ->needs(expression)
         ->group(group);
-    // The app sets no callback of its own; this one checks the editor's two modes.
-    cli.parse_complete_callback([edit, reaction, expression] {
-        if (edit->count() > 0 && reaction->count() == 0 && expression->count() == 0)
-            throw CLI::RequiresError("--edit-pose", "--reaction or --edit-expression");
+    auto* dress = cli.add_option("--dress", o.dress,
+                                 "Dress the big character's model in the template instead: "
+                                 "BODY,SHIRT,SHORTS (body V1 or V2, shirt V1, V2 or No, shorts "
+                                 "V1 or V2); writes back only what the dressing changed")
+                      ->needs(edit)
+                      ->excludes(reaction)
+                      ->excludes(expression)
+                      ->group(group);
+    // The app sets no callback of its own; this one checks the editor's three modes.
+    cli.parse_complete_callback([edit, reaction, expression, dress] {
+        if (edit->count() > 0 && reaction->count() == 0 && expression->count() == 0 &&
+            dress->count() == 0)
+            throw CLI::RequiresError("--edit-pose", "--reaction, --edit-expression or --dress");
     });
 }
 
 int RunPoseEditor(const Options& options) {
     const PoseEditorOptions& o = options.poseEditor;
     if (!o.expression.empty()) return RunExpressionEditor(options);
+    if (!o.dress.empty()) return RunDressEditor(options);
     PoseEditRequest request;
     request.templatePath = o.templatePath;
     request.reaction = *engine::EnumNames<HumanReactionType>::FromName(o.reaction);

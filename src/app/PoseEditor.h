@@ -23,11 +23,13 @@ struct PoseEditorOptions {
     std::string expression;  // set: the expression mode, which records this face expression
     std::string fromExpression;
     std::string face;
+    std::string dress;  // set: the dressing mode, "BODY,SHIRT,SHORTS" for the big character
 };
 
 void AddPoseEditorOptions(CLI::App& cli, PoseEditorOptions& options);
 
-/// Runs the pose editor headless, in the expression mode when an expression is named; returns
+/// Runs the pose editor headless, in the expression mode when an expression is named, in the
+/// dressing mode when a dress is; returns
 /// the exit code (0 when the file was written).
 int RunPoseEditor(const Options& options);
 

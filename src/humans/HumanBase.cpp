@@ -5,10 +5,6 @@
 
 ENGINE_REGISTER_COMPONENT(HumanBase, engine::Component)
 
-namespace {
-constexpr size_t kReactionCount = 4;
-}
-
 void HumanPartRigidbody::Reflect(engine::Reflector<HumanPartRigidbody>& r) {
     r.Field("Name", &HumanPartRigidbody::Name).Field("Rigidbody", &HumanPartRigidbody::Rigidbody);
 }
@@ -30,11 +26,6 @@ void HumanBase::ManualStart() {
     std::vector<ColliderPointSender*> found;
     gameObject()->GetComponentsInChildren(found);
     colliderPointSenders.assign(found.begin(), found.end());
-    if (HumanReactions.size() < kReactionCount)
-        engine::Log::Warning(
-            "HumanBase \"{}\": {} reaction poses, one per reaction type (4) are needed; "
-            "the missing ones are not shown",
-            name(), HumanReactions.size());
 }
 
 void HumanBase::setReaction(HumanReactionType reactionType) {

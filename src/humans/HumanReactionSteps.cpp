@@ -54,6 +54,10 @@ void AimHead(engine::Transform* head, math::Vec3 target) {
     if (head) head->LookAt(target, math::Vec3::Up());
 }
 
+void ApplyHeadOffset(engine::Transform* head, math::Vec3 degrees) {
+    if (head) head->SetLocalRotation(head->localRotation() * math::Quat::Euler(degrees));
+}
+
 std::optional<math::Vec3> MainCameraPosition() {
     engine::Camera* camera = engine::Camera::Main();
     if (!camera) return std::nullopt;
@@ -74,6 +78,14 @@ void ReleaseConstraints(engine::Rigidbody* body) {
 
 void SetRotationFrozen(engine::Rigidbody* body, bool frozen) {
     if (body) body->SetFreezeRotation(frozen);
+}
+
+void SetWeight(engine::SkinnedMeshRenderer* face, int index, float weight) {
+    if (face && index < face->blendShapeCount()) face->SetBlendShapeWeight(index, weight);
+}
+
+int ShapeCount(const engine::SkinnedMeshRenderer* face) {
+    return face ? face->blendShapeCount() : 0;
 }
 
 }  // namespace HumanSteps

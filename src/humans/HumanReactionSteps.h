@@ -9,6 +9,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Transform.h"
 #include "platform/physics3d/Rigidbody.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/tween/Tween.h"
 
 /// The building blocks of the characters' reactions. Each takes what it works on and does
@@ -34,6 +35,8 @@ engine::Routine ShakeChests(const std::vector<HumanPartRigidbody>& parts, int32_
 
 /// Turns the head so that it faces `target`, the world's up as its up.
 void AimHead(engine::Transform* head, math::Vec3 target);
+/// An extra turn about the head's own axes after aiming: local rotation x Euler(`degrees`).
+void ApplyHeadOffset(engine::Transform* head, math::Vec3 degrees);
 /// Where the main camera stands, if there is one.
 std::optional<math::Vec3> MainCameraPosition();
 
@@ -45,5 +48,11 @@ void LockRotation(engine::Rigidbody* body);
 void ReleaseConstraints(engine::Rigidbody* body);
 /// Celebration lock: only the rotation flags, the position flags stay as they are.
 void SetRotationFrozen(engine::Rigidbody* body, bool frozen);
+
+/// Sets blend shape `index` of `face`; a shape the mesh lacks is skipped without a word (the
+/// character warns about its mesh once, at start).
+void SetWeight(engine::SkinnedMeshRenderer* face, int index, float weight);
+/// How many blend shapes the renderer's mesh has (0 without renderer or mesh).
+int ShapeCount(const engine::SkinnedMeshRenderer* face);
 
 }  // namespace HumanSteps

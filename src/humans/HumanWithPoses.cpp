@@ -1,9 +1,11 @@
 #include "humans/HumanWithPoses.h"
 
 #include "humans/HumanReactionSteps.h"
+#include "platform/core/Log.h"
 
 namespace {
 
+constexpr size_t kReactionCount = 4;
 constexpr float kLookAtHold = 0.8f;
 constexpr float kDamagedSwell = 3;
 constexpr float kDamagedShakeDuration = 1;
@@ -20,6 +22,15 @@ void HumanWithPoses::ManualStart() {
     HumanBase::ManualStart();
     if (engine::Transform* h = head.get()) initialHeadScale = h->localScale();
     isDead_ = false;
+    if (HumanReactions.size() < kReactionCount)
+        engine::Log::Warning(
+            "Character \"{}\": {} reaction poses, one per reaction type (4) are needed; "
+            "the missing ones are not shown",
+            name(), HumanReactions.size());
+}
+
+float HumanWithPoses::damagedSwell() const {
+    return kDamagedSwell;
 }
 
 void HumanWithPoses::HeadLookAt(math::Vec3 target) {
@@ -43,6 +54,7 @@ engine::Routine HumanWithPoses::coLookAt(math::Vec3 target) {
     engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
     HumanSteps::LockRotation(body.get());
     HumanSteps::AimHead(head.get(), target);
+    afterAimingHead();
     setReaction(currentReactionType);
     co_await engine::WaitForSeconds{kLookAtHold};
     HumanSteps::ReleaseConstraints(body.get());
@@ -51,7 +63,7 @@ engine::Routine HumanWithPoses::coLookAt(math::Vec3 target) {
 
 engine::Routine HumanWithPoses::coDamage() {
     setReaction(HumanReactionType::Damaged);
-    HumanSteps::SwellHead(head.get(), initialHeadScale, kDamagedSwell);
+    HumanSteps::SwellHead(head.get(), initialHeadScale, damagedSwell());
     HumanSteps::ShakeHead(head.get(), kDamagedShakeDuration, kDamagedShakeStrength,
                           kDamagedShakeVibrato);
     co_await StartRoutine(
@@ -64,6 +76,7 @@ engine::Routine HumanWithPoses::coDamage() {
 engine::Routine HumanWithPoses::coCelebrate() {
     HumanSteps::SwellHead(head.get(), initialHeadScale, kCelebrateSwell);
     if (auto camera = HumanSteps::MainCameraPosition()) HumanSteps::AimHead(head.get(), *camera);
+    afterAimingHead();
     engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
     HumanSteps::SetRotationFrozen(body.get(), true);
     setReaction(HumanReactionType::Celebrate);

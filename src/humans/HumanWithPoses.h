@@ -23,6 +23,11 @@ protected:
     engine::Routine coDamage();
     engine::Routine coCelebrate();
 
+    /// Called right after every aim of the head; the kinds with a head offset apply it here.
+    virtual void afterAimingHead() {}
+    /// How far a hit swells the head.
+    virtual float damagedSwell() const;
+
     /// The fields each kind adds to those of HumanBase.
     template <class Kind>
     static void ReflectKind(engine::Reflector<Kind>& r);

@@ -95,12 +95,13 @@ TEST_F(Humans, PathsResolveBelowTheRootAndMissingTargetsAreSkipped) {
     EXPECT_EQ(arm_->localPosition().x, 4);
 }
 
-TEST_F(Humans, StartsIdleAliveAndWarnsAboutTooFewPoses) {
+TEST_F(Humans, StartsIdleAndAliveWithoutAskingForPoses) {
     GameObject::Create("Point", arm_)->AddComponent<ColliderPointSender>();
     human_->ManualStart();
     EXPECT_EQ(human_->CurrentReactionType(), Type::Idle);
     EXPECT_EQ(human_->ColliderPointSenders().size(), 1u);
-    EXPECT_EQ(log_.Count(LogLevel::Warning, "reaction poses"), 1);
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "reaction poses"), 0)
+        << "only the kinds that show poses ask for them";
     human_->setReaction(Type::Celebrate);  // no pose there: the look stays
     human_->CelebrateReaction();
     EXPECT_EQ(human_->CurrentReactionType(), Type::Celebrate);

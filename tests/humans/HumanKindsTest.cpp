@@ -112,6 +112,16 @@ TEST_F(HumanKinds, EachKindIsRegisteredAndCapturesItsHeadScaleAtStart) {
     }
 }
 
+TEST_F(HumanKinds, WarnAtStartWhenAPoseForAReactionTypeIsMissing) {
+    auto tpl = ObjectTemplate::FromJson(
+        Json::parse(R"({"name": "Bare", "components": [{"type": "Human_Bob"}]})"),
+        "characters/bare.json");
+    Instantiate(*tpl)->GetComponent<HumanBase>()->ManualStart();
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "\"Bare\": 0 reaction poses"), 1) << log_.Dump();
+    Spawn();
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "reaction poses"), 1) << "four poses: no warning";
+}
+
 TEST_F(HumanKinds, DamageShowsThePoseSwellsShakesAndHoldsOneSecondAfterTheChestShake) {
     // With no chest frames the hold starts inside the call; each chest frame delays it a frame.
     for (int chestFrames : {0, 3}) {

@@ -30,11 +30,9 @@ TEST_F(SkinnedMeshTest, WeightsActLinearlyAndAreNeverClamped) {
         float smile, wide;
         Vec3 v0, v1;
     };
-    const Case cases[] = {{100, 0, {0, 1, 0}, {1, 0, 0}},
-                          {50, 0, {0, 0.5f, 0}, {1, 0, 0}},
-                          {-180, 0, {0, -1.8f, 0}, {1, 0, 0}},
-                          {250, 100, {0, 2.5f, 0}, {3, 0, 0}},
-                          {0, 0, {0, 0, 0}, {1, 0, 0}}};
+    const Case cases[] = {{100, 0, {0, 1, 0}, {1, 0, 0}},      {50, 0, {0, 0.5f, 0}, {1, 0, 0}},
+                          {-180, 0, {0, -1.8f, 0}, {1, 0, 0}}, {250, 100, {0, 2.5f, 0}, {3, 0, 0}},
+                          {-500, 300, {0, -5, 0}, {7, 0, 0}},  {0, 0, {0, 0, 0}, {1, 0, 0}}};
     for (const Case& c : cases) {
         r->SetBlendShapeWeight(0, c.smile);
         r->SetBlendShapeWeight(1, c.wide);

@@ -1,0 +1,124 @@
+#include "humans/Human_StickMan01.h"
+
+#include "humans/HumanReactionSteps.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/serialize/TypeRegistry.h"
+
+ENGINE_REGISTER_COMPONENT(Human_StickMan01, HumanBase)
+
+namespace {
+
+using Expression = Face::ExpressionType;
+
+constexpr float kSwell = 2;
+constexpr float kDamagedShakeStrength = 30;
+constexpr int kDamagedShakeVibrato = 20;
+constexpr float kDamagedSwellBackDuration = 0.3f;
+constexpr float kCelebrateHold = 0.5f;
+constexpr float kCelebrateSwellBackDuration = 0.2f;
+
+}  // namespace
+
+void Human_StickMan01::Reflect(engine::Reflector<Human_StickMan01>& r) {
+    r.Field("headOffset", &Human_StickMan01::headOffset)
+        .Field("face", &Human_StickMan01::face)
+        .Field("lookAtOffsetZ", &Human_StickMan01::lookAtOffsetZ)
+        .Field("damegeReactionDuration", &Human_StickMan01::damegeReactionDuration)
+        .Field("initialHeadScale", &Human_StickMan01::initialHeadScale)
+        .Field("isLookingAt", &Human_StickMan01::isLookingAt)
+        .Field("lookAtTarget", &Human_StickMan01::lookAtTarget)
+        .Field("resetFaceTimer", &Human_StickMan01::resetFaceTimer)
+        .Field("resetFaceDuration", &Human_StickMan01::resetFaceDuration);
+}
+
+void Human_StickMan01::ManualStart() {
+    HumanBase::ManualStart();
+    if (engine::Transform* h = head.get()) initialHeadScale = h->localScale();
+    if (!face)
+        engine::Log::Warning("Human_StickMan01 \"{}\": no face; he reacts without expressions",
+                             name());
+    setExpression(Expression::Smile);
+}
+
+void Human_StickMan01::ManualUpdate() {
+    HumanBase::ManualUpdate();
+    if (isLookingAt) {
+        // During a hit or a celebration the head is left to those routines.
+        if (currentReactionType == HumanReactionType::Shocked) {
+            HumanSteps::AimHead(head.get(), lookAtTarget);
+            HumanSteps::ApplyHeadOffset(head.get(), headOffset);
+        }
+        resetFaceTimer = 0;
+        return;
+    }
+    resetFaceTimer += engine::Time::deltaTime();
+    if (resetFaceTimer >= resetFaceDuration) {
+        resetFaceTimer = 0;
+        setExpression(Expression::Normal);
+    }
+}
+
+void Human_StickMan01::HeadLookAt(math::Vec3 target) {
+    if (IsDead() || currentReactionType == HumanReactionType::Celebrate) return;
+    currentReactionType = HumanReactionType::Shocked;
+    isLookingAt = true;
+    lookAtTarget = {target.x, target.y, lookAtOffsetZ};
+    setExpression(Expression::Shocked);
+}
+
+void Human_StickMan01::DamagedReaction() {
+    if (IsDead() || currentReactionType == HumanReactionType::Celebrate) return;
+    currentReactionType = HumanReactionType::Damaged;
+    restartDamageSound();
+    StartRoutine(coDamaged());
+}
+
+void Human_StickMan01::CelebrateReaction() {
+    if (IsDead()) return;
+    currentReactionType = HumanReactionType::Celebrate;
+    StartRoutine(coCelebrate());
+}
+
+void Human_StickMan01::ResetReaction() {
+    isLookingAt = false;
+    currentReactionType = HumanReactionType::Idle;
+}
+
+engine::Routine Human_StickMan01::coDamaged() {
+    HumanSteps::SwellHead(head.get(), initialHeadScale, kSwell);
+    HumanSteps::ShakeHead(head.get(), damegeReactionDuration, kDamagedShakeStrength,
+                          kDamagedShakeVibrato);
+    setExpression(Expression::Shocked);
+    co_await StartRoutine(
+        HumanSteps::ShakeChests(humanPartRigidbodies, chestShakeFrameTime, chestShakeForce));
+    co_await engine::WaitForSeconds{damegeReactionDuration};
+    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kDamagedSwellBackDuration);
+    setExpression(Expression::Sad);
+    currentReactionType = HumanReactionType::Idle;
+}
+
+engine::Routine Human_StickMan01::coCelebrate() {
+    HumanSteps::SwellHead(head.get(), initialHeadScale, kSwell);
+    if (auto camera = HumanSteps::MainCameraPosition()) HumanSteps::AimHead(head.get(), *camera);
+    HumanSteps::ApplyHeadOffset(head.get(), headOffset);
+    engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
+    HumanSteps::SetRotationFrozen(body.get(), true);
+    setExpression(Expression::Smile);
+    co_await engine::WaitForSeconds{kCelebrateHold};
+    HumanSteps::SetRotationFrozen(body.get(), false);
+    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kCelebrateSwellBackDuration);
+    setExpression(Expression::Smile);
+    currentReactionType = HumanReactionType::Idle;
+}
+
+void Human_StickMan01::setExpression(Face::ExpressionType type) {
+    if (Face* f = face.get()) f->SetExpression(type);
+}
+
+void Human_StickMan01::restartDamageSound() {
+    engine::AudioSource* sound = audioSource.get();
+    if (!sound) return;
+    if (sound->isPlaying()) sound->Stop();
+    sound->Play();
+}
