@@ -1,11 +1,8 @@
 // A ball resting near a character asks it to look every physics step, so a kind that looks
 // through routines runs about forty of them at once. Each start must stay cheap: no heap
-// allocation once the routine frames are warm, and a frame with forty routines costs little
-// more than one with a single routine (judged loosely, and only in the optimised build).
+// allocation once the routine frames are warm (bench/look_at_flood_bench times the frames).
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -37,23 +34,11 @@ protected:
         GameObject* o = Instantiate(*tpl, {x, 0, 0}, Quat::Identity());
         return o->transform()->Find("Who")->GetComponent<HumanBase>();
     }
-    // Seconds per frame over `frames` frames, asking `flooded` to look every step.
-    double SecondsPerFrame(HumanBase* flooded, int frames) {
-        const Vec3 ball = flooded ? flooded->transform()->position() + Vec3{1.5f, 2.5f, 0} : Vec3{};
-        auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < frames; ++i) {
-            if (flooded) flooded->HeadLookAt(ball);
-            Frames(1, kStep);
-        }
-        std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-        return spent.count() / frames;
-    }
 };
 
 }  // namespace
 
 TEST_P(LookAtFlood, FortyLookRoutinesAtOnceStartWithoutAllocating) {
-    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
     HumanBase* human = Place(0);
     Frames(60, kStep);
     // 0.8 s of look-at routines at one start a step: forty at once from then on, one ending
@@ -76,28 +61,6 @@ TEST_P(LookAtFlood, FortyLookRoutinesAtOnceStartWithoutAllocating) {
     std::printf("%s: %zu allocations in %d look-at starts, %zu in their %d frames\n", GetParam(),
                 inStarts, kStarts, frames.Count(), kStarts);
     EXPECT_EQ(inStarts, 0u) << "routine frames come back from the pool";
-}
-
-TEST_P(LookAtFlood, AFloodedCharacterCostsLittleMoreThanOneWithASingleRoutine) {
-    HumanBase* flooded = Place(0);
-    HumanBase* calm = Place(40);
-    Frames(60, kStep);
-    const Vec3 calmBall = calm->transform()->position() + Vec3{1.5f, 2.5f, 0};
-    // Turn about, the best of three runs each, so a busy machine spoils neither alone.
-    double floodedFrame = 1e9, calmFrame = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        SecondsPerFrame(flooded, 45);  // forty routines running from here on
-        calm->HeadLookAt(calmBall);
-        floodedFrame = std::min(floodedFrame, SecondsPerFrame(flooded, 100));
-        Frames(45, kStep);  // the flood is over: only the calm one's single routine is left
-        calm->HeadLookAt(calmBall);
-        calmFrame = std::min(calmFrame, SecondsPerFrame(nullptr, 40));
-    }
-    std::printf("%s: %.1f us a frame with ~40 look-at routines, %.1f us with one: %.2fx\n",
-                GetParam(), floodedFrame * 1e6, calmFrame * 1e6, floodedFrame / calmFrame);
-#ifndef __SANITIZE_ADDRESS__
-    EXPECT_LT(floodedFrame / calmFrame, 3.0) << "forty routines must not dominate the frame";
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LookAtFlood,
