@@ -40,6 +40,15 @@ bool PolygonCollider2D::SplitPath(size_t index, ConvexPieces& out) const {
     return false;
 }
 
+void PolygonCollider2D::AddPieces(const ConvexPieces& pieces, ColliderShapes2D& out) const {
+    Vec2 shift = offset();
+    const Vec2* corner = pieces.corners.data();
+    for (int size : pieces.sizes) {
+        out.AddPolygon(corner, size, shift);
+        corner += size;
+    }
+}
+
 void PolygonCollider2D::SplitAllPaths() const {
     if (split_) return;
     split_ = true;
@@ -59,6 +68,15 @@ bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
     if (problem != PathProblem::None) {
         Log::Warning("{}: new path {} {} ({} points); keeping the shape it had", Describe(), index,
                      DescribePathProblem(problem), points.size());
+        return false;
+    }
+    checked_.clear();
+    AddPieces(newPieces_, checked_);
+    if (!PolygonsBuildable(checked_)) {
+        Log::Warning(
+            "{}: new path {} has a piece with corners nearly in line, which 2D physics cannot "
+            "build ({} points); keeping the shape it had",
+            Describe(), index, points.size());
         return false;
     }
     SplitAllPaths();
@@ -81,14 +99,7 @@ int PolygonCollider2D::GetTotalPointCount() const {
 
 void PolygonCollider2D::CollectShapes(ColliderShapes2D& out) const {
     SplitAllPaths();
-    Vec2 shift = offset();
-    for (const ConvexPieces& pieces : pieces_) {
-        const Vec2* corner = pieces.corners.data();
-        for (int size : pieces.sizes) {
-            out.AddPolygon(corner, size, shift);
-            corner += size;
-        }
-    }
+    for (const ConvexPieces& pieces : pieces_) AddPieces(pieces, out);
 }
 
 }  // namespace engine
