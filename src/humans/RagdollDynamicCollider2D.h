@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "humans/ColliderPointReceiver.h"
 #include "humans/HumanBase.h"
+#include "math/Mat4.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/physics2d/PolygonCollider2D.h"
@@ -46,4 +50,16 @@ private:
         engine::Transform* transform;
     };
     std::vector<LiveReceiver> liveReceivers_;  // scratch of one physics step
+    std::vector<math::Vec2> outline_;          // the points of a rebuild, kept between them
+
+    // World points into a transform's parent frame, the parent's inverse kept between points.
+    class WorldToParent {
+    public:
+        math::Vec3 Map(const engine::Transform& child, math::Vec3 world);
+
+    private:
+        const engine::Transform* parent_ = nullptr;
+        uint64_t version_ = 0;
+        math::Mat4 inverse_;
+    };
 };

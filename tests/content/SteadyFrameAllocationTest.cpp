@@ -38,7 +38,7 @@ namespace {
 
 // Allocations the physics layer still makes in steady frames, until its rework lands: Bullet's
 // compound shapes and their pair caches, the 3D world's contact collection and body rebuilds,
-// 2D contact bookkeeping, and the character outline's rebuilds and polygon splitting.
+// 2D contact bookkeeping, and the character outline's polygon splitting.
 const std::vector<std::string_view> kAllowed = {
     "btHashedSimplePairCache",
     "btCompoundCompoundCollisionAlgorithm",
@@ -51,7 +51,6 @@ const std::vector<std::string_view> kAllowed = {
     "engine::physics3d::World3D::",
     "engine::physics2d::World2D::",
     "engine::physics::ContactLedger",
-    "RagdollDynamicCollider2D::UpdateColliderPoints",
     "engine::PolygonSplitter",
 };
 

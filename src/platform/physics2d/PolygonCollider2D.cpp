@@ -57,7 +57,7 @@ void PolygonCollider2D::SplitAllPaths() const {
         if (!SplitPath(i, pieces_[i])) pieces_[i].clear();
 }
 
-bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
+bool PolygonCollider2D::SetPath(int index, const std::vector<Vec2>& points) {
     if (index < 0) {
         Log::Warning("{}: there is no path {}", Describe(), index);
         return false;
@@ -85,7 +85,7 @@ bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
         paths_.resize(i + 1);
         pieces_.resize(i + 1);
     }
-    paths_[i] = std::move(points);
+    paths_[i] = points;  // into the path's own buffer: a path replaced often allocates nothing
     std::swap(pieces_[i], newPieces_);  // the old pieces' buffers serve the next replacement
     Refit();
     return true;

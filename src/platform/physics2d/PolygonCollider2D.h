@@ -20,9 +20,9 @@ public:
     const std::vector<math::Vec2>& GetPath(int index) const;
     /// Replaces path `index` (adding paths up to it). Fewer than 3 points, a point that is not
     /// finite, no area or a piece 2D physics cannot build: refused with a warning, false.
-    bool SetPath(int index, std::vector<math::Vec2> points);
+    bool SetPath(int index, const std::vector<math::Vec2>& points);
     const std::vector<math::Vec2>& points() const { return GetPath(0); }
-    bool SetPoints(std::vector<math::Vec2> points) { return SetPath(0, std::move(points)); }
+    bool SetPoints(const std::vector<math::Vec2>& points) { return SetPath(0, points); }
     int GetTotalPointCount() const;
 
     static void Reflect(Reflector<PolygonCollider2D>& r);
