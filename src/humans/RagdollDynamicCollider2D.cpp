@@ -24,7 +24,8 @@ void RagdollDynamicCollider2D::Reflect(engine::Reflector<RagdollDynamicCollider2
     r.Field("collider2D", &RagdollDynamicCollider2D::collider2D)
         .Field("polygonPoints", &RagdollDynamicCollider2D::polygonPoints)
         .Field("human", &RagdollDynamicCollider2D::human)
-        .Field("colliderUpdateInterval", &RagdollDynamicCollider2D::colliderUpdateInterval);
+        .Field("colliderUpdateInterval", &RagdollDynamicCollider2D::colliderUpdateInterval)
+        .Field("rebuildTolerance", &RagdollDynamicCollider2D::rebuildTolerance);
 }
 
 void RagdollDynamicCollider2D::ManualStart() {
@@ -130,7 +131,16 @@ void RagdollDynamicCollider2D::UpdateColliderPoints() {
         Vec3 local = toSpace.MultiplyPoint3x4(point->position());
         outline_[i] = {local.x, local.y};
     }
+    if (WithinTolerance(collider->GetPath(0))) return;  // the same shape, as far as play can tell
     collider->SetPath(0, outline_);
+}
+
+bool RagdollDynamicCollider2D::WithinTolerance(const std::vector<Vec2>& built) const {
+    if (!(rebuildTolerance > 0) || built.size() != outline_.size()) return false;
+    const float limit = rebuildTolerance * rebuildTolerance;
+    for (size_t i = 0; i < built.size(); ++i)
+        if (!((outline_[i] - built[i]).SqrLength() <= limit)) return false;
+    return true;
 }
 
 void RagdollDynamicCollider2D::OnCollisionEnter2D(const engine::Collision2D& collision) {

@@ -23,6 +23,9 @@ public:
     std::vector<engine::Ref<engine::Transform>> polygonPoints;
     engine::Ref<HumanBase> human;
     float colliderUpdateInterval = 0.1f;
+    /// A rebuild is skipped while no point has moved further than this (in the collider's own
+    /// units) from where the last rebuild put it; 0 rebuilds every time.
+    float rebuildTolerance = 0;
 
     virtual void ManualStart();
     virtual void ManualUpdate();
@@ -41,6 +44,7 @@ public:
 
 private:
     void UpdateColliderPoints();
+    bool WithinTolerance(const std::vector<math::Vec2>& built) const;
     void WarnAboutSetup() const;
 
     std::vector<engine::Ref<ColliderPointReceiver>> pointReceivers;
