@@ -1,15 +1,14 @@
 // Cost of one fixed step of the 2D world: 1,000 dynamic circles dropped into a box, every contact
 // callback delivered to a component on each circle, against raw Box2D stepping the same bodies
-// with an empty contact listener. One iteration is a whole drop of kSteps steps (the circles
-// fall, bounce and pile up); the ratio of the two is printed at the end.
+// with an empty contact listener. One round is a whole drop of kSteps steps for each (the circles
+// fall, bounce and pile up), the two timed back to back; the figure is the median ratio.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "Comparison.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -62,11 +61,11 @@ public:
 };
 
 // Raw Box2D: the same circles, walls, masses and materials.
-void BM_RawBox2D(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-        EmptyListener listener;
+struct RawDrop {
+    std::unique_ptr<b2World> world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+    EmptyListener listener;
+
+    RawDrop() {
         world->SetContactListener(&listener);
         for (const Wall& w : kWalls) {
             b2BodyDef def;
@@ -90,16 +89,11 @@ void BM_RawBox2D(benchmark::State& state) {
             def.angularDamping = 0.05f;
             world->CreateBody(&def)->CreateFixture(&fixture);
         }
-        state.ResumeTiming();
-        for (int s = 0; s < kSteps; ++s) world->Step(kDt, 8, 3);
-        state.PauseTiming();
-        world.reset();
-        state.ResumeTiming();
     }
-    state.counters["step"] = benchmark::Counter(
-        kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_RawBox2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+    void Run() {
+        for (int s = 0; s < kSteps; ++s) world->Step(kDt, 8, 3);
+    }
+};
 
 // What a game component does with a contact: looks at the other party and the impact.
 class ContactCounter : public engine::Component {
@@ -117,12 +111,11 @@ private:
     }
 };
 
-void BM_EngineWorld(benchmark::State& state) {
-    engine::Log::SetConsoleEnabled(false);
-    long callbacks = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto engine = std::make_unique<engine::Engine>();
+// The same drop through the engine, a counting component on every circle.
+struct EngineDrop {
+    std::unique_ptr<engine::Engine> engine = std::make_unique<engine::Engine>();
+
+    EngineDrop() {
         auto material = std::make_shared<engine::PhysicsMaterial2D>();
         material->friction = kFriction;
         material->bounciness = kBounciness;
@@ -144,51 +137,42 @@ void BM_EngineWorld(benchmark::State& state) {
             b2Vec2 v = KickOf(i);
             rb->SetVelocity({v.x, v.y});
         }
+    }
+    void Run() {
         engine::Physics2DWorld& world = *engine::Physics2DWorld::Current();
-        ContactCounter::callbacks = 0;
-        state.ResumeTiming();
         for (int s = 0; s < kSteps; ++s) world.FixedStep(kDt);
-        state.PauseTiming();
-        callbacks += ContactCounter::callbacks;
-        engine.reset();
-        state.ResumeTiming();
     }
-    state.counters["step"] = benchmark::Counter(
-        kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["callbacks/step"] = double(callbacks) / double(state.iterations() * kSteps);
-}
-BENCHMARK(BM_EngineWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Prints the engine's time per step over raw Box2D's once both have run (the medians when the
-// runs are repeated).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-                seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto raw = seconds_.find("BM_RawBox2D");
-        auto ours = seconds_.find("BM_EngineWorld");
-        if (raw != seconds_.end() && ours != seconds_.end() && raw->second > 0)
-            std::printf("engine world / raw Box2D, per step: %.3f\n", ours->second / raw->second);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
 };
+
+// Each iteration builds both drops untimed, then runs the two back to back, in turn first.
+void BM_EngineAgainstRawBox2D(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    bench::Interleaved timing;
+    long callbacks = 0;
+    for (auto _ : state) {
+        auto raw = std::make_unique<RawDrop>();
+        auto ours = std::make_unique<EngineDrop>();
+        ContactCounter::callbacks = 0;
+        timing.Round([&] { ours->Run(); }, [&] { raw->Run(); });
+        callbacks += ContactCounter::callbacks;
+        ours.reset();
+        raw.reset();
+    }
+    const double perStep = double(callbacks) / double(timing.rounds() * kSteps);
+    state.counters["engine_ms_per_drop"] = timing.MedianEngineSeconds() * 1e3;
+    state.counters["raw_ms_per_drop"] = timing.MedianBaselineSeconds() * 1e3;
+    state.counters["callbacks/step"] = perStep;
+    state.counters["ratio"] = timing.MedianRatio();
+    bench::Report({"2D step with contact callbacks, 1,000 circles", timing.MedianRatio(),
+                   bench::Goal::AtMost, 1.05, "x",
+                   "engine world stepping a 250-step drop with about " +
+                       std::to_string(static_cast<int>(perStep)) +
+                       " callbacks a step vs raw Box2D with an empty listener, the two in turn"});
+}
+BENCHMARK(BM_EngineAgainstRawBox2D)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::Main(argc, argv);
 }

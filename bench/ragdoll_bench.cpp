@@ -8,14 +8,22 @@
 //
 // Measured through the engine: the whole frame, the 3D world's step inside it, and the outline's
 // own work (point following and rebuilds). Baseline: the same bodies, joints, pushes and solver
-// settings built directly in Bullet and stepped with nothing around them.
+// settings built directly in Bullet and stepped with nothing around them. The two step in turn,
+// each going first every other step; the figure is the median of the steps' ratios. It is taken
+// as shipped, and again with single-shape 3D bodies and an outline rebuild tolerance (reported).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "Comparison.h"
 
 #include "humans/ColliderPointReceiver.h"
 #include "humans/HumanBase.h"
@@ -283,57 +291,110 @@ void PushEngine(const EngineCharacter& c, int step) {
                                                         engine::ForceMode::Impulse);
 }
 
-void BM_CharacterStep(benchmark::State& state) {
+// An engine over an assets folder holding only physics settings (the character is built in
+// code), with single-shape 3D bodies on or off.
+struct TempAssets {
+    std::filesystem::path path;
+    TempAssets() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "ragdoll-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~TempAssets() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+struct EngineWith {
+    TempAssets assets;
+    std::unique_ptr<engine::Engine> engine;
+
+    explicit EngineWith(bool singleShapes) {
+        std::filesystem::create_directories(assets.path / "settings");
+        std::ofstream(assets.path / "settings" / "physics.json")
+            << R"({"singleShapeBodies3D": )" << (singleShapes ? "true" : "false") << "}";
+        engine::EngineOptions options;
+        options.assetsRoot = assets.path;
+        options.headless = true;
+        engine = std::make_unique<engine::Engine>(options);
+    }
+};
+
+struct Setup {
+    const char* name;
+    bool singleShapes;
+    float rebuildTolerance;
+    bench::Goal goal;
+};
+
+// One fixed step of the character through the engine and one of the bare bodies, in turn first.
+void CharacterStep(benchmark::State& state, const Setup& setup) {
     engine::Log::SetConsoleEnabled(false);
     engine::LogCapture log;
-    auto eng = std::make_unique<engine::Engine>();
+    EngineWith eng(setup.singleShapes);
     EngineCharacter character = BuildEngineCharacter();
+    character.outline->rebuildTolerance = setup.rebuildTolerance;
     BareWorld bare;
-    int step = 0;
-    for (; step < kWarmUpSteps; ++step) {
+    int step = 0, bareStep = 0;
+    for (; step < kWarmUpSteps; ++step, ++bareStep) {
         PushEngine(character, step);
-        eng->Frame(kStep);
-        bare.Step(step);
+        eng.engine->Frame(kStep);
+        bare.Step(bareStep);
     }
     character.outline->followSeconds = character.outline->rebuildSeconds = 0;
-    const auto& world3d = eng->System<engine::Physics3DWorld>();
+    const auto& world3d = eng.engine->System<engine::Physics3DWorld>();
     double stepSecondsBefore = world3d.stepSeconds();
-    double frameSeconds = 0, bareSeconds = 0;
-    int64_t steps = 0;
+    bench::Interleaved timing;
     for (auto _ : state) {
-        PushEngine(character, step);
-        Clock::time_point start = Clock::now();
-        eng->Frame(kStep);
-        Clock::time_point middle = Clock::now();
-        bare.Step(step);
-        Clock::time_point end = Clock::now();
-        frameSeconds += std::chrono::duration<double>(middle - start).count();
-        bareSeconds += std::chrono::duration<double>(end - middle).count();
-        ++step;
-        ++steps;
+        timing.Round(
+            [&] {
+                PushEngine(character, step++);
+                eng.engine->Frame(kStep);
+            },
+            [&] { bare.Step(bareStep++); });
     }
-    double n = static_cast<double>(steps);
-    double stepSeconds3d = world3d.stepSeconds() - stepSecondsBefore;
-    double follow = character.outline->followSeconds, rebuild = character.outline->rebuildSeconds;
-    state.counters["bare_bullet_us"] = bareSeconds / n * 1e6;
-    state.counters["engine_frame_us"] = frameSeconds / n * 1e6;
-    state.counters["engine_3d_step_us"] = stepSeconds3d / n * 1e6;
-    state.counters["following_us"] = follow / n * 1e6;
-    state.counters["rebuild_us_per_step"] = rebuild / n * 1e6;
-    state.counters["frame_over_bare"] = frameSeconds / bareSeconds;
+    double n = static_cast<double>(timing.rounds());
+    double bareUs = timing.MedianBaselineSeconds() * 1e6;
+    double stepUs = (world3d.stepSeconds() - stepSecondsBefore) / n * 1e6;
+    double followUs = character.outline->followSeconds / n * 1e6;
+    double rebuildUs = character.outline->rebuildSeconds / n * 1e6;
+    state.counters["bare_bullet_us"] = bareUs;
+    state.counters["engine_frame_us"] = timing.MedianEngineSeconds() * 1e6;
+    state.counters["engine_3d_step_us"] = stepUs;
+    state.counters["following_us"] = followUs;
+    state.counters["rebuild_us_per_step"] = rebuildUs;
+    state.counters["ratio"] = timing.MedianRatio();
     state.counters["warnings"] = log.Count(engine::LogLevel::Warning);
     state.counters["outline_pieces"] = character.polygon->shapeCount();
     std::printf(
-        "bare Bullet %.1f us/step; engine frame %.1f us/step (x%.2f): 3D step %.1f us (x%.2f), "
-        "point following %.1f us (x%.2f), rebuilds %.1f us per step (x%.2f); %d warnings\n",
-        bareSeconds / n * 1e6, frameSeconds / n * 1e6, frameSeconds / bareSeconds,
-        stepSeconds3d / n * 1e6, stepSeconds3d / bareSeconds, follow / n * 1e6,
-        follow / bareSeconds, rebuild / n * 1e6, rebuild / bareSeconds,
-        log.Count(engine::LogLevel::Warning));
+        "%s: bare Bullet %.1f us/step (median); engine frame %.1f us (x%.2f median of steps); "
+        "means per step: 3D step %.1f us, point following %.1f us, rebuilds %.1f us; "
+        "%d warnings\n",
+        setup.name, bareUs, timing.MedianEngineSeconds() * 1e6, timing.MedianRatio(), stepUs,
+        followUs, rebuildUs, log.Count(engine::LogLevel::Warning));
     if (log.Count(engine::LogLevel::Warning) > 0) std::printf("%s\n", log.Dump().c_str());
+    bench::Report({std::string("character frame, ") + setup.name, timing.MedianRatio(), setup.goal,
+                   1.15, "x",
+                   "11-body ragdoll with its 27-point outline following and rebuilt every 0.1 s "
+                   "vs the same bodies and joints in bare Bullet, one step each in turn"});
+}
+
+const Setup kShipped = {"as shipped", false, 0, bench::Goal::AtMost};
+const Setup kLeanest = {"single-shape bodies and 0.005 outline tolerance", true, 0.005f,
+                        bench::Goal::Report};
+
+void BM_CharacterStep(benchmark::State& state) {
+    CharacterStep(state, kShipped);
+}
+void BM_CharacterStepLeanest(benchmark::State& state) {
+    CharacterStep(state, kLeanest);
 }
 BENCHMARK(BM_CharacterStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CharacterStepLeanest)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::Main(argc, argv);
+}

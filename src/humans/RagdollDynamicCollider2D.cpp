@@ -24,7 +24,8 @@ void RagdollDynamicCollider2D::Reflect(engine::Reflector<RagdollDynamicCollider2
     r.Field("collider2D", &RagdollDynamicCollider2D::collider2D)
         .Field("polygonPoints", &RagdollDynamicCollider2D::polygonPoints)
         .Field("human", &RagdollDynamicCollider2D::human)
-        .Field("colliderUpdateInterval", &RagdollDynamicCollider2D::colliderUpdateInterval);
+        .Field("colliderUpdateInterval", &RagdollDynamicCollider2D::colliderUpdateInterval)
+        .Field("rebuildTolerance", &RagdollDynamicCollider2D::rebuildTolerance);
 }
 
 void RagdollDynamicCollider2D::ManualStart() {
@@ -79,6 +80,7 @@ void RagdollDynamicCollider2D::ManualFixedUpdate() {
     for (const engine::Ref<ColliderPointReceiver>& receiver : pointReceivers)
         if (ColliderPointReceiver* r = receiver.get())
             liveReceivers_.push_back({r->RagdollPointType(), r->transform()});
+    WorldToParent toParent;
     for (const engine::Ref<ColliderPointSender>& sender : character->ColliderPointSenders()) {
         const ColliderPointSender* s = sender.get();
         if (!s) continue;
@@ -87,9 +89,22 @@ void RagdollDynamicCollider2D::ManualFixedUpdate() {
         for (const LiveReceiver& r : liveReceivers_) {
             if (r.type != type) continue;
             // Only x and y follow: the outline keeps its own depth.
-            r.transform->SetPosition({followed.x, followed.y, r.transform->position().z});
+            Vec3 world{followed.x, followed.y, r.transform->position().z};
+            r.transform->SetLocalPosition(toParent.Map(*r.transform, world));
         }
     }
+}
+
+Vec3 RagdollDynamicCollider2D::WorldToParent::Map(const Transform& child, Vec3 world) {
+    const Transform* parent = child.parent();
+    if (!parent) return world;
+    // The points share a parent: its inverse is worked out once while the parent stays put.
+    if (parent != parent_ || parent->version() != version_) {
+        inverse_ = parent->localToWorldMatrix().Inverse();
+        parent_ = parent;
+        version_ = parent->version();
+    }
+    return inverse_.MultiplyPoint3x4(world);
 }
 
 void RagdollDynamicCollider2D::ManualUpdate() {
@@ -105,18 +120,27 @@ void RagdollDynamicCollider2D::ManualUpdate() {
 void RagdollDynamicCollider2D::UpdateColliderPoints() {
     engine::PolygonCollider2D* collider = collider2D.get();
     if (!collider || polygonPoints.size() < kMinPoints) return;
-    const Transform& space = *collider->transform();
-    std::vector<Vec2> points(polygonPoints.size());
+    const math::Mat4 toSpace = collider->transform()->localToWorldMatrix().Inverse();
+    outline_.assign(polygonPoints.size(), Vec2{});
     for (size_t i = 0; i < polygonPoints.size(); ++i) {
         const Transform* point = polygonPoints[i].get();
         if (!point) {
             engine::Log::Warning("参照ポイント {0} がnullです。", i);
             continue;
         }
-        Vec3 local = space.InverseTransformPoint(point->position());
-        points[i] = {local.x, local.y};
+        Vec3 local = toSpace.MultiplyPoint3x4(point->position());
+        outline_[i] = {local.x, local.y};
     }
-    collider->SetPath(0, std::move(points));
+    if (WithinTolerance(collider->GetPath(0))) return;  // the same shape, as far as play can tell
+    collider->SetPath(0, outline_);
+}
+
+bool RagdollDynamicCollider2D::WithinTolerance(const std::vector<Vec2>& built) const {
+    if (!(rebuildTolerance > 0) || built.size() != outline_.size()) return false;
+    const float limit = rebuildTolerance * rebuildTolerance;
+    for (size_t i = 0; i < built.size(); ++i)
+        if (!((outline_[i] - built[i]).SqrLength() <= limit)) return false;
+    return true;
 }
 
 void RagdollDynamicCollider2D::OnCollisionEnter2D(const engine::Collision2D& collision) {

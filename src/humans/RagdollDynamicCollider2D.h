@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "humans/ColliderPointReceiver.h"
 #include "humans/HumanBase.h"
+#include "math/Mat4.h"
+#include "math/Vec2.h"
+#include "math/Vec3.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/physics2d/PolygonCollider2D.h"
@@ -19,6 +23,9 @@ public:
     std::vector<engine::Ref<engine::Transform>> polygonPoints;
     engine::Ref<HumanBase> human;
     float colliderUpdateInterval = 0.1f;
+    /// A rebuild is skipped while no point has moved further than this (in the collider's own
+    /// units) from where the last rebuild put it; 0 rebuilds every time.
+    float rebuildTolerance = 0;
 
     virtual void ManualStart();
     virtual void ManualUpdate();
@@ -37,6 +44,7 @@ public:
 
 private:
     void UpdateColliderPoints();
+    bool WithinTolerance(const std::vector<math::Vec2>& built) const;
     void WarnAboutSetup() const;
 
     std::vector<engine::Ref<ColliderPointReceiver>> pointReceivers;
@@ -46,4 +54,16 @@ private:
         engine::Transform* transform;
     };
     std::vector<LiveReceiver> liveReceivers_;  // scratch of one physics step
+    std::vector<math::Vec2> outline_;          // the points of a rebuild, kept between them
+
+    // World points into a transform's parent frame, the parent's inverse kept between points.
+    class WorldToParent {
+    public:
+        math::Vec3 Map(const engine::Transform& child, math::Vec3 world);
+
+    private:
+        const engine::Transform* parent_ = nullptr;
+        uint64_t version_ = 0;
+        math::Mat4 inverse_;
+    };
 };

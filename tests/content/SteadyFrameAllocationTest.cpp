@@ -36,9 +36,8 @@ using namespace NewGame;
 
 namespace {
 
-// Allocations the physics layer still makes in steady frames, until its rework lands: Bullet's
-// compound shapes and their pair caches, the 3D world's contact collection and body rebuilds,
-// 2D contact bookkeeping, and the character outline's rebuilds and polygon splitting.
+// Allocations the 3D physics layer still makes in steady frames: Bullet's compound shapes and
+// their pair caches, and the 3D world's body rebuilds (a collider moved on its body).
 const std::vector<std::string_view> kAllowed = {
     "btHashedSimplePairCache",
     "btCompoundCompoundCollisionAlgorithm",
@@ -49,10 +48,6 @@ const std::vector<std::string_view> kAllowed = {
     "btSequentialImpulseConstraintSolver",
     "btSimulationIslandManager",
     "engine::physics3d::World3D::",
-    "engine::physics2d::World2D::",
-    "engine::physics::ContactLedger",
-    "RagdollDynamicCollider2D::UpdateColliderPoints",
-    "engine::PolygonSplitter",
 };
 
 // The level whose frames cost most in the computer player's run, and where its volleys go.

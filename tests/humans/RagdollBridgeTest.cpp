@@ -129,6 +129,48 @@ TEST_F(Ragdolls, RebuildsEveryIntervalAndAtOnceOnAPressWithoutResettingTheTimer)
     }
 }
 
+// With a tolerance the interval and the press still ask for a rebuild, and it happens once some
+// point has strayed further than the tolerance from where the last rebuild put it.
+TEST_F(Ragdolls, WithAToleranceOnlyAPointThatStrayedFarEnoughRebuilds) {
+    struct Case {
+        const char* name;
+        float tolerance;
+        float stepPerFrame;  // how far the sender moves each frame, in world units
+        std::vector<bool> expected;
+    };
+    // 0.05 s frames against a 0.1 s interval: rebuilds are asked for at frames 2, 4, 5 (a
+    // press), 6 and 8. The collider's scale is 2: world steps are halved in its own units.
+    const Case cases[] = {
+        {"none: every ask rebuilds", 0, 0.002f, {0, 1, 0, 1, 1, 1, 0, 1}},
+        {"tiny moves stay within it", 0.01f, 0.002f, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"a stray over it rebuilds", 0.01f, 0.012f, {0, 1, 0, 1, 0, 1, 0, 1}},
+        {"large moves rebuild every time", 0.01f, 0.1f, {0, 1, 0, 1, 1, 1, 0, 1}},
+    };
+    ColliderPointSender* s = AddSender(P::Head_Top_Left, {1, 1, 0});
+    AddPoint(P::Head_Top_Left, {1, 1, 0});
+    AddPoint(P::Crotch, {5, 1, 0});
+    AddPoint(P::Neck_Left, {3, 5, 0});
+    auto& input = engine_->System<InputSystem>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        outline_->rebuildTolerance = 0;
+        s->transform()->SetPosition({1, 1, 0});
+        Frames(2, 0.05f);  // rebuilt where the points start
+        outline_->rebuildTolerance = c.tolerance;
+        std::vector<math::Vec2> before = polygon_->GetPath(0);
+        for (int frame = 0; frame < 8; ++frame) {
+            float x = 1 - c.stepPerFrame * static_cast<float>(frame + 1);
+            s->transform()->SetPosition({x, 1, 0});
+            if (frame == 4) input.PointerDown({10, 10});
+            if (frame == 5) input.PointerUp();
+            Frames(1, 0.05f);
+            bool rebuilt = polygon_->GetPath(0) != before;
+            before = polygon_->GetPath(0);
+            EXPECT_EQ(rebuilt, c.expected[static_cast<size_t>(frame)]) << "frame " << frame + 1;
+        }
+    }
+}
+
 TEST_F(Ragdolls, AnAbsentPointBecomesTheOriginAndIsNamedAtEveryRebuild) {
     AddPoint(P::Crotch, {3, 0, 0});
     outline_->polygonPoints.push_back(nullptr);
@@ -219,7 +261,7 @@ TEST_F(Ragdolls, MissingPiecesWarnOnceAndTheOutlineStillStopsBalls) {
     EXPECT_EQ(human_->starts, 1) << "the character still starts";
 }
 
-TEST_F(Ragdolls, AWholeOutlineRebuiltAgainAndAgainAllocatesOnlyItsPointArray) {
+TEST_F(Ragdolls, AWholeOutlineRebuiltAgainAndAgainAllocatesNothingOnceWarm) {
     // A concave star of 27 points whose spikes wobble as the body would.
     constexpr int kPoints = 27;
     std::vector<Transform*> senders;
@@ -246,7 +288,7 @@ TEST_F(Ragdolls, AWholeOutlineRebuiltAgainAndAgainAllocatesOnlyItsPointArray) {
         pose(frame);
         Frames(1, 0.05f);
     }
-    EXPECT_LE(scope.Count(), 20u) << "20 rebuilds";
+    EXPECT_EQ(scope.Count(), 0u) << "20 rebuilds";
     EXPECT_EQ(log_.Count(LogLevel::Warning), 0) << log_.Dump();
     EXPECT_GT(polygon_->shapeCount(), 1) << "split into convex pieces";
 }

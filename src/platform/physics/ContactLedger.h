@@ -4,7 +4,7 @@
 #include <cassert>
 #include <cstdint>
 #include <iterator>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -14,6 +14,81 @@
 namespace engine::physics {
 
 enum class ContactPhase : uint8_t { Enter, Stay, Exit };
+
+/// Pair numbers by 64-bit key, in one flat table (open addressing, linear probing): pairs made and
+/// retired step after step reuse its slots instead of allocating a node each.
+class PairIndex {
+public:
+    /// The number kept for `key`, or null.
+    uint32_t* Find(uint64_t key) {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = Home(key);; i = Next(i)) {
+            if (!slots_[i].used) return nullptr;
+            if (slots_[i].key == key) return &slots_[i].value;
+        }
+    }
+    /// Keeps `value` for `key` unless it has one; the number kept, and whether it was added. The
+    /// pointer holds until the next addition.
+    std::pair<uint32_t*, bool> TryEmplace(uint64_t key, uint32_t value) {
+        if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+        size_t i = Home(key);
+        for (; slots_[i].used; i = Next(i))
+            if (slots_[i].key == key) return {&slots_[i].value, false};
+        slots_[i] = {key, value, true};
+        ++count_;
+        return {&slots_[i].value, true};
+    }
+    /// Forgets `key`; those after it in its run move back, so every key stays reachable.
+    void Erase(uint64_t key) {
+        if (slots_.empty()) return;
+        size_t hole = Home(key);
+        for (;; hole = Next(hole)) {
+            if (!slots_[hole].used) return;
+            if (slots_[hole].key == key) break;
+        }
+        for (size_t j = Next(hole); slots_[j].used; j = Next(j)) {
+            size_t home = Home(slots_[j].key);
+            // An entry whose home lies cyclically after the hole, up to itself, stays.
+            bool stays = hole < j ? (hole < home && home <= j) : (hole < home || home <= j);
+            if (stays) continue;
+            slots_[hole] = slots_[j];
+            hole = j;
+        }
+        slots_[hole].used = false;
+        --count_;
+    }
+    size_t size() const { return count_; }
+    /// Room for `count` keys without growing.
+    void Reserve(size_t count) {
+        while (count * 4 > slots_.size() * 3) Grow();
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t value = 0;
+        bool used = false;
+    };
+
+    size_t Home(uint64_t key) const {
+        // Serials are small and dense: mix the bits before taking the low ones.
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdULL;
+        key ^= key >> 33;
+        return static_cast<size_t>(key) & (slots_.size() - 1);
+    }
+    size_t Next(size_t i) const { return (i + 1) & (slots_.size() - 1); }
+    void Grow() {
+        std::vector<Slot> old(std::max<size_t>(16, slots_.size() * 2));
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.used) TryEmplace(s.key, s.value);
+    }
+
+    std::vector<Slot> slots_;  // a power of two long, at most three quarters used
+    size_t count_ = 0;
+};
 
 /// Pairs of colliders in contact, and the enter, stay and exit events they owe, shared by the 2D
 /// and the 3D world. A world counts each pair's touching contacts as its engine reports them and
@@ -27,6 +102,13 @@ template <class Collider, class Body, class Extra, class Payload>
 class ContactLedger {
 public:
     static constexpr uint32_t kNoPair = UINT32_MAX;
+
+    // Room for a busy level's pairs from the start: play does not make the lists grow.
+    ContactLedger() {
+        pairs_.reserve(kPairsAtFirst);
+        events_.reserve(kPairsAtFirst);
+        index_.Reserve(kPairsAtFirst);
+    }
 
     struct Pair {
         uint64_t key = 0;
@@ -61,11 +143,11 @@ public:
             std::swap(serialA, serialB);
             std::swap(a, b);
         }
-        auto [it, made] =
-            index_.try_emplace(KeyOf(serialA, serialB), static_cast<uint32_t>(pairs_.size()));
+        const uint64_t key = KeyOf(serialA, serialB);
+        auto [index, made] = index_.TryEmplace(key, static_cast<uint32_t>(pairs_.size()));
         if (made) {
             Pair& p = pairs_.emplace_back();
-            p.key = it->first;
+            p.key = key;
             p.first = a;
             p.second = b;
             p.firstHandle = a->Handle();
@@ -73,13 +155,13 @@ public:
             p.firstSerial = serialA;
             p.secondSerial = serialB;
         }
-        return pairs_[it->second];
+        return pairs_[*index];
     }
 
     Pair* Find(uint32_t serialA, uint32_t serialB) {
-        auto it =
-            index_.find(serialA < serialB ? KeyOf(serialA, serialB) : KeyOf(serialB, serialA));
-        return it == index_.end() ? nullptr : &pairs_[it->second];
+        uint32_t* index =
+            index_.Find(serialA < serialB ? KeyOf(serialA, serialB) : KeyOf(serialB, serialA));
+        return index ? &pairs_[*index] : nullptr;
     }
 
     std::vector<Pair>& pairs() { return pairs_; }
@@ -111,6 +193,7 @@ public:
         auto keep = std::partition(owed_.begin(), owed_.end(), [&](const Event& e) {
             return e.firstHandle != collider && e.secondHandle != collider;
         });
+        if (keep == owed_.end()) return;
         std::vector<Event> mine(std::make_move_iterator(keep),
                                 std::make_move_iterator(owed_.end()));
         owed_.erase(keep, owed_.end());
@@ -123,9 +206,12 @@ public:
     template <class Fill, class Deliver>
     void Dispatch(Fill&& fill, Deliver&& deliver) {
         Lock lock(*this);
-        std::vector<Event> owed = std::move(owed_);
+        // Exits owed before this step; handlers may owe new ones meanwhile, which wait for the
+        // next.
+        delivering_.swap(owed_);
         owed_.clear();
-        for (const Event& e : owed) deliver(e);
+        for (const Event& e : delivering_) deliver(e);
+        delivering_.clear();
 
         events_.clear();
         for (size_t i = 0; i < pairs_.size(); ++i) {
@@ -180,6 +266,8 @@ private:
         ContactLedger& l_;
     };
 
+    static constexpr size_t kPairsAtFirst = 256;
+
     static uint64_t KeyOf(uint32_t low, uint32_t high) { return (uint64_t(low) << 32) | high; }
 
     static void Describe(Event& e, const Pair& p, ContactPhase phase) {
@@ -214,19 +302,20 @@ private:
                 continue;
             }
             if (p.ended && p.reported) owed_.push_back(ExitOf(p));
-            index_.erase(p.key);
+            index_.Erase(p.key);
             if (i + 1 != pairs_.size()) {
                 p = std::move(pairs_.back());
-                index_[p.key] = static_cast<uint32_t>(i);
+                *index_.Find(p.key) = static_cast<uint32_t>(i);
             }
             pairs_.pop_back();
         }
     }
 
     std::vector<Pair> pairs_;
-    std::unordered_map<uint64_t, uint32_t> index_;
+    PairIndex index_;
     std::vector<Event> events_;
     std::vector<Event> owed_;
+    std::vector<Event> delivering_;  // the owed exits a dispatch delivers, kept for its buffer
     int lock_ = 0;
     size_t retiring_ = 0;
 };

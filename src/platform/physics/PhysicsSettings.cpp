@@ -13,7 +13,8 @@ void PhysicsSettings::Reflect(Reflector<PhysicsSettings>& r) {
         .Field("velocityIterations", &PhysicsSettings::velocityIterations)
         .Field("positionIterations", &PhysicsSettings::positionIterations)
         .Field("gravity3D", &PhysicsSettings::gravity3D)
-        .Field("solverIterations3D", &PhysicsSettings::solverIterations3D);
+        .Field("solverIterations3D", &PhysicsSettings::solverIterations3D)
+        .Field("singleShapeBodies3D", &PhysicsSettings::singleShapeBodies3D);
 }
 
 std::shared_ptr<PhysicsSettings> PhysicsSettings::LoadFromFile(const std::filesystem::path& file,

@@ -21,6 +21,10 @@ public:
     int positionIterations = 3;
     math::Vec3 gravity3D{0, -9.81f, 0};
     int solverIterations3D = 10;
+    /// A 3D body of one collider takes that collider's shape itself, its frame where the shape
+    /// is, instead of a compound of one: cheaper contacts and no compound pair caches. Off, the
+    /// 3D results stay those of compounds to the last bit.
+    bool singleShapeBodies3D = false;
 
     static void Reflect(Reflector<PhysicsSettings>& r);
 

@@ -104,7 +104,7 @@ public:
 
     /// Delivers at once the exits still owed to a collider that is going away.
     void DeliverOwedExits(ObjectHandle collider) {
-        ledger_.DeliverOwedExits(collider, [this](const auto& e) { Deliver(e); });
+        ledger_.DeliverOwedExits(collider, [this](const auto& e) { Deliver(e, false); });
     }
 
     size_t bodyCount() const { return bodies_.size(); }
@@ -253,16 +253,24 @@ private:
     }
 
     void Dispatch() {
+        // The colliders of pairs still in the ledger are alive until something is taken out; only
+        // exits owed by retired pairs, or events after a removal, need their parties looked up.
+        const uint64_t removalsBefore = removals_;
         ledger_.Dispatch([this](auto& pair, auto& e) { self().FillPayload(pair, e); },
-                         [this](const auto& e) { Deliver(e); });
+                         [this, removalsBefore](const auto& e) {
+                             bool alive = e.pair != Ledger::kNoPair && removals_ == removalsBefore;
+                             Deliver(e, alive);
+                         });
     }
 
     void EndPairsOf(uint32_t serial, bool deliverNow) {
-        ledger_.EndPairsOf(serial, deliverNow, [this](const auto& e) { Deliver(e); });
+        ledger_.EndPairsOf(serial, deliverNow, [this](const auto& e) { Deliver(e, false); });
     }
 
-    void Deliver(const typename Ledger::Event& e) {
-        if (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)) return;
+    void Deliver(const typename Ledger::Event& e, bool partiesKnownAlive) {
+        if (!partiesKnownAlive &&
+            (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)))
+            return;
         if (self().DeliverSide(e, true)) self().DeliverSide(e, false);
     }
 

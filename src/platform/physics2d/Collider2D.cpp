@@ -82,6 +82,20 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
     return proxy_ && proxy_->owner ? proxy_->owner->component : nullptr;
 }
 
+bool Collider2D::PolygonsBuildable(const ColliderShapes2D& shapes) const {
+    const physics2d::Fit2D fit = proxy_ ? proxy_->fit : physics2d::Fit2D{};
+    const math::Vec2* corner = shapes.polygonCorners.data();
+    for (int size : shapes.polygonSizes) {
+        b2Vec2 placed[b2_maxPolygonVertices];
+        int n = 0;
+        if (physics2d::PlacePolygon(fit, corner, size, placed, n) ==
+            physics2d::PieceVerdict::Refused)
+            return false;
+        corner += size;
+    }
+    return true;
+}
+
 int Collider2D::shapeCount() const {
     return proxy_ ? static_cast<int>(proxy_->fixtures.size()) : 0;
 }

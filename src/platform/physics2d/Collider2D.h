@@ -57,6 +57,9 @@ protected:
     virtual void CollectShapes(ColliderShapes2D& out) const = 0;
     /// Rebuilds the placed shapes after a change of the collider's own settings.
     void Refit();
+    /// False when a polygon of `shapes`, placed where the collider is now, is one the 2D world
+    /// cannot build (its corners nearly in line).
+    bool PolygonsBuildable(const ColliderShapes2D& shapes) const;
     /// "CircleCollider2D on \"Ball\"": for warnings.
     std::string Describe() const;
 

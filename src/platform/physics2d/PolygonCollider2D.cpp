@@ -40,6 +40,15 @@ bool PolygonCollider2D::SplitPath(size_t index, ConvexPieces& out) const {
     return false;
 }
 
+void PolygonCollider2D::AddPieces(const ConvexPieces& pieces, ColliderShapes2D& out) const {
+    Vec2 shift = offset();
+    const Vec2* corner = pieces.corners.data();
+    for (int size : pieces.sizes) {
+        out.AddPolygon(corner, size, shift);
+        corner += size;
+    }
+}
+
 void PolygonCollider2D::SplitAllPaths() const {
     if (split_) return;
     split_ = true;
@@ -48,7 +57,7 @@ void PolygonCollider2D::SplitAllPaths() const {
         if (!SplitPath(i, pieces_[i])) pieces_[i].clear();
 }
 
-bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
+bool PolygonCollider2D::SetPath(int index, const std::vector<Vec2>& points) {
     if (index < 0) {
         Log::Warning("{}: there is no path {}", Describe(), index);
         return false;
@@ -61,13 +70,22 @@ bool PolygonCollider2D::SetPath(int index, std::vector<Vec2> points) {
                      DescribePathProblem(problem), points.size());
         return false;
     }
+    checked_.clear();
+    AddPieces(newPieces_, checked_);
+    if (!PolygonsBuildable(checked_)) {
+        Log::Warning(
+            "{}: new path {} has a piece with corners nearly in line, which 2D physics cannot "
+            "build ({} points); keeping the shape it had",
+            Describe(), index, points.size());
+        return false;
+    }
     SplitAllPaths();
     size_t i = static_cast<size_t>(index);
     if (i >= paths_.size()) {
         paths_.resize(i + 1);
         pieces_.resize(i + 1);
     }
-    paths_[i] = std::move(points);
+    paths_[i] = points;  // into the path's own buffer: a path replaced often allocates nothing
     std::swap(pieces_[i], newPieces_);  // the old pieces' buffers serve the next replacement
     Refit();
     return true;
@@ -81,14 +99,7 @@ int PolygonCollider2D::GetTotalPointCount() const {
 
 void PolygonCollider2D::CollectShapes(ColliderShapes2D& out) const {
     SplitAllPaths();
-    Vec2 shift = offset();
-    for (const ConvexPieces& pieces : pieces_) {
-        const Vec2* corner = pieces.corners.data();
-        for (int size : pieces.sizes) {
-            out.AddPolygon(corner, size, shift);
-            corner += size;
-        }
-    }
+    for (const ConvexPieces& pieces : pieces_) AddPieces(pieces, out);
 }
 
 }  // namespace engine

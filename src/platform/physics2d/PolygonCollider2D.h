@@ -19,10 +19,10 @@ public:
     /// Path `index`, or an empty list when there is none.
     const std::vector<math::Vec2>& GetPath(int index) const;
     /// Replaces path `index` (adding paths up to it). Fewer than 3 points, a point that is not
-    /// finite or no area: refused with a warning, false.
-    bool SetPath(int index, std::vector<math::Vec2> points);
+    /// finite, no area or a piece 2D physics cannot build: refused with a warning, false.
+    bool SetPath(int index, const std::vector<math::Vec2>& points);
     const std::vector<math::Vec2>& points() const { return GetPath(0); }
-    bool SetPoints(std::vector<math::Vec2> points) { return SetPath(0, std::move(points)); }
+    bool SetPoints(const std::vector<math::Vec2>& points) { return SetPath(0, points); }
     int GetTotalPointCount() const;
 
     static void Reflect(Reflector<PolygonCollider2D>& r);
@@ -33,6 +33,7 @@ protected:
 private:
     void SplitAllPaths() const;
     bool SplitPath(size_t index, ConvexPieces& out) const;
+    void AddPieces(const ConvexPieces& pieces, ColliderShapes2D& out) const;
 
     std::vector<std::vector<math::Vec2>> paths_;
     // Convex pieces of each path, made when first needed (paths may come from a template).
@@ -41,6 +42,7 @@ private:
     // Kept between replacements so that a path rebuilt often allocates nothing here.
     mutable PolygonSplitter splitter_;
     ConvexPieces newPieces_;
+    ColliderShapes2D checked_;  // a new path's pieces as the 2D world would place them
 };
 
 }  // namespace engine

@@ -284,6 +284,11 @@ PathProblem PolygonSplitter::Split(const std::vector<Vec2>& path, int maxVertice
     // loop is solid. Loops shrink with every cut, so this ends.
     loops_.clear();
     loopSizes_.clear();
+    // Room for the loops a folded outline is usually cut into, so that one folded a little more
+    // than the last does not make the buffers grow again.
+    loops_.reserve(3 * cleaned_.size() + 8);
+    loop_.reserve(cleaned_.size() + 2);
+    loopSizes_.reserve(cleaned_.size() + 2);
     PushLoop(nullptr, 0, cleaned_.size());
     while (!loopSizes_.empty()) {
         size_t n = static_cast<size_t>(loopSizes_.back());

@@ -57,13 +57,13 @@ Quat TurnAboutZ(b2Rot r) {
 }
 
 // The polygon's corners without those closer than the solver can tell apart.
-int WeldCorners(const std::vector<b2Vec2>& in, b2Vec2* out) {
+int WeldCorners(const b2Vec2* in, int count, b2Vec2* out) {
     int n = 0;
-    for (b2Vec2 p : in) {
+    for (int k = 0; k < count; ++k) {
         bool unique = true;
         for (int i = 0; i < n && unique; ++i)
-            unique = b2DistanceSquared(p, out[i]) > kMinEdgeSquared;
-        if (unique && n < b2_maxPolygonVertices) out[n++] = p;
+            unique = b2DistanceSquared(in[k], out[i]) > kMinEdgeSquared;
+        if (unique && n < b2_maxPolygonVertices) out[n++] = in[k];
     }
     return n;
 }
@@ -74,7 +74,81 @@ float PolygonArea(const b2Vec2* p, int n) {
     return 0.5f * twice;
 }
 
+// Box2D's own welding: corners nearer than half its slop to an earlier one are dropped.
+int WeldAsBox2D(const b2Vec2* corners, int count, b2Vec2* out) {
+    constexpr float kWeld = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        bool apart = true;
+        for (int k = 0; k < n && apart; ++k)
+            apart = !(b2DistanceSquared(corners[i], out[k]) < kWeld);
+        if (apart) out[n++] = corners[i];
+    }
+    return n;
+}
+
+// Box2D's gift wrapping of `n` points: the hull's corners as indices into `p`, or 0 when the
+// wrap does not close within the corners a polygon may have.
+int WrapAsBox2D(const b2Vec2* p, int n, int* hull) {
+    int start = 0;  // the rightmost point, the lowest of those equally far right
+    for (int i = 1; i < n; ++i)
+        if (p[i].x > p[start].x || (p[i].x == p[start].x && p[i].y < p[start].y)) start = i;
+    int m = 0;
+    for (int current = start;;) {
+        if (m == b2_maxPolygonVertices) return 0;
+        hull[m] = current;
+        // The next corner: the point every other one lies left of, the farther one when in line.
+        int next = 0;
+        for (int j = 1; j < n; ++j) {
+            if (next == current) {
+                next = j;
+                continue;
+            }
+            b2Vec2 r = p[next] - p[current], v = p[j] - p[current];
+            float turn = b2Cross(r, v);
+            if (turn < 0 || (turn == 0 && v.LengthSquared() > r.LengthSquared())) next = j;
+        }
+        ++m;
+        current = next;
+        if (next == start) return m;
+    }
+}
+
 }  // namespace
+
+bool Box2DBuildsPolygon(const b2Vec2* corners, int count) {
+    if (count < 3 || count > b2_maxPolygonVertices) return false;
+    b2Vec2 p[b2_maxPolygonVertices];
+    int n = WeldAsBox2D(corners, count, p);
+    if (n < 3) return false;
+    int hull[b2_maxPolygonVertices];
+    int m = WrapAsBox2D(p, n, hull);
+    if (m < 3) return false;
+    // Every edge has a length, and the area summed from the first corner is positive.
+    b2Vec2 first = p[hull[0]];
+    float area = 0;
+    for (int i = 0; i < m; ++i) {
+        b2Vec2 a = p[hull[i]], b = p[hull[(i + 1) % m]];
+        if (!((b - a).LengthSquared() > b2_epsilon * b2_epsilon)) return false;
+        area += 0.5f * b2Cross(a - first, b - first);
+    }
+    return area > b2_epsilon;
+}
+
+PieceVerdict PlacePolygon(const Fit2D& fit, const math::Vec2* corners, int count, b2Vec2* out,
+                          int& placed) {
+    placed = 0;
+    b2Vec2 moved[b2_maxPolygonVertices];
+    count = std::min(count, static_cast<int>(b2_maxPolygonVertices));
+    for (int k = 0; k < count; ++k) {
+        moved[k] = fit.Apply(corners[k]);
+        if (!Finite(moved[k])) return PieceVerdict::TooSmall;
+    }
+    placed = WeldCorners(moved, count, out);
+    if (placed < 3 || std::fabs(PolygonArea(out, placed)) < kMinPolygonArea)
+        return PieceVerdict::TooSmall;
+    return Box2DBuildsPolygon(out, placed) ? PieceVerdict::Usable : PieceVerdict::Refused;
+}
 
 b2Vec2 Fit2D::Apply(math::Vec2 p) const {
     b2Rot r(angle);
@@ -277,22 +351,28 @@ bool World2D::BuildFixtures(ColliderProxy& proxy) {
     }
     std::vector<b2PolygonShape>& polygons = scratch_.polygons;
     polygons.clear();
-    std::vector<b2Vec2>& placed = scratch_.placed;
+    bool refused = false;
     const math::Vec2* corner = shapes.polygonCorners.data();
     for (int size : shapes.polygonSizes) {
-        placed.clear();
-        bool finite = true;
-        for (int k = 0; k < size; ++k) {
-            placed.push_back(fit.Apply(corner[k]));
-            finite = finite && Finite(placed.back());
-        }
-        corner += size;
         b2Vec2 corners[b2_maxPolygonVertices];
-        int n = finite ? WeldCorners(placed, corners) : 0;
-        if (n < 3 || std::fabs(PolygonArea(corners, n)) < kMinPolygonArea) continue;
+        int n = 0;
+        PieceVerdict verdict = PlacePolygon(fit, corner, size, corners, n);
+        corner += size;
+        refused = refused || verdict == PieceVerdict::Refused;
+        if (verdict != PieceVerdict::Usable) continue;
         b2PolygonShape s;
         s.Set(corners, n);
         polygons.push_back(s);
+    }
+    if (refused) {
+        // Box2D would stop the program on such a piece; the collider keeps what it has.
+        if (!proxy.warnedUnusable)
+            Log::Warning(
+                "{}: a piece has corners nearly in line where it is placed; {}",
+                collider.Describe(),
+                proxy.fixtures.empty() ? "it stays inert" : "it keeps its last good shape");
+        proxy.warnedUnusable = true;
+        return false;
     }
     std::vector<b2EdgeShape>& edges = scratch_.edges;
     edges.clear();

@@ -44,6 +44,23 @@ struct Fit2D {
     bool SameAs(const Fit2D& o) const;
 };
 
+/// Whether Box2D builds a polygon from these corners without tripping its own checks. It welds
+/// corners nearer than half its linear slop, wraps the rest in a convex hull and asserts when
+/// fewer than 3 corners are left, when the wrap does not close, or when the hull has no area;
+/// this follows the same steps in the same arithmetic, so false here would be an abort there.
+bool Box2DBuildsPolygon(const b2Vec2* corners, int count);
+
+/// What becomes of a convex piece once placed on its body.
+enum class PieceVerdict {
+    Usable,
+    TooSmall,  // too little is left to matter (or not finite): dropped quietly
+    Refused,   // Box2D cannot build it (corners nearly in line)
+};
+/// Places a convex piece of at most b2_maxPolygonVertices corners by `fit` into `out`, without
+/// corners nearer than the solver can tell apart; `placed` is how many are left.
+PieceVerdict PlacePolygon(const Fit2D& fit, const math::Vec2* corners, int count, b2Vec2* out,
+                          int& placed);
+
 class World2D;
 struct ColliderProxy;
 
@@ -157,7 +174,6 @@ private:
         std::vector<b2CircleShape> circles;
         std::vector<b2PolygonShape> polygons;
         std::vector<b2EdgeShape> edges;
-        std::vector<b2Vec2> placed;
     } scratch_;
 };
 

@@ -89,7 +89,8 @@ World3D::World3D(const PhysicsSettings& settings)
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                        solver_.get(), config_.get())),
-      solverIterations_(std::max(1, settings.solverIterations3D)) {
+      solverIterations_(std::max(1, settings.solverIterations3D)),
+      singleShapeBodies_(settings.singleShapeBodies3D) {
     world_->setGravity(ToBt(settings.gravity3D));
     world_->getSolverInfo().m_numIterations = solverIterations_;
     // Fixed scenery only changes bounds when it is moved, and then it is updated by hand.
@@ -115,8 +116,8 @@ World3D::~World3D() {
 
 BodyProxy* World3D::AddBody(Rigidbody& rb) {
     BodyProxy& proxy = NewBody(rb);
-    proxy.shape = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, proxy.shape.get());
+    proxy.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, proxy.compound.get());
     proxy.body = std::make_unique<btRigidBody>(info);
     proxy.body->setUserPointer(&proxy);
     // Placed one by one; the compound is built once for them all.
@@ -198,13 +199,12 @@ void World3D::RebuildBody(BodyProxy& p) {
     TakeOut(p);
     btTransform placement = p.body->getWorldTransform() * p.principal.inverse();
 
-    auto shape = std::make_unique<btCompoundShape>();
     p.children.clear();
-    std::vector<btScalar> masses;
+    std::vector<btScalar>& masses = massScratch_;
+    masses.clear();
     float volume = 0, friction = 0, bounciness = 0;
     for (ColliderProxy* c : p.colliders) {
         if (!c->shape) continue;
-        shape->addChildShape(c->local, c->shape.get());
         p.children.push_back(c);
         masses.push_back(c->volume);
         volume += c->volume;
@@ -216,17 +216,32 @@ void World3D::RebuildBody(BodyProxy& p) {
         body.setFriction(friction / float(p.children.size()));
         body.setRestitution(bounciness / float(p.children.size()));
     }
+    // A body of one collider needs no compound: Bullet pairs the shape itself (no compound pair
+    // caches), and the body's frame sits where the shape does.
+    btCollisionShape* single =
+        singleShapeBodies_ && p.children.size() == 1 ? p.children[0]->shape.get() : nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    if (!single) {
+        compound = std::make_unique<btCompoundShape>();
+        for (ColliderProxy* c : p.children) compound->addChildShape(c->local, c->shape.get());
+    }
     btVector3 inertia(0, 0, 0);
-    p.principal.setIdentity();
+    p.principal = single ? p.children[0]->local : btTransform::getIdentity();
     if (p.dynamic()) {
         float mass = p.component->mass_;
         if (!masses.empty() && volume > 0) {
             for (btScalar& m : masses) m *= mass / volume;
-            shape->calculatePrincipalAxisTransform(masses.data(), p.principal, inertia);
-            btTransform inverse = p.principal.inverse();
-            for (int i = 0; i < shape->getNumChildShapes(); ++i)
-                shape->updateChildTransform(i, inverse * shape->getChildTransform(i), false);
-            shape->recalculateLocalAabb();
+            if (single) {
+                // Box, sphere, capsule and hull inertias are diagonal in the shape's own frame.
+                single->calculateLocalInertia(masses[0], inertia);
+            } else {
+                compound->calculatePrincipalAxisTransform(masses.data(), p.principal, inertia);
+                btTransform inverse = p.principal.inverse();
+                for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                    compound->updateChildTransform(i, inverse * compound->getChildTransform(i),
+                                                   false);
+                compound->recalculateLocalAabb();
+            }
         } else {
             inertia = btVector3(1, 1, 1) * (0.1f * mass);  // no shapes: a ball of radius 0.5
         }
@@ -241,8 +256,8 @@ void World3D::RebuildBody(BodyProxy& p) {
                 btCollisionObject::CF_KINEMATIC_OBJECT);
         }
     }
-    body.setCollisionShape(shape.get());
-    p.shape = std::move(shape);
+    body.setCollisionShape(single ? single : compound.get());
+    p.compound = std::move(compound);
     body.setWorldTransform(placement * p.principal);
     body.setInterpolationWorldTransform(body.getWorldTransform());
     body.updateInertiaTensor();
@@ -282,8 +297,8 @@ std::unique_ptr<BodyProxy> World3D::MakeFixedBody(Collider& collider) {
     auto proxy = std::make_unique<BodyProxy>();
     proxy->world = this;
     proxy->transform = collider.transform();
-    proxy->shape = std::make_unique<btCompoundShape>();
-    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, proxy->shape.get());
+    proxy->compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, proxy->compound.get());
     proxy->body = std::make_unique<btRigidBody>(info);
     proxy->body->setUserPointer(proxy.get());
     ReadPlacement(*proxy, false);

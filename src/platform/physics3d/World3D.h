@@ -40,11 +40,12 @@ inline math::Quat FromBt(const btQuaternion& q) {
 class World3D;
 struct ColliderProxy;
 
-/// A Bullet body (a compound of its colliders' shapes) and what the world keeps beside it.
+/// A Bullet body and what the world keeps beside it: a compound of its colliders' shapes, or with
+/// single-shape bodies on, a body of one collider has that collider's shape itself.
 struct BodyProxy : physics::BodyProxyBase<World3D, Rigidbody, ColliderProxy> {
-    std::unique_ptr<btCompoundShape> shape;
+    std::unique_ptr<btCompoundShape> compound;  // null while the body uses a collider's shape
     std::unique_ptr<btRigidBody> body;
-    std::vector<ColliderProxy*> children;                // by index of the compound's children
+    std::vector<ColliderProxy*> children;  // by index of the compound's children, or the one
     btTransform principal = btTransform::getIdentity();  // centre-of-mass frame in the transform's
 
     bool movedByScript = false;  // a move placed the body in this step
@@ -166,8 +167,10 @@ private:
 
     std::vector<std::unique_ptr<JointProxy>> joints_;
     bool jointsWaiting_ = false;
+    std::vector<btScalar> massScratch_;  // the colliders' masses while a body is rebuilt
     float dt_ = 0.02f;  // drag is turned into Bullet's damping for this step length
     int solverIterations_ = 10;
+    bool singleShapeBodies_ = false;  // see PhysicsSettings::singleShapeBodies3D
 };
 
 }  // namespace physics3d

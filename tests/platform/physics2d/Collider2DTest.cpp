@@ -132,6 +132,47 @@ TEST_F(Collider2DTest, ABadNewPathKeepsTheLastGoodShapeAndOneNeverGoodStaysInert
     EXPECT_LT(ball->transform()->position().y, -2) << "an inert collider stops nothing";
 }
 
+// Folded character outlines (points a few units from the collider's origin) whose convex pieces
+// include one with three corners nearly in line: Box2D's hull wrap closes on two of them and it
+// stops the program. Such a path is refused and the collider keeps the shape it had.
+TEST_F(Collider2DTest, APathWithAPieceBox2DCannotWrapKeepsTheLastGoodShape) {
+    const std::vector<std::vector<Vec2>> folded = {
+        {{-3.52784157f, -0.64447999f}, {-8.20518589f, -4.75154591f}, {-4.44393063f, -2.18157005f},
+         {-4.45263386f, -2.72175503f}, {-5.26849651f, -2.7227385f},  {-3.37098503f, -1.45218563f},
+         {-3.13419843f, -1.75643802f}, {-8.23126602f, -5.17096138f}, {-5.48872852f, -5.32393789f},
+         {-4.3937726f, -3.74370861f},  {-10.1295156f, -6.44103909f}, {-5.16589832f, -5.35710716f},
+         {-4.55559444f, -5.35617208f}, {-4.67563009f, -4.54864216f}, {-4.86013746f, -3.95898724f},
+         {-5.04530716f, -4.54907131f}, {-7.99486589f, -5.47448635f}, {-5.48826647f, -5.32395887f},
+         {-5.40757751f, -4.5101819f},  {-5.32939243f, -3.74399853f}, {-9.41632557f, -9.07431412f},
+         {-5.91176748f, -2.23659325f}, {-6.58761644f, -1.75716066f}, {-6.35031891f, -1.45308471f},
+         {-5.72186422f, -1.99015391f}, {-5.26929712f, -2.72288346f}, {-0.804653585f, 1.74668717f}},
+        {{2.77463627f, 4.31385326f},  {2.02490568f, 3.25456047f},  {3.50536156f, 3.30025673f},
+         {4.56838131f, 4.03887701f},  {3.9051578f, 3.52534151f},   {3.54616237f, 1.74953568f},
+         {4.81867933f, 3.71258998f},  {4.09597588f, 3.25379634f},  {2.8926034f, 0.941459358f},
+         {3.57074261f, 1.75298345f},  {3.64338779f, 0.964101911f}, {3.68841696f, 0.165329456f},
+         {2.63326097f, 2.40932941f},  {3.07732415f, 1.53300428f},  {3.06016874f, 1.50579548f},
+         {2.87974882f, 0.931670368f}, {2.52924538f, 0.98033607f},  {2.46931291f, 0.202414513f},
+         {7.96414995f, 6.00517082f},  {3.85277081f, 3.2320466f},   {3.24216318f, 2.82021117f},
+         {2.03942108f, 3.24171591f},  {1.31810701f, 3.74922752f},  {1.60265958f, 4.05813694f},
+         {2.21217537f, 3.53039598f},  {2.67066836f, 2.7538414f},   {2.65634632f, 3.30292559f}},
+    };
+    for (size_t i = 0; i < folded.size(); ++i) {
+        GameObject* outline = Object("Outline" + std::to_string(i), {0, 0});
+        outline->AddComponent<Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
+        auto* poly = outline->AddComponent<PolygonCollider2D>();
+        ASSERT_TRUE(poly->SetPath(0, Cup()));
+        int pieces = poly->shapeCount();
+        EXPECT_EQ(engine::CheckPolygonPath(folded[i]), engine::PathProblem::SelfCrossing)
+            << "a folded outline, cut into loops";
+        EXPECT_FALSE(poly->SetPath(0, folded[i])) << i;
+        EXPECT_EQ(poly->GetPath(0), Cup()) << i;
+        EXPECT_EQ(poly->shapeCount(), pieces) << i;
+        EXPECT_TRUE(poly->OverlapPoint({0.9f, 0.9f})) << i;
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Warning, "corners nearly in line"), 2) << log_.Dump();
+    Steps(5);
+}
+
 TEST_F(Collider2DTest, ThePathCountAddsEmptyPathsOrDropsTheLastOnes) {
     GameObject* o = Object("outline", {0, 0});
     auto* poly = o->AddComponent<PolygonCollider2D>();
