@@ -119,7 +119,7 @@ bool PathProbe2D::Start(const Rigidbody2D& source) {
         }
         // Moving bodies go their own ways meanwhile; only what holds still or moves on its
         // own set velocity is foreseeable.
-        if (body->GetType() != b2_dynamicBody) s.Mirror(*body);
+        if (body->GetType() != b2_dynamicBody && body->IsEnabled()) s.Mirror(*body);
     }
     if (!original) return false;
     s.PlaceCopy(*original, source);
