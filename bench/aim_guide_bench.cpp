@@ -119,9 +119,9 @@ void BM_AimGuidePreview(benchmark::State& state) {
         state.counters["slowest_level"] = worstLevel + 1;
         state.counters["preview_ms"] = worst.previewMs;
         state.counters["frame_ms"] = worst.frameMs;
-        bench::Report({"aim guide preview, slowest level (" + std::to_string(worstLevel + 1) + ")",
-                       worst.previewMs, bench::Goal::AtMost, kGoalMs, " ms",
-                       "per frame while aiming"});
+        bench::Report({"aim guide preview, slowest level", worst.previewMs, bench::Goal::AtMost,
+                       kGoalMs, " ms",
+                       "per frame while aiming; level " + std::to_string(worstLevel + 1)});
         bench::Report({"aim guide preview, share of a 60 fps frame",
                        100 * worst.previewMs / kFrameMs, bench::Goal::Report, 0, " %",
                        "against 16.7 ms"});
