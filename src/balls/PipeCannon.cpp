@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "balls/AimGuide.h"
 #include "math/Angles.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -36,6 +37,7 @@ void PipeCannon::Reflect(engine::Reflector<PipeCannon>& r) {
 
 void PipeCannon::ManualStart() {
     initialAngle = -90;
+    aimGuide = GetComponent<AimGuide>();
     warnAboutMissingReferences();
 }
 
@@ -57,8 +59,10 @@ void PipeCannon::warnAboutMissingReferences() const {
 void PipeCannon::ManualUpdate() {
     bool held = engine::Input::PointerHeld();
     if (engine::LineRenderer* line = lineRenderer.get()) line->SetEnabled(held);
+    bool refused = held && !aim(engine::Input::PointerPosition());
+    if (AimGuide* guide = aimGuide.get()) guide->Follow(held, refused);
     // A refused aim ends the frame: the release check below waits for an accepted one.
-    if (held && !aim(engine::Input::PointerPosition())) return;
+    if (refused) return;
     if (!magazineQueue.empty() && engine::Input::PointerReleasedThisFrame() &&
         !shootRoutine.IsRunning())
         shootRoutine = StartRoutine(coShoot());

@@ -16,6 +16,8 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/serialize/ReflectFwd.h"
 
+class AimGuide;
+
 /// The player's launcher. While the pointer is held it turns towards it within a cone and shows
 /// its aim line; on release it fires its magazine one ball per interval. Balls that come into
 /// its trigger area are stopped, lined up behind the pipe and kept for the next release.
@@ -88,4 +90,5 @@ private:
     BallQueue shootingQueue;
     engine::RoutineHandle shootRoutine;
     bool warnedNoCamera = false;
+    engine::Ref<AimGuide> aimGuide;  // the guide on the cannon's object, if it has one
 };

@@ -58,12 +58,23 @@ void AcceleratorField::HandleTriggerEnter(engine::Collider2D* other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
     if (engine::AudioSource* sound = shockAudioSource.get()) sound->Play();
+    BallPush launch = *PushFor(BallTouch::TriggerEnter, ball->transform()->position(), {});
     if (engine::Rigidbody2D* body = ball->RB2D()) {
         body->SetVelocity({0, 0});
         body->SetAngularVelocity(0);
     }
-    ball->AddForce(transform()->up() * forceMultiplier, engine::ForceMode2D::Impulse);
+    ball->AddForce({launch.impulse.x, launch.impulse.y, 0}, engine::ForceMode2D::Impulse);
     setMaterial(triggeredMaterial);
+}
+
+std::optional<BallPush> AcceleratorField::PushFor(BallTouch touch, math::Vec3 /*ballPosition*/,
+                                                  math::Vec2 /*ballVelocity*/) const {
+    if (touch != BallTouch::TriggerEnter) return std::nullopt;
+    math::Vec3 launch = transform()->up() * forceMultiplier;
+    BallPush push;
+    push.stopFirst = true;
+    push.impulse = {launch.x, launch.y};
+    return push;
 }
 
 void AcceleratorField::HandleTriggerExit(engine::Collider2D* other) {

@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include <optional>
+
+#include "balls/BallPusher.h"
 #include "gimmicks/GimmickBase.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
@@ -12,7 +15,7 @@
 
 /// Stops a ball that enters and launches it along the field's own up axis. The field lights up
 /// while balls pass and goes back to rest a delay after the last one has left.
-class AcceleratorField : public GimmickBase {
+class AcceleratorField : public GimmickBase, public IBallPusher {
 public:
     float forceMultiplier = 1;
     std::vector<engine::Ref<engine::Renderer>> fieldRenderers;
@@ -28,6 +31,8 @@ public:
     void ManualUpdate() override;
     void HandleTriggerEnter(engine::Collider2D* other) override;
     void HandleTriggerExit(engine::Collider2D* other) override;
+    std::optional<BallPush> PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                    math::Vec2 ballVelocity) const override;
 
     /// Lit and counting down towards rest.
     bool IsLit() const { return isAnimating; }

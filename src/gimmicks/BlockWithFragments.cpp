@@ -1,7 +1,6 @@
 #include "gimmicks/BlockWithFragments.h"
 
 #include "balls/BallBase.h"
-#include "math/Kick.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics3d/BoxCollider.h"
@@ -67,10 +66,9 @@ void BlockWithFragments::warnAboutMissingReferences() const {
 void BlockWithFragments::HandleContactBegin(const engine::Collision2D& other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
-    math::Vec3 direction =
-        math::KickDirection(ball->transform()->position(), transform()->position());
-    ball->AddForce({direction.x * ballBounceForce, direction.y * ballBounceForce, 0},
-                   engine::ForceMode2D::Impulse);
+    BallPush kick =
+        KickAway(ball->transform()->position(), transform()->position(), ballBounceForce);
+    ball->AddForce({kick.impulse.x, kick.impulse.y, 0}, engine::ForceMode2D::Impulse);
     // Shaken in the playfield's plane only: depth would shorten the kicks, which divide by the
     // 3D distance.
     tween::ShakePosition(*transform(), shakeDuration, math::Vec3{shakeStrength, shakeStrength, 0},
@@ -140,4 +138,10 @@ void BlockWithFragments::ManualUpdate() {
     if (!isBroken || !gameObject()->activeSelf()) return;
     disableTime -= engine::Time::deltaTime();
     if (disableTime <= 0) gameObject()->SetActive(false);
+}
+
+std::optional<BallPush> BlockWithFragments::PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                                    math::Vec2 /*ballVelocity*/) const {
+    if (touch != BallTouch::ContactBegin) return std::nullopt;
+    return KickAway(ballPosition, transform()->position(), ballBounceForce);
 }

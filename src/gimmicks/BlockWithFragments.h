@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include <optional>
+
+#include "balls/BallPusher.h"
 #include "gimmicks/GimmickBase.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/MeshRenderer.h"
@@ -12,11 +15,13 @@
 /// third lets the pieces of the last stage fall apart under 3D physics, takes the block out of
 /// the playfield and leaves a present behind. Every hit nudges the ball away and shakes the
 /// block; the block's object goes `disableTime` seconds after the break, its fragments with it.
-class BlockWithFragments : public GimmickBase {
+class BlockWithFragments : public GimmickBase, public IBallPusher {
 public:
     void ManualStart() override;
     void ManualUpdate() override;
     void HandleContactBegin(const engine::Collision2D& other) override;
+    std::optional<BallPush> PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                    math::Vec2 ballVelocity) const override;
 
     bool IsBroken() const { return isBroken; }
     int32_t DamageCount() const { return damageCount; }

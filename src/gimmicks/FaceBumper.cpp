@@ -5,7 +5,6 @@
 #include <string>
 
 #include "balls/BallBase.h"
-#include "math/Kick.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -140,15 +139,21 @@ void FaceBumper::shakeWithDesperate() {
 void FaceBumper::HandleContactBegin(const engine::Collision2D& other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
-    Vec3 direction = math::KickDirection(ball->transform()->position(), transform()->position());
-    ball->AddForce({direction.x * ballBounceForce, direction.y * ballBounceForce, 0},
-                   engine::ForceMode2D::Impulse);
+    BallPush kick =
+        KickAway(ball->transform()->position(), transform()->position(), ballBounceForce);
+    ball->AddForce({kick.impulse.x, kick.impulse.y, 0}, engine::ForceMode2D::Impulse);
     ++damageCount;
     if (damageCount >= maxDamageCount && explosionTemplate) {
         explode();
         return;
     }
     if (!isAnimating) StartRoutine(coDameged());
+}
+
+std::optional<BallPush> FaceBumper::PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                            math::Vec2 /*ballVelocity*/) const {
+    if (touch != BallTouch::ContactBegin) return std::nullopt;
+    return KickAway(ballPosition, transform()->position(), ballBounceForce);
 }
 
 void FaceBumper::explode() {

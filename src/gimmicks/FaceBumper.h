@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "balls/BallPusher.h"
 #include "gimmicks/GimmickBase.h"
 #include "humans/Face.h"
 #include "math/ColorRGBA.h"
@@ -21,7 +22,7 @@
 /// makes it grow, shifts its colours towards the damaged palette and plays a shock (shocked
 /// face, shake, blinking glow). One hit before the end it turns sad and trembles; the last hit
 /// makes it explode. When idle it turns to the nearest ball in its trigger area, or the camera.
-class FaceBumper : public GimmickBase {
+class FaceBumper : public GimmickBase, public IBallPusher {
 public:
     static constexpr std::string_view BASE_COLOR_PROPERTY = "_BaseColor";
     static constexpr std::string_view EMISSION_COLOR_PROPERTY = "_EmissionColor";
@@ -48,6 +49,8 @@ public:
     void ManualStart() override;
     void ManualUpdate() override;
     void HandleContactBegin(const engine::Collision2D& other) override;
+    std::optional<BallPush> PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                    math::Vec2 ballVelocity) const override;
     void HandleTriggerEnter(engine::Collider2D* other) override;
     void HandleTriggerExit(engine::Collider2D* other) override;
 

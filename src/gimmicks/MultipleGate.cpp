@@ -56,7 +56,7 @@ void MultipleGate::HandleTriggerEnter(engine::Collider2D* other) {
     body->SetAngularVelocity(0);
     ball->transform()->SetPosition(at);
     BallBase* copy = ballManager->DuplicateBall(*ball);
-    float side = v.x < 0 ? -1.f : 1.f;
+    float side = sideOf(v);
     ball->transform()->SetPosition({at.x + side * generatePosInterval, at.y, 0});
     body->SetVelocity(v);
     if (copy) {
@@ -66,6 +66,19 @@ void MultipleGate::HandleTriggerEnter(engine::Collider2D* other) {
     if (isAnimating) return;
     isAnimating = true;
     bob();
+}
+
+float MultipleGate::sideOf(math::Vec2 velocity) {
+    return velocity.x < 0 ? -1.f : 1.f;
+}
+
+std::optional<BallPush> MultipleGate::PushFor(BallTouch touch, math::Vec3 /*ballPosition*/,
+                                              math::Vec2 ballVelocity) const {
+    if (touch != BallTouch::TriggerEnter || !generatePoint || !ballManager) return std::nullopt;
+    math::Vec3 at = generatePoint->position();
+    BallPush push;
+    push.placeAt = math::Vec2{at.x + sideOf(ballVelocity) * generatePosInterval, at.y};
+    return push;
 }
 
 // Up by the height, then back to where the target rests; a ball during the bob leaves it be.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "balls/BallPusher.h"
 #include "gimmicks/GimmickBase.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -10,7 +13,7 @@ class BallManager;
 /// Doubles every ball that flies in: the ball and a copy leave from its generate point side by
 /// side, mirrored left and right, and the gate bobs. The balls' own cooldown keeps a pair from
 /// being doubled again at once.
-class MultipleGate : public GimmickBase {
+class MultipleGate : public GimmickBase, public IBallPusher {
 public:
     engine::Ref<engine::Transform> generatePoint;
     float generatePosInterval = 0.5f;
@@ -25,11 +28,16 @@ public:
     void ManualStart() override;
     void SetBallManager(BallManager* manager) { ballManager = manager; }
     void HandleTriggerEnter(engine::Collider2D* other) override;
+    /// A ball that can be doubled leaves beside its copy, on the side it was heading to.
+    std::optional<BallPush> PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                    math::Vec2 ballVelocity) const override;
 
     BallManager* GetBallManager() const { return ballManager.get(); }
     bool IsBobbing() const { return isAnimating; }
 
 private:
+    /// The side a doubled ball leaves on: the way it was heading.
+    static float sideOf(math::Vec2 velocity);
     bool canDouble();
     void bob();
 

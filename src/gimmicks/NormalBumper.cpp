@@ -1,7 +1,6 @@
 #include "gimmicks/NormalBumper.h"
 
 #include "balls/BallBase.h"
-#include "math/Kick.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/tween/Tweens.h"
 
@@ -23,13 +22,18 @@ void NormalBumper::Reflect(engine::Reflector<NormalBumper>& r) {
 void NormalBumper::HandleContactBegin(const engine::Collision2D& other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
-    math::Vec3 direction =
-        math::KickDirection(ball->transform()->position(), transform()->position());
-    ball->AddForce({direction.x * ballBounceForce, direction.y * ballBounceForce, 0},
-                   engine::ForceMode2D::Impulse);
+    BallPush kick =
+        KickAway(ball->transform()->position(), transform()->position(), ballBounceForce);
+    ball->AddForce({kick.impulse.x, kick.impulse.y, 0}, engine::ForceMode2D::Impulse);
     if (isAnimating) return;
     isAnimating = true;
     pulse();
+}
+
+std::optional<BallPush> NormalBumper::PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                              math::Vec2 /*ballVelocity*/) const {
+    if (touch != BallTouch::ContactBegin) return std::nullopt;
+    return KickAway(ballPosition, transform()->position(), ballBounceForce);
 }
 
 void NormalBumper::pulse() {

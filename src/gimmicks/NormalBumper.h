@@ -1,12 +1,15 @@
 #pragma once
 
+#include <optional>
+
+#include "balls/BallPusher.h"
 #include "gimmicks/GimmickBase.h"
 #include "math/Easing.h"
 #include "platform/serialize/ReflectFwd.h"
 
 /// Kicks a ball straight away from its centre on contact, then swells, shakes and shrinks back.
 /// A contact during the pulse still kicks but does not restart the pulse.
-class NormalBumper : public GimmickBase {
+class NormalBumper : public GimmickBase, public IBallPusher {
 public:
     float ballBounceForce = 10;
     float scaleAnimDuration = 0.2f;
@@ -20,6 +23,8 @@ public:
     static void Reflect(engine::Reflector<NormalBumper>& r);
 
     void HandleContactBegin(const engine::Collision2D& other) override;
+    std::optional<BallPush> PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                    math::Vec2 ballVelocity) const override;
 
     bool IsPulsing() const { return isAnimating; }
 

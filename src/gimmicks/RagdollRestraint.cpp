@@ -50,6 +50,14 @@ void RagdollRestraint::warnAboutMissingReferences() const {
                              gameObject()->name(), missing.names());
 }
 
+std::optional<BallPush> RagdollRestraint::PushFor(BallTouch touch, math::Vec3 /*ballPosition*/,
+                                                  math::Vec2 /*ballVelocity*/) const {
+    if (touch != BallTouch::ContactBegin || isDestroyed) return std::nullopt;
+    BallPush push;
+    push.givesWay = true;
+    return push;
+}
+
 void RagdollRestraint::HandleContactBegin(const engine::Collision2D& other) {
     // Several balls can touch in one step; only the first contact breaks the restraint.
     if (isDestroyed || !BallOf(other)) return;

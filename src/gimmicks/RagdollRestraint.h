@@ -2,6 +2,9 @@
 
 #include <memory>
 
+#include <optional>
+
+#include "balls/BallPusher.h"
 #include "gimmicks/GimmickBase.h"
 #include "humans/HumanBase.h"
 #include "platform/audio/AudioSource.h"
@@ -13,13 +16,16 @@
 /// A shackle that holds one part of the ragdoll through a fixed joint until a ball breaks it.
 /// The first ball to touch it breaks it: the joint goes, the block vanishes in an effect and a
 /// sound plays and the character celebrates. Its object stays active so the sound plays out.
-class RagdollRestraint : public GimmickBase {
+class RagdollRestraint : public GimmickBase, public IBallPusher {
 public:
     engine::FixedJoint* TargetFixedJoint() const { return targetFixedJoint.get(); }
     bool IsDestroyed() const { return isDestroyed; }
 
     void ManualStart() override;
     void HandleContactBegin(const engine::Collision2D& other) override;
+    /// A ball that touches it breaks it, and so passes where it stood.
+    std::optional<BallPush> PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                    math::Vec2 ballVelocity) const override;
 
     static void Reflect(engine::Reflector<RagdollRestraint>& r);
 

@@ -1,7 +1,6 @@
 #include "gimmicks/Trampoline.h"
 
 #include "balls/BallBase.h"
-#include "math/Kick.h"
 #include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/tween/Tweens.h"
@@ -27,13 +26,18 @@ void Trampoline::ManualStart() {
 void Trampoline::HandleContactStay(const engine::Collision2D& other) {
     BallBase* ball = BallOf(other);
     if (!ball) return;
-    math::Vec3 direction =
-        math::KickDirection(ball->transform()->position(), transform()->position());
-    ball->AddForce({direction.x * ballBounceForce, direction.y * ballBounceForce, 0},
-                   engine::ForceMode2D::Impulse);
+    BallPush kick =
+        KickAway(ball->transform()->position(), transform()->position(), ballBounceForce);
+    ball->AddForce({kick.impulse.x, kick.impulse.y, 0}, engine::ForceMode2D::Impulse);
     if (isAnimating || !trampolinePad) return;
     isAnimating = true;
     dipPad();
+}
+
+std::optional<BallPush> Trampoline::PushFor(BallTouch touch, math::Vec3 ballPosition,
+                                            math::Vec2 /*ballVelocity*/) const {
+    if (touch != BallTouch::ContactStay) return std::nullopt;
+    return KickAway(ballPosition, transform()->position(), ballBounceForce);
 }
 
 void Trampoline::dipPad() {

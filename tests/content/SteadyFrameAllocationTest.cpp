@@ -1,5 +1,6 @@
 // Heap allocations of the shipped game scene in steady frames: none while a level waits for
-// the player, and none while a volley flies on the busiest level.
+// the player, none while the player aims with the guide showing, and none while a volley flies
+// on the busiest level.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "BuildPaths.h"
+#include "balls/AimGuide.h"
 #include "balls/BallBase.h"
 #include "balls/PipeCannon.h"
 #include "content/OutOfReachRestraint.h"
@@ -171,4 +173,45 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
     EXPECT_GT(moving, 300) << "balls were in play for most of the frames";
     EXPECT_EQ(Holding(), holding);
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+}
+
+TEST_F(SteadyGame, AimingOnTheBusiestLevelAllocatesNothing) {
+    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
+    StartGame(kBusiestLevel, true);
+    Frames(120);
+    auto* cannon = level()->GetComponentInChildren<PipeCannon>();
+    ASSERT_NE(cannon, nullptr);
+    auto* guide = cannon->GetComponent<AimGuide>();
+    ASSERT_NE(guide, nullptr);
+    const std::optional<math::Vec2> left = AimAt(kAngle), right = AimAt(-80);
+    ASSERT_TRUE(left && right);
+    // Outside the cone: beyond the right aim, as far again from the left one.
+    const math::Vec2 refused = *right + (*right - *left) * 3;
+    auto& input = engine_->System<InputSystem>();
+    // Sweeps across the cone and out of it and back; once first, so that the guide's pools and
+    // the mirror of the world reach their size.
+    auto sweep = [&](int frames) {
+        int shown = 0;
+        for (int i = 0; i < frames; ++i) {
+            float t = static_cast<float>(i % 60) / 60.f;
+            math::Vec2 at =
+                i % 120 < 60 ? *left + (*right - *left) * t : *right + (refused - *right) * t;
+            input.PointerMove(at);
+            Frames(1);
+            shown += guide->ShownDots() > 0;
+        }
+        input.PointerMove(*left);
+        Frames(1);
+        return shown;
+    };
+    input.PointerDown(*left);
+    sweep(240);
+    testing_support::AllocationRecorder allocations;
+    const int shown = sweep(600);
+    allocations.Stop();
+    const auto verdict = allocations.Judge(kAllowed);
+    EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
+    RecordProperty("physics_allocations", static_cast<int>(verdict.allowed));
+    EXPECT_GT(shown, 500) << "the guide showed its path while aiming";
+    EXPECT_TRUE(cannon->MagazineQueue().size() > 0) << "nothing was fired";
 }

@@ -238,19 +238,23 @@ void World2D::RefreshMass(BodyProxy& proxy) {
     const Rigidbody2D* rb = proxy.component;
     b2Body* body = proxy.body;
     if (!rb || body->GetType() != b2_dynamicBody) return;
-    body->ResetMassData();
+    SetBodyMass(*body, *rb);
+}
+
+void World2D::SetBodyMass(b2Body& body, const Rigidbody2D& rb) {
+    body.ResetMassData();
     b2MassData shapes;
-    body->GetMassData(&shapes);
+    body.GetMassData(&shapes);
     // The body weighs what it is set to; the shapes only give its balance and its inertia.
     float inertiaAtCenter = 0;
     if (shapes.mass > 0)
         inertiaAtCenter = (shapes.I - shapes.mass * b2Dot(shapes.center, shapes.center)) *
-                          (rb->mass_ / shapes.mass);
+                          (rb.mass_ / shapes.mass);
     b2MassData md;
-    md.mass = rb->mass_;
-    md.center = rb->customCenter_ ? ToB2(rb->center_) : shapes.center;
+    md.mass = rb.mass_;
+    md.center = rb.customCenter_ ? ToB2(rb.center_) : shapes.center;
     md.I = inertiaAtCenter > 0 ? inertiaAtCenter + md.mass * b2Dot(md.center, md.center) : 0;
-    body->SetMassData(&md);
+    body.SetMassData(&md);
 }
 
 void World2D::ReadPlacement(BodyProxy& proxy, bool teleport) {

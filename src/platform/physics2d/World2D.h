@@ -127,6 +127,8 @@ public:
     BodyProxy* AddBody(Rigidbody2D& rb);
     void ApplyBodySettings(BodyProxy& proxy);
     void RefreshMass(BodyProxy& proxy);
+    /// Gives a dynamic body the mass and centre of mass `rb` sets; its shapes give the inertia.
+    static void SetBodyMass(b2Body& body, const Rigidbody2D& rb);
     void WriteBack(BodyProxy& proxy);
 
     /// Rebuilds the collider's fixtures after its shape or surface changed.
