@@ -27,7 +27,7 @@ namespace app {
 namespace {
 
 struct AimTrial {
-    bool ran = false;  // the game could be set up and the level shown
+    bool ran = false;  // the game could be set up and the level asked for was the one shown
     bool cleared = false;
 };
 
@@ -48,11 +48,12 @@ AimTrial TryAim(const Options& options, int level, float fraction) {
     engine::Random::InitState(options.seed.value_or(1));
     engine::Application::SetHeadless(true);
     if (!engine::SceneLoader::LoadSceneNow(options.scene)) return {};
-    bool cleared = NewGame::ClearsWithOneVolley(engine->System<engine::InputSystem>(), fraction,
-                                                [&] { engine->Frame(options.frameTime); });
+    NewGame::OneVolleyResult result = NewGame::PlayOneVolley(
+        engine->System<engine::InputSystem>(), fraction, [&] { engine->Frame(options.frameTime); });
     engine::Settings::Close();
     engine.reset();  // before its data folder goes
-    return {true, cleared};
+    // A level that cannot be loaded is skipped by the game: its figures would be another's.
+    return {result.levelIndex == level, result.cleared};
 }
 
 // The names of the shipped table's levels, in order; none when it cannot be read.
@@ -88,7 +89,7 @@ int RunAimSweep(const Options& options) {
         for (int i = 0; i < options.sweepAims; ++i) {
             AimTrial trial = TryAim(options, level, NewGame::SweepFraction(i, options.sweepAims));
             if (!trial.ran) {
-                engine::Log::Error("level {} could not be set up for a trial", level);
+                engine::Log::Error("level {} could not be played for a trial", level);
                 return 1;
             }
             cleared += trial.cleared;

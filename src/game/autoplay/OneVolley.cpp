@@ -15,14 +15,18 @@ float SweepFraction(int index, int count) {
     return count > 1 ? float(index) / float(count - 1) : 0.5f;
 }
 
-bool ClearsWithOneVolley(engine::InputSystem& input, float coneFraction,
-                         const std::function<void()>& runFrame) {
+OneVolleyResult PlayOneVolley(engine::InputSystem& input, float coneFraction,
+                              const std::function<void()>& runFrame) {
     Autoplayer player(input, {.levels = 1, .maxShotsPerLevel = 1, .coneFraction = coneFraction});
     for (int frame = 0; frame < kFrameLimit && !player.finished(); ++frame) {
         player.BeforeFrame();
         if (!player.finished()) runFrame();
     }
-    return player.succeeded();
+    OneVolleyResult result;
+    for (const AutoplayLevelReport& report : player.reports())
+        if (report.name != "(none)") result.levelIndex = report.index;
+    result.cleared = player.succeeded();
+    return result;
 }
 
 }  // namespace NewGame
