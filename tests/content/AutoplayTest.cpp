@@ -127,7 +127,7 @@ int MostShots(const std::string& level) {
     static const std::map<std::string, int> kMost = {
         {"Level01", 2}, {"Level02", 6},  {"Level03", 20}, {"Level04", 3},
         {"Level05", 4}, {"Level06", 12}, {"Level07", 20}, {"Level08", 20},
-        {"Level09", 3}, {"Level10", 8},  {"Level11", 6},  {"Level12", 6},
+        {"Level09", 6}, {"Level10", 8},  {"Level11", 6},  {"Level12", 6},
         {"Level13", 4}, {"Level14", 5},  {"Level15", 6},  {"Level16", 16},
     };
     auto found = kMost.find(level);
