@@ -46,6 +46,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     cli.add_option("--levels", o.autoplayLevels, "Autoplay: levels to play (default: the table)")
         ->check(CLI::PositiveNumber)
         ->needs(cli.get_option("--autoplay"));
+    auto* sweep = cli.add_flag(
+        "--aim-sweep", o.aimSweep,
+        "Headless: for each level (or only --level), fire one volley from its start at evenly "
+        "spaced aims across the cannon's cone and print how many clear it");
+    cli.add_option("--aims", o.sweepAims, "Aim sweep: aims per level")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str()
+        ->needs(sweep);
+    sweep->excludes(cli.get_option("--autoplay"))->excludes(cli.get_option("--input-script"));
     cli.add_option("--record-input", o.recordInput,
                    "Record the session's pointer input to this file");
     auto* replay = cli.add_option("--replay-input", o.replayInput,

@@ -27,6 +27,8 @@ struct Options {
     std::optional<int> startLevel;      // the level of the table to start at
     bool autoplay = false;              // headless: a computer player plays the level table
     int autoplayLevels = 0;             // levels it plays; 0: the whole table once
+    bool aimSweep = false;  // headless: which evenly spaced aims clear each level in one volley
+    int sweepAims = 21;     // aims across the cannon's cone per level
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once

@@ -10,6 +10,8 @@
 #include <set>
 
 #include "BuildPaths.h"
+#include "app/AimSweep.h"
+#include "app/FreshDataFolder.h"
 #include "game/PlayData.h"
 #include "game/autoplay/Autoplayer.h"
 #include "platform/core/Log.h"
@@ -154,27 +156,6 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
     return 0;
 }
 
-// A progress folder of its own for a computer player, so that it starts from a fresh save and
-// never touches the player's; removed when the run ends.
-class FreshDataFolder {
-public:
-    FreshDataFolder() {
-        std::string pattern = (fs::temp_directory_path() / "ballbreak-autoplay-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-        if (made()) engine::DataFolder::SetOverride(path_);
-    }
-    bool made() const { return !path_.empty(); }
-    ~FreshDataFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    FreshDataFolder(const FreshDataFolder&) = delete;
-    FreshDataFolder& operator=(const FreshDataFolder&) = delete;
-
-private:
-    fs::path path_;
-};
-
 }  // namespace
 
 std::filesystem::path FindAssets(const Options& options) {
@@ -186,6 +167,7 @@ std::filesystem::path FindAssets(const Options& options) {
 }
 
 int RunGame(const Options& options) {
+    if (options.aimSweep) return RunAimSweep(options);
     engine::EngineOptions engineOptions;
     engineOptions.assetsRoot = FindAssets(options);
     engine::Engine engine(engineOptions);

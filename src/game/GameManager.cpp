@@ -144,7 +144,12 @@ Level* GameManager::FindLevelInContainer() const {
 }
 
 void GameManager::LoadLevel() {
-    if (Level* old = currentLevel.get()) engine::Object::Destroy(old->gameObject());
+    // Out of play at once: a destroyed level lives to the end of the frame, and would be drawn and
+    // stepped beside the new one in that frame.
+    if (Level* old = currentLevel.get()) {
+        old->gameObject()->SetActive(false);
+        engine::Object::Destroy(old->gameObject());
+    }
     Level* level = nullptr;
     if (currentLevelTable && currentLevelTable->Count() >= 1) level = InstantiateFromTable();
     if (!level) level = InstantiateFromScene();

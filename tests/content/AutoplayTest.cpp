@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +120,20 @@ protected:
     bool wasShooting_ = false;
 };
 
+// The most shots the computer player may need on each level: the levels that teach a precise aim
+// or a timed volley take it a few tries, none takes it long. Levels not named here are held only
+// to the player's own bound.
+int MostShots(const std::string& level) {
+    static const std::map<std::string, int> kMost = {
+        {"Level01", 2}, {"Level02", 6},  {"Level03", 20}, {"Level04", 3},
+        {"Level05", 4}, {"Level06", 12}, {"Level07", 20}, {"Level08", 20},
+        {"Level09", 6}, {"Level10", 8},  {"Level11", 6},  {"Level12", 6},
+        {"Level13", 4}, {"Level14", 5},  {"Level15", 6},  {"Level16", 16},
+    };
+    auto found = kMost.find(level);
+    return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;
+}
+
 std::string Reports(const Autoplayer& player) {
     std::string text;
     for (const AutoplayLevelReport& r : player.reports()) text += Autoplayer::Describe(r) + "\n";
@@ -140,6 +155,7 @@ TEST_F(Autoplay, CompletesEveryLevelOfTheTableThroughThePointer) {
         EXPECT_EQ(report.index, i);
         EXPECT_EQ(report.name, table->LoadTemplate(i)->gameObject()->name());
         EXPECT_TRUE(report.completed) << Reports(player);
+        EXPECT_LE(report.shots, MostShots(report.name)) << Reports(player);
     }
 }
 

@@ -199,6 +199,8 @@ TEST_F(GameScene, EveryLevelKeepsItsBallsOnScreenWhileTheyFallAndBounce) {
         std::vector<BallBase*> balls;
         level()->gameObject()->GetComponentsInChildren(balls);
         EXPECT_GE(balls.size(), 3u);
+        const PipeCannon* cannon = level()->GetComponentInChildren<PipeCannon>();
+        ASSERT_NE(cannon, nullptr);
         for (BallBase* ball : balls) {
             SCOPED_TRACE(ball->gameObject()->name());
             Vec3 at = ball->transform()->position();
@@ -207,7 +209,7 @@ TEST_F(GameScene, EveryLevelKeepsItsBallsOnScreenWhileTheyFallAndBounce) {
             EXPECT_LT(view.x, 1.f);
             EXPECT_GT(view.y, 0.f);
             EXPECT_LT(view.y, 1.f);
-            EXPECT_LT(at.y, ball->InitialPosition().y - 3) << "it fell";
+            EXPECT_LE(at.y, cannon->Muzzle().y + 0.01f) << "it fell into the cannon or past it";
         }
         EXPECT_EQ(log_.Count(LogLevel::Info, "ResetPosition"), 0)
             << "no ball strayed from the playfield";

@@ -1,5 +1,6 @@
-// The two-cuff level: aimed shots break both cuffs that hold the ragdoll by its hands, and the
-// level completes when the second one goes; balls that miss come back to the cannon from the floor.
+// The two-cuff level: aimed shots break both cuffs that hold the ragdoll by a hand and a foot, and
+// the level completes when the second one goes; balls that miss come back to the cannon from the
+// floor.
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,9 +39,8 @@ protected:
         level_ = Instantiate(*tpl, {0, 0, 0}, Quat::Identity())->GetComponent<NewGame::Level>();
     }
     RagdollRestraint* Cuff(const char* name) const {
-        return level_->transform()
-            ->Find(std::string("Gimmicks/") + name)
-            ->GetComponent<RagdollRestraint>();
+        Transform* cuff = level_->transform()->Find(std::string("Gimmicks/") + name);
+        return cuff ? cuff->GetComponent<RagdollRestraint>() : nullptr;
     }
     void ShootAt(Vec3 world) {
         Vec2 at = camera_->WorldToScreenPoint(world).xy();
@@ -62,15 +62,16 @@ protected:
 
 TEST_F(TwoCuffsLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     RagdollRestraint* left = Cuff("LeftCuff");
-    RagdollRestraint* right = Cuff("RightCuff");
+    RagdollRestraint* foot = Cuff("FootCuff");
+    ASSERT_TRUE(left && foot);
     auto* cannon = level_->GetComponentInChildren<PipeCannon>();
     ASSERT_TRUE(StepUntil([&] { return cannon->MagazineQueue().size() == 3; }, 150))
         << "every ball drops into the cannon";
     EXPECT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 0) << log_.Dump();
     Ref<FixedJoint> leftJoint(left->TargetFixedJoint());
-    Ref<FixedJoint> rightJoint(right->TargetFixedJoint());
-    ASSERT_TRUE(leftJoint && rightJoint);
-    EXPECT_TRUE(leftJoint->isHolding() && rightJoint->isHolding());
+    Ref<FixedJoint> footJoint(foot->TargetFixedJoint());
+    ASSERT_TRUE(leftJoint && footJoint);
+    EXPECT_TRUE(leftJoint->isHolding() && footJoint->isHolding());
     Frames(75, kStep);
     EXPECT_EQ(cannon->MagazineQueue().size(), 3u);
     EXPECT_EQ(log_.Count(LogLevel::Info, "ResetPosition"), 0)
@@ -86,13 +87,13 @@ TEST_F(TwoCuffsLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
         << "the volley breaks the left cuff";
     Frames(1, kStep);
     EXPECT_FALSE(leftJoint) << "its joint is gone";
-    if (!right->IsDestroyed()) {
-        EXPECT_FLOAT_EQ(rightJoint->massScale(), 10) << "the cuff left holds twice as firmly";
+    if (!foot->IsDestroyed()) {
+        EXPECT_FLOAT_EQ(footJoint->massScale(), 10) << "the cuff left holds twice as firmly";
         EXPECT_EQ(level_->CurrentState(), NewGame::Level::State::Playing);
         ASSERT_TRUE(StepUntil([&] { return !cannon->MagazineQueue().empty(); }, 600))
             << "a ball comes back to the cannon";
-        ShootAt(right->transform()->position());
-        ASSERT_TRUE(StepUntil([&] { return right->IsDestroyed(); }, 100));
+        ShootAt(foot->transform()->position());
+        ASSERT_TRUE(StepUntil([&] { return foot->IsDestroyed(); }, 100));
         Frames(1, kStep);
     }
     EXPECT_EQ(level_->CurrentState(), NewGame::Level::State::Completed);

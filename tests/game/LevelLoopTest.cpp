@@ -78,6 +78,18 @@ protected:
 
 using EventType = Brisquel::HyperCasual::AnalyticsEventType;
 
+// Counts the levels still active when the frame is drawn: LateUpdate runs after the level loop
+// and right before rendering.
+class ActiveLevelCensus : public Component {
+public:
+    int most = 0;
+    void LateUpdate() override {
+        std::vector<Level*> levels;
+        FindObjectsOfType(levels);
+        most = std::max(most, static_cast<int>(levels.size()));
+    }
+};
+
 }  // namespace
 
 TEST_F(LevelLoop, FreshInstallLoadsTheFirstLevelAndSavesAtOnce) {
@@ -156,6 +168,29 @@ TEST_F(LevelLoop, RetryReloadsTheSameLevelAndSavesAgainWithoutALevelEnd) {
     EXPECT_NE(testing_support::ReadText(data_ / "ngplaydata"), before) << "saved at the retry";
     EXPECT_EQ(Events(EventType::LevelEnd), 0);
     EXPECT_EQ(Events(EventType::LevelStart), 2);
+}
+
+TEST_F(LevelLoop, TheLevelBeforeIsNeverDrawnBesideTheNextOne) {
+    struct Case {
+        const char* name;
+        bool retry;
+    };
+    for (Case c : {Case{"completed", false}, Case{"retried", true}}) {
+        SCOPED_TRACE(c.name);
+        Relaunch();
+        StartGame(3);
+        auto* census = GameObject::Create("Census")->AddComponent<ActiveLevelCensus>();
+        Level* first = level();
+        if (c.retry) {
+            manager_->OnRetryButton();
+        } else {
+            BreakAllRestraints();
+        }
+        FramesUntilNewLevel(first);
+        ASSERT_NE(level(), first);
+        Frames(1);
+        EXPECT_EQ(census->most, 1);
+    }
 }
 
 TEST_F(LevelLoop, CompletingAtTheLargestIndexPlaysItAgainRatherThanOverflowing) {

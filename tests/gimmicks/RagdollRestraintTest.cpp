@@ -10,7 +10,6 @@
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics3d/FixedJoint.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -71,11 +70,11 @@ protected:
             ->Find(std::string("Gimmicks/") + name)
             ->GetComponent<RagdollRestraint>();
     }
-    static std::vector<ParticleSystem*> Effects() {
-        std::vector<ParticleSystem*> all, roots;
+    static std::vector<Transform*> Effects() {
+        std::vector<Transform*> all, roots;
         FindObjectsOfType(all);
-        for (ParticleSystem* p : all)
-            if (p->gameObject()->name() == "RestraintBreakEffect") roots.push_back(p);
+        for (Transform* t : all)
+            if (t->gameObject()->name() == "RestraintBreakEffect") roots.push_back(t);
         return roots;
     }
 
@@ -139,9 +138,9 @@ TEST_F(Restraints, TheEffectIsScaledAndSpunAtTheBreak) {
     Load(true, 2);
     AddBall({-2, 2, 0});
     ASSERT_TRUE(StepUntil([&] { return left_->IsDestroyed(); }, 100));
-    std::vector<ParticleSystem*> effects = Effects();
+    std::vector<Transform*> effects = Effects();
     ASSERT_EQ(effects.size(), 1u);
-    Transform* t = effects[0]->transform();
+    Transform* t = effects[0];
     EXPECT_EQ(t->parent(), nullptr);
     EXPECT_NEAR(Vec3::Distance(t->localScale(), {2, 2, 2}), 0, 1e-5f);
     EXPECT_NEAR(Vec3::Distance(t->position(), {-2, 0, 0}), 0, 1e-5f);

@@ -235,7 +235,10 @@ bool Autoplayer::MagazineReady() {
 void Autoplayer::StartShot() {
     const PipeCannon& cannon = *cannon_.get();
     AimCone cone = ConeOf(cannon);
-    float angle = ChooseAngle(cone, cannon.Muzzle().xy(), HoldingRestraints(), current_.aims);
+    float angle = limits_.coneFraction
+                      ? cone.Clamp(cone.lo + (cone.hi - cone.lo) *
+                                                 std::clamp(*limits_.coneFraction, 0.f, 1.f))
+                      : ChooseAngle(cone, cannon.Muzzle().xy(), HoldingRestraints(), current_.aims);
     std::optional<math::Vec2> target = ScreenPointAiming(cannon, angle);
     if (!target) {
         angle = cone.Middle();

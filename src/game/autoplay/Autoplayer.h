@@ -26,6 +26,9 @@ struct AutoplayLimits {
     int levels = 0;  // levels to complete; 0: one pass through the level table
     int maxShotsPerLevel = 40;
     double maxSecondsPerLevel = 400;  // game time from the level's load to its completion
+    /// Every shot aims this far across the cannon's cone (0 its low edge, 1 its high) instead
+    /// of searching; for measuring which aims clear a level.
+    std::optional<float> coneFraction = std::nullopt;
 };
 
 /// Plays the running game as a player would, through the pointer only: it presses, drags to an
