@@ -176,7 +176,6 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
 }
 
 TEST_F(SteadyGame, AimingOnTheBusiestLevelAllocatesNothing) {
-    SKIP_ALLOCATION_COUNTS_UNLESS_OPTIMISED();
     StartGame(kBusiestLevel, true);
     Frames(120);
     auto* cannon = level()->GetComponentInChildren<PipeCannon>();
