@@ -27,6 +27,7 @@ struct Options {
     std::optional<int> startLevel;      // the level of the table to start at
     bool autoplay = false;              // headless: a computer player plays the level table
     int autoplayLevels = 0;             // levels it plays; 0: the whole table once
+    int hashEvery = 0;  // prints the physics state's hash after every Nth fixed step; 0: never
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once
