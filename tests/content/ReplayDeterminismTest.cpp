@@ -97,6 +97,9 @@ TEST_F(ReplayDeterminism, ARecordedSessionReplaysAlikeInThisProcessAndInAFreshOn
     const int frameCount = std::stoi(frames[1]);
     std::vector<std::string> original = HashLines(recorded.output);
     ASSERT_GT(original.size(), 300u) << "a hash for every fixed step";
+    ASSERT_NE(original.front().substr(original.front().find(' ')),
+              original.back().substr(original.back().find(' ')))
+        << "the game moved";
 
     std::vector<std::string> first = ReplayInProcess(frameCount, "data1");
     std::vector<std::string> second = ReplayInProcess(frameCount, "data2");
