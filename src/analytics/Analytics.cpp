@@ -62,6 +62,15 @@ void Analytics::SetUserProperty(std::vector<std::pair<std::string, std::string>>
 
 void Analytics::addEvent(EventType eventType, NullableString customName,
                          std::vector<Param> parameters) {
+    if (eventQueue_.size() >= kMaxWaitingEvents) {
+        eventQueue_.Pop();
+        if (!warnedDropping_)
+            engine::Log::Warning(
+                "analytics: {} events are waiting for a backend; the oldest are dropped from now "
+                "on",
+                kMaxWaitingEvents);
+        warnedDropping_ = true;
+    }
     // Only custom events carry a name, whichever way they were made.
     if (eventType == EventType::Custom && customName) {
         eventQueue_.Push(Event(std::move(*customName), std::move(parameters)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ public:
     using Param = AnalyticsParam;
     using Event = AnalyticsEvent;
     using UserProperty = AnalyticsUserProperty;
+
+    /// Events kept while no backend takes them; beyond this the oldest are dropped, so that a
+    /// session without a backend does not grow for ever.
+    static constexpr size_t kMaxWaitingEvents = 1024;
 
     explicit Analytics(engine::Ref<AdjustWrapper> adjust);
 
@@ -60,6 +65,7 @@ private:
     FifoQueue<Event> eventQueue_;
     std::optional<UserProperty> userProperty_;
     bool userPropertySent_ = false;
+    bool warnedDropping_ = false;
     engine::Ref<AdjustWrapper> adjust_;
     std::shared_ptr<IFirebaseWrapper> firebase_;
 };

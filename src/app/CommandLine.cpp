@@ -63,6 +63,10 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     replay->excludes(cli.get_option("--input-script"));
     // The computer player is the only one at the pointer.
     cli.get_option("--autoplay")->excludes(replay)->excludes(cli.get_option("--input-script"));
+    cli.add_option("--hash-every", o.hashEvery,
+                   "Print \"state-hash STEP HASH\" after every Nth fixed step: a hash of every "
+                   "physics body's position, rotation and velocity, for comparing runs")
+        ->check(CLI::PositiveNumber);
     AddPoseEditorOptions(cli, o.poseEditor);
     try {
         cli.parse(argc, argv);

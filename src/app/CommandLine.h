@@ -29,6 +29,7 @@ struct Options {
     int autoplayLevels = 0;             // levels it plays; 0: the whole table once
     bool aimSweep = false;  // headless: which evenly spaced aims clear each level in one volley
     int sweepAims = 21;     // aims across the cannon's cone per level
+    int hashEvery = 0;      // prints the physics state's hash after every Nth fixed step; 0: never
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once

@@ -17,6 +17,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physicshash/StateHashLog.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Random.h"
@@ -60,6 +61,14 @@ bool SetUpInput(engine::Engine& engine, const Options& options) {
     }
     if (!options.recordInput.empty()) input.StartRecording();
     return true;
+}
+
+// One line per chosen fixed step, so that two runs can be compared line by line.
+void PrintStateHashes(engine::Engine& engine, const Options& options) {
+    if (options.hashEvery <= 0) return;
+    engine.System<engine::StateHashLog>().Watch(
+        options.hashEvery,
+        [](uint64_t step, uint64_t hash) { fmt::print("state-hash {} {:016x}\n", step, hash); });
 }
 
 void FinishRecording(engine::Engine& engine, const Options& options) {
@@ -208,6 +217,7 @@ int RunGame(const Options& options) {
         return 1;
     }
     if (!SetUpInput(engine, options)) return 2;
+    PrintStateHashes(engine, options);
     int code = 0;
     if (window) {
         window->Run(engine);

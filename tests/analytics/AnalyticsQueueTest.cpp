@@ -80,6 +80,23 @@ TEST_F(AnalyticsQueue, EventsWaitInOrderUntilABackendHasStarted) {
     EXPECT_EQ(backend->events[1].Parameters()[0].IntValue(), 0);
 }
 
+TEST_F(AnalyticsQueue, WithoutABackendOnlyTheNewestEventsWaitAndAreDeliveredInOrderLater) {
+    constexpr int kExtra = 10;
+    const int total = static_cast<int>(Analytics::kMaxWaitingEvents) + kExtra;
+    for (int i = 0; i < total; ++i)
+        analytics.AddEvent(Analytics::EventType::LevelStart, LevelParams(i));
+    ASSERT_EQ(analytics.eventQueue().size(), Analytics::kMaxWaitingEvents);
+    EXPECT_EQ(analytics.eventQueue()[0].Parameters()[0].IntValue(), kExtra) << "the oldest went";
+    EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 1) << log_.Dump();
+
+    analytics.SetFirebase(backend);
+    analytics.ManualUpdate();
+    EXPECT_TRUE(analytics.eventQueue().empty());
+    ASSERT_EQ(backend->events.size(), Analytics::kMaxWaitingEvents);
+    for (size_t i = 0; i < backend->events.size(); ++i)
+        ASSERT_EQ(backend->events[i].Parameters()[0].IntValue(), kExtra + static_cast<int>(i));
+}
+
 TEST_F(AnalyticsQueue, ABackendThatStartedWithoutBecomingReadyDrainsTheQueueIntoNothing) {
     backend->initializing = false;
     backend->ready = false;

@@ -14,7 +14,13 @@ using VoiceId = uint32_t;
 /// rate. Not thread-safe by itself: the device backend locks around every call.
 class Mixer {
 public:
-    explicit Mixer(int outputFrequency) : outputFrequency_(outputFrequency) {}
+    /// Room for this many voices at once is made up front, so that starting a sound in play
+    /// allocates nothing however late the audio thread marks voices finished.
+    static constexpr size_t kReservedVoices = 64;
+
+    explicit Mixer(int outputFrequency) : outputFrequency_(outputFrequency) {
+        voices_.reserve(kReservedVoices);
+    }
 
     void Start(VoiceId id, std::shared_ptr<const AudioClip> clip, float volume, bool loop);
     void Stop(VoiceId id);

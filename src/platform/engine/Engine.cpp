@@ -7,6 +7,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/Physics2DWorld.h"
 #include "platform/physics3d/Physics3DWorld.h"
+#include "platform/physicshash/StateHashLog.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/resources/ResourceCache.h"
 #include "platform/runtime/Application.h"
@@ -33,7 +34,7 @@ Engine::Engine(const EngineOptions& options) {
     AddSystem<AttributionState>();
     // The frame's systems, in the order their hooks run within each pass of the frame: input
     // first, tweens after the routines, the user interface before the scene is drawn, the 2D
-    // world stepped before the 3D one.
+    // world stepped before the 3D one, the hash of their state taken after both.
     AddSystem<InputSystem>();
     AddSystem<tween::TweenSystem>();
     AddSystem<UiSystem>();
@@ -41,6 +42,7 @@ Engine::Engine(const EngineOptions& options) {
     AddSystem<AudioSystem>();
     AddSystem<RenderSystem>();
     AddSystem<Physics3DWorld>();
+    AddSystem<StateHashLog>();
 }
 
 Engine::~Engine() {
