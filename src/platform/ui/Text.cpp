@@ -33,12 +33,24 @@ Font* Text::ResolveFont() const {
     return font_.get();
 }
 
+const TextLayoutResult& Text::LaidOut(Font& face, const Rect& rect) const {
+    LayoutKey& k = laidOutFor_;
+    bool same = laidOut_ && k.font == &face && k.fontSize == fontSize &&
+                k.lineSpacing == lineSpacing && k.rect.x == rect.x && k.rect.y == rect.y &&
+                k.rect.width == rect.width && k.rect.height == rect.height &&
+                k.alignment == alignment && k.wrap == horizontalOverflow && k.text == text;
+    if (same) return layout_;
+    layout_ = LayOutText(face, DecodeUtf8(text), fontSize, lineSpacing, rect,
+                         static_cast<int>(alignment), horizontalOverflow == HorizontalWrap::Wrap);
+    k = {text, &face, fontSize, lineSpacing, rect, alignment, horizontalOverflow};
+    laidOut_ = true;
+    return layout_;
+}
+
 void Text::Populate(UiDrawContext& ctx, const Rect& rect) const {
     Font* f = ResolveFont();
     if (!f || text.empty() || fontSize <= 0) return;
-    TextLayoutResult layout =
-        LayOutText(*f, DecodeUtf8(text), fontSize, lineSpacing, rect, static_cast<int>(alignment),
-                   horizontalOverflow == HorizontalWrap::Wrap);
+    const TextLayoutResult& layout = LaidOut(*f, rect);
     // The atlas may have grown while the glyphs were placed: take it afterwards.
     const Texture* atlas = f->atlas().get();
     float aw = static_cast<float>(atlas->width()), ah = static_cast<float>(atlas->height());

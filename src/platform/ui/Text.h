@@ -6,6 +6,7 @@
 #include "platform/serialize/EnumNames.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/TextLayout.h"
 
 namespace engine {
 
@@ -42,8 +43,23 @@ public:
 
 private:
     Font* ResolveFont() const;
+    /// The layout for the text as it stands, made again only when what it depends on changed.
+    const TextLayoutResult& LaidOut(Font& face, const Rect& rect) const;
     mutable std::shared_ptr<Font> font_;
     mutable std::string loadedName_;
+
+    // What the kept layout was made from: steady text is laid out once, not every frame.
+    struct LayoutKey {
+        std::string text;
+        const Font* font = nullptr;
+        float fontSize = 0, lineSpacing = 0;
+        Rect rect;
+        TextAnchor alignment = TextAnchor::MiddleCenter;
+        HorizontalWrap wrap = HorizontalWrap::Wrap;
+    };
+    mutable LayoutKey laidOutFor_;
+    mutable TextLayoutResult layout_;
+    mutable bool laidOut_ = false;
 };
 
 }  // namespace engine

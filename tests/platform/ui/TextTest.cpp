@@ -52,4 +52,33 @@ TEST_F(TextTest, JapaneseFallsBackGracefullyAndUnknownFontsWarn) {
     EXPECT_EQ(log_.Count(LogLevel::Warning, "../../etc/passwd"), 2);
 }
 
+TEST_F(TextTest, ALabelLaidOutOnceStillShowsEveryChange) {
+    if (!Font::Find("DejaVuSans")) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    GameObject* o = GameObject::Create("Label", canvasObject_->transform());
+    auto* text = o->AddComponent<Text>();
+    auto* rect = o->GetComponent<RectTransform>();
+    const NullBackend& drawn = engine_->System<RenderSystem>().nullBackend();
+    auto quadsAfter = [&](auto change) {
+        change();
+        Frames(1);
+        return drawn.overlayQuads;
+    };
+    // Each change of what the layout depends on is drawn in the next frame.
+    EXPECT_EQ(quadsAfter([&] { text->text = "2/3"; }), 3u);
+    EXPECT_EQ(quadsAfter([] {}), 3u) << "unchanged, as before";
+    EXPECT_EQ(quadsAfter([&] { text->text = "10/12"; }), 5u);
+    EXPECT_EQ(quadsAfter([&] { text->text = ""; }), 0u);
+    EXPECT_EQ(quadsAfter([&] { text->text = "LEVEL 4"; }), 6u);
+    ASSERT_NE(rect, nullptr);
+    // A narrower box wraps the line: the glyphs move down, so the layout was made again.
+    text->fontSize = 40;
+    rect->SetSizeDelta({400, 200});
+    Frames(1);
+    const float wide = drawn.overlay.vertices.empty() ? 0 : drawn.overlay.vertices.back().y;
+    rect->SetSizeDelta({60, 200});
+    Frames(1);
+    const float narrow = drawn.overlay.vertices.empty() ? 0 : drawn.overlay.vertices.back().y;
+    EXPECT_NE(wide, narrow);
+}
+
 }  // namespace
