@@ -16,7 +16,10 @@ void BallBase::Reflect(engine::Reflector<BallBase>& r) {
         .Field("allowDuplicateInterval", &BallBase::allowDuplicateInterval)
         .Field("allowDuplicateTimer", &BallBase::allowDuplicateTimer)
         .Field("IsAllowDuplicate", &BallBase::IsAllowDuplicate)
-        .Field("IsQueued", &BallBase::IsQueued);
+        .Field("IsQueued", &BallBase::IsQueued)
+        .Field("restingDistance", &BallBase::restingDistance)
+        .Field("restingReturnDelay", &BallBase::restingReturnDelay)
+        .Field("returnDropSpeed", &BallBase::returnDropSpeed);
 }
 
 void BallBase::ManualStart() {
@@ -28,6 +31,7 @@ void BallBase::ManualStart() {
 void BallBase::ManualUpdate() {
     if (math::Vec3::Distance(transform()->position(), initialPosition) > positionResetThreshold)
         ResetPosition();
+    ReturnWhenResting();
     if (!IsAllowDuplicate) {
         allowDuplicateTimer += engine::Time::deltaTime();
         if (allowDuplicateTimer > allowDuplicateInterval) {
@@ -35,6 +39,34 @@ void BallBase::ManualUpdate() {
             IsAllowDuplicate = true;
         }
     }
+}
+
+void BallBase::ReturnWhenResting() {
+    engine::Rigidbody2D* body = rigidbody2D.get();
+    math::Vec3 at = transform()->position();
+    // Loaded balls are held still by the cannon; that is not resting in play.
+    if (!body || IsQueued || body->isKinematic() ||
+        math::Vec3::Distance(at, restingAt_) > restingDistance) {
+        restingFor_ = 0;
+        restingAt_ = at;
+        return;
+    }
+    restingFor_ += engine::Time::deltaTime();
+    if (restingFor_ <= restingReturnDelay) return;
+    ReturnToCannon();
+}
+
+void BallBase::TouchingScenery(float limit) {
+    if (IsQueued) return;
+    sceneryContact_ += engine::Time::deltaTime();
+    if (sceneryContact_ > limit) ReturnToCannon();
+}
+
+void BallBase::ReturnToCannon() {
+    restingFor_ = 0;
+    sceneryContact_ = 0;
+    ResetPosition();
+    if (engine::Rigidbody2D* body = rigidbody2D.get()) body->SetVelocity({0, -returnDropSpeed});
 }
 
 void BallBase::ResetPosition() {

@@ -7,7 +7,9 @@
 #include "platform/serialize/ReflectFwd.h"
 
 /// Base of every ball kind: the thing gimmicks and the character look for on the other party of
-/// a contact. It returns to its start when it strays too far and has a duplication cooldown.
+/// a contact. It returns to its start when it strays too far, and when it has come to rest
+/// anywhere out of the cannon, dropping from there back into the cannon at once, so that the
+/// player does not wait for it; it has a duplication cooldown.
 class BallBase : public engine::Component {
 public:
     math::Vec3 beLookedAtOffset;
@@ -16,6 +18,12 @@ public:
     float allowDuplicateTimer = 0;
     bool IsAllowDuplicate = true;
     bool IsQueued = false;
+    /// Out of the cannon, a ball that stays within restingDistance of one place for
+    /// restingReturnDelay seconds is at rest (lying still, or rocking on something that sways).
+    float restingDistance = 0.25f;
+    float restingReturnDelay = 0.5f;
+    /// A ball sent back on coming to rest starts its drop into the cannon this fast.
+    float returnDropSpeed = 6;
 
     virtual void ManualStart();
     virtual void ManualUpdate();
@@ -28,12 +36,29 @@ public:
     /// Back to the start position, at rest; rotation and the other states stay.
     void ResetPosition();
     void DisallowDuplicateTemporary() { IsAllowDuplicate = false; }
+    /// Seconds the ball has been at rest in play.
+    float RestingFor() const { return restingFor_; }
+    /// Told by scenery the ball touches, every physics step of the contact: a ball that has
+    /// rolled or rested on it for longer than `limit` seconds without a break is out of play
+    /// and drops back into the cannon.
+    void TouchingScenery(float limit);
+    /// The contact with that scenery has ended.
+    void LeftScenery() { sceneryContact_ = 0; }
 
     static void Reflect(engine::Reflector<BallBase>& r);
 
 protected:
     engine::Ref<engine::Rigidbody2D> rigidbody2D;
     math::Vec3 initialPosition;
+
+private:
+    void ReturnWhenResting();
+    /// Back to its start, already falling into the cannon.
+    void ReturnToCannon();
+
+    float restingFor_ = 0;
+    math::Vec3 restingAt_;  // where the present rest began
+    float sceneryContact_ = 0;
 };
 
 /// The one concrete ball kind.

@@ -7,6 +7,7 @@
 #include "balls/AimGuide.h"
 #include "math/Angles.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -38,6 +39,8 @@ void PipeCannon::Reflect(engine::Reflector<PipeCannon>& r) {
 void PipeCannon::ManualStart() {
     initialAngle = -90;
     aimGuide = GetComponent<AimGuide>();
+    level_ = GetComponentInParent<ILevelPlayState>();
+    inLevel_ = static_cast<bool>(level_);
     warnAboutMissingReferences();
 }
 
@@ -57,15 +60,34 @@ void PipeCannon::warnAboutMissingReferences() const {
 }
 
 void PipeCannon::ManualUpdate() {
-    bool held = engine::Input::PointerHeld();
+    bool pointerHeld = engine::Input::PointerHeld();
+    bool released = engine::Input::PointerReleasedThisFrame();
+    if (engine::Input::PointerPressedThisFrame())
+        pressOwned_ = TakesPress(engine::Input::PointerPosition());
+    // A level that ends or pauses under a held finger lets its press go.
+    if (!InPlay()) pressOwned_ = false;
+    bool owned = pressOwned_;
+    if (released && !pointerHeld) pressOwned_ = false;
+
+    bool held = owned && pointerHeld;
     if (engine::LineRenderer* line = lineRenderer.get()) line->SetEnabled(held);
     bool refused = held && !aim(engine::Input::PointerPosition());
     if (AimGuide* guide = aimGuide.get()) guide->Follow(held, refused);
     // A refused aim ends the frame: the release check below waits for an accepted one.
     if (refused) return;
-    if (!magazineQueue.empty() && engine::Input::PointerReleasedThisFrame() &&
-        !shootRoutine.IsRunning())
+    if (owned && released && !magazineQueue.empty() && !shootRoutine.IsRunning())
         shootRoutine = StartRoutine(coShoot());
+}
+
+bool PipeCannon::TakesPress(math::Vec3 screen) {
+    return InPlay() && touchSurface_.Reaches(screen.xy());
+}
+
+bool PipeCannon::InPlay() const {
+    if (engine::Time::timeScale() <= 0) return false;
+    if (!inLevel_) return true;
+    const ILevelPlayState* level = level_.get();
+    return level && level->IsBeingPlayed();
 }
 
 bool PipeCannon::aim(math::Vec3 screenPosition) {

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "balls/BallBase.h"
+#include "balls/LevelPlayState.h"
+#include "input/TouchSurfaceProbe.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "platform/audio/AudioSource.h"
@@ -21,6 +23,8 @@ class AimGuide;
 /// The player's launcher. While the pointer is held it turns towards it within a cone and shows
 /// its aim line; on release it fires its magazine one ball per interval. Balls that come into
 /// its trigger area are stopped, lined up behind the pipe and kept for the next release.
+/// It only follows a press that began on the playfield while its level was in play: a press on a
+/// button, one held over from an earlier level, or one made while the result shows is not its.
 class PipeCannon : public engine::Component {
 public:
     using BallQueue = std::deque<engine::Ref<BallBase>>;
@@ -80,8 +84,15 @@ public:
     const BallQueue& MagazineQueue() const { return magazineQueue; }
     const BallQueue& ShootingQueue() const { return shootingQueue; }
     bool IsShooting() const { return shootRoutine.IsRunning(); }
+    /// The pointer is held in a press this cannon follows.
+    bool FollowsPress() const { return pressOwned_; }
 
 private:
+    /// Whether a press beginning now at `screen` is this cannon's to follow.
+    bool TakesPress(math::Vec3 screen);
+    /// The cannon's level is being played and game time runs (not paused); a cannon outside a
+    /// level is always in play.
+    bool InPlay() const;
     /// Aims at a screen point; false when the angle lies outside the accepted cone.
     bool aim(math::Vec3 screenPosition);
     void warnAboutMissingReferences() const;
@@ -91,4 +102,8 @@ private:
     engine::RoutineHandle shootRoutine;
     bool warnedNoCamera = false;
     engine::Ref<AimGuide> aimGuide;  // the guide on the cannon's object, if it has one
+    engine::Ref<ILevelPlayState> level_;
+    bool inLevel_ = false;
+    bool pressOwned_ = false;
+    NewGame::TouchSurfaceProbe touchSurface_;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/Accessibility.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/tween/TransformTweens.h"
 
@@ -49,9 +50,10 @@ void CameraManager::Shake() {
     ShakeCamera(0.15f, {0.2f, 0.2f, 0.2f}, 5);
 }
 
+// With reduced motion the view never shakes.
 void CameraManager::ShakeCamera(float duration, math::Vec3 strength, int vibrato) {
     engine::Camera* camera = mainCamera.get();
-    if (!camera) return;
+    if (!camera || engine::Accessibility::ReducedMotion()) return;
     if (shakeTweener.IsActive()) shakeTweener.Complete();
     engine::Ref<engine::Transform> cameraTransform = camera->transform();
     shakeTweener = engine::tween::ShakePosition(*camera->transform(), duration, strength, vibrato,

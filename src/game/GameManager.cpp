@@ -4,6 +4,7 @@
 
 #include "analytics/CpiTestKit.h"
 #include "camera/CameraManager.h"
+#include "game/AllClearedScreen.h"
 #include "game/EffectManager.h"
 #include "game/GameSettings.h"
 #include "game/Level.h"
@@ -39,6 +40,7 @@ void GameManager::Reflect(engine::Reflector<GameManager>& r) {
         .Field("cameraManager", &GameManager::cameraManager)
         .Field("effectManager", &GameManager::effectManager)
         .Field("uiManager", &GameManager::uiManager)
+        .Field("allClearedScreen", &GameManager::allClearedScreen)
         .Field("developLevelTable", &GameManager::developLevelTable);
 }
 
@@ -80,8 +82,11 @@ engine::Routine GameManager::StartGame() {
                 engine::Resources::UnloadUnusedAssets();
                 int count = currentLevelTable ? currentLevelTable->Count() : 0;
                 bool justLooped = playData_.levelIndex == count - 1;
+                bool tableFinished = count > 0 && currentLevelTable->GetActualLevelIndex(
+                                                      playData_.levelIndex) == count - 1;
                 if (auto* kit = Main::CpiTestKit()) kit->OnLevelEnd(justLooped);
                 AdvanceLevelIndex();
+                if (tableFinished) co_await StartRoutine(ShowAllCleared());
             }
             break;  // a retry while playing goes straight to the reset
         }
@@ -99,6 +104,17 @@ engine::Routine GameManager::ShowLevelComplete() {
         ui->ShowLevelComplete();
     }
     co_await engine::WaitForSeconds{Settings().LevelCompleteDuration()};
+}
+
+engine::Routine GameManager::ShowAllCleared() {
+    AllClearedScreen* screen = allClearedScreen.get();
+    if (!screen) co_return;
+    // Saved first: a game closed on this screen goes on with the table's first level.
+    playData_.Save();
+    if (UIManager* ui = uiManager.get()) ui->SetActiveLevelComplete(false);
+    screen->Show();
+    engine::Ref<AllClearedScreen> shown(screen);
+    while (shown && shown->IsShowing()) co_await engine::NextFrame{};
 }
 
 Level* GameManager::InstantiateFromTable() {

@@ -19,6 +19,7 @@ class Transform;
 
 namespace NewGame {
 
+class AllClearedScreen;
 class CameraManager;
 class EffectManager;
 class Level;
@@ -49,6 +50,7 @@ public:
     UIManager* GetUIManager() const { return uiManager.get(); }
     const LevelTable* CurrentLevelTable() const { return currentLevelTable.get(); }
     Level* CurrentLevel() const { return currentLevel.get(); }
+    AllClearedScreen* GetAllClearedScreen() const { return allClearedScreen.get(); }
 
     PointAction OnPointerDownAction;
     PointAction OnPointerUpAction;
@@ -59,6 +61,8 @@ public:
 private:
     void Initialize();
     engine::Routine ShowLevelComplete();
+    /// After the table's last level: the all-cleared screen, until the player closes it.
+    engine::Routine ShowAllCleared();
     void LoadLevel();
     Level* InstantiateFromTable();
     /// The next level's index, held at the largest one.
@@ -72,6 +76,7 @@ private:
     engine::Ref<CameraManager> cameraManager;
     engine::Ref<EffectManager> effectManager;
     engine::Ref<UIManager> uiManager;
+    engine::Ref<AllClearedScreen> allClearedScreen;
     std::shared_ptr<LevelTable> currentLevelTable;
     std::shared_ptr<LevelTable> developLevelTable;
     engine::Ref<Level> currentLevel;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "balls/LevelPlayState.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/serialize/EnumNames.h"
@@ -22,13 +23,14 @@ class Player : public engine::Component {};
 
 /// The root of one playfield: drives its gimmick and ball managers and decides when the level
 /// is completed (every restraint destroyed).
-class Level : public engine::Component {
+class Level : public engine::Component, public ILevelPlayState {
 public:
     enum class State : int32_t { Playing = 0, Completed = 1, Failed = 2 };
 
     bool IsInfinite = false;
 
     State CurrentState() const { return currentState_; }
+    bool IsBeingPlayed() const override { return currentState_ == State::Playing; }
     void SetCurrentState(State state) { currentState_ = state; }
 
     void Initialize() { fetchManagers(); }

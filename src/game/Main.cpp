@@ -3,6 +3,7 @@
 #include "analytics/CpiTestKit.h"
 #include "game/GameManager.h"
 #include "game/GameSettings.h"
+#include "game/PlayerSettings.h"
 #include "game/ScreenUtility.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -49,6 +50,7 @@ void Main::Start() {
     engine::Application::SetTargetFrameRate(60);
     engine::Input::SetMultiTouchEnabled(false);
     ScreenUtility::AdjustCameraAndCanvasScaler(nullptr, canvasScaler.get());
+    PlayerSettings::Apply();  // the player's sound and motion choices from the last session
     StartGame();
 }
 

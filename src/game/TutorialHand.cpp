@@ -101,6 +101,29 @@ Tween TutorialHand::PlayDrag(math::Vec2 from, math::Vec2 to) {
     return tween;
 }
 
+Tween TutorialHand::PlayHoldDragRelease(math::Vec2 from, math::Vec2 to) {
+    KillRunning();
+    Show({0.1f, 0.5f}, tapSprite1);
+    MoveTo(from);
+    auto seq = engine::tween::NewSequence()
+                   .AppendCallback([this, from] {
+                       MoveTo(from);
+                       ChangeTapSprite1();
+                   })
+                   .AppendInterval(0.4f)
+                   .AppendCallback([this] { ChangeTapSprite2(); })
+                   .AppendInterval(0.5f)
+                   .Append(engine::tween::Move(*transform(), {to.x, to.y, 0}, 1.0f)
+                               .From(math::Vec3{from.x, from.y, 0}, false)
+                               .SetEase(math::Ease::InOutQuad))
+                   .AppendInterval(0.4f)
+                   .AppendCallback([this] { ChangeTapSprite1(); })
+                   .AppendInterval(0.8f);
+    seq.SetLoops(-1, engine::tween::LoopType::Restart).SetTarget(this);
+    tween = seq;
+    return tween;
+}
+
 void TutorialHand::Stop() {
     if (engine::Image* img = image.get()) img->gameObject()->SetActive(false);
     KillRunning();

@@ -27,6 +27,9 @@ public:
     engine::tween::Tween PlayTapOnce(math::Vec2 point, std::function<void()> callback = {});
     engine::tween::Tween PlayTapOnce(std::function<void()> callback = {});
     engine::tween::Tween PlayDrag(math::Vec2 from, math::Vec2 to);
+    /// An endless demonstration of a shot: the finger comes down at `from`, holds, drags to
+    /// `to` and lifts there.
+    engine::tween::Tween PlayHoldDragRelease(math::Vec2 from, math::Vec2 to);
     void Stop();
 
     engine::Image* HandImage() const { return image.get(); }

@@ -2,6 +2,7 @@
 
 #include "game/GameManager.h"
 #include "input/UserInput.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/ui/AnimationPlayer.h"
 
@@ -12,7 +13,8 @@ namespace NewGame {
 void UIManager::Reflect(engine::Reflector<UIManager>& r) {
     r.Field("userInput", &UIManager::userInput)
         .Field("levelCompleteAnimation", &UIManager::levelCompleteAnimation)
-        .Field("levelFailedAnimation", &UIManager::levelFailedAnimation);
+        .Field("levelFailedAnimation", &UIManager::levelFailedAnimation)
+        .Field("levelCompleteSound", &UIManager::levelCompleteSound);
 }
 
 void UIManager::Initialize(GameManager* manager) {
@@ -30,6 +32,7 @@ void UIManager::SetActiveLevelFailed(bool active) {
 
 void UIManager::ShowLevelComplete() {
     if (auto* a = levelCompleteAnimation.get()) a->Play();
+    if (auto* sound = levelCompleteSound.get()) sound->Play();
 }
 
 void UIManager::ShowLevelFailed() {

@@ -6,7 +6,8 @@
 
 namespace engine {
 class AnimationPlayer;
-}
+class AudioSource;
+}  // namespace engine
 
 namespace NewGame {
 
@@ -32,6 +33,7 @@ private:
     engine::Ref<UserInput> userInput;
     engine::Ref<engine::AnimationPlayer> levelCompleteAnimation;
     engine::Ref<engine::AnimationPlayer> levelFailedAnimation;
+    engine::Ref<engine::AudioSource> levelCompleteSound;  // the chime, with the display
     engine::Ref<GameManager> gameManager;
 };
 

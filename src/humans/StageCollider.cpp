@@ -25,9 +25,16 @@ void StageCollider::OnCollisionStay(const engine::Collision& collision) {
     if (timer > resetTime) {
         ball->ResetPosition();
         timer = 0;
+        return;
     }
+    // Each ball keeps its own count too: with several balls on a piece the shared count keeps
+    // starting again, and a ball could roll along it for as long as others bounce about.
+    ball->TouchingScenery(resetTime);
 }
 
 void StageCollider::OnCollisionExit(const engine::Collision& collision) {
-    if (BallOf(collision)) timer = 0;
+    if (BallBase* ball = BallOf(collision)) {
+        timer = 0;
+        ball->LeftScenery();
+    }
 }

@@ -6,7 +6,8 @@
 
 /// Sends a ball back to its start when it has rested against this piece of scenery (its 3D
 /// collider) for longer than `resetTime`. The count is shared by every ball touching the piece
-/// and starts again whenever a ball leaves it or is sent back.
+/// and starts again whenever a ball leaves it or is sent back; each ball also counts its own
+/// contact, and drops back into the cannon once that exceeds `resetTime`.
 class StageCollider : public engine::Component {
 public:
     float resetTime = 1;

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
 #include "platform/physics2d/BoxCollider2D.h"
@@ -126,4 +128,46 @@ TEST_F(Balls, ABallReallyFallsAndBouncesOnScenery) {
     }
     EXPECT_GT(lowest, -1.6f) << "stopped by the floor";
     EXPECT_LT(lowest, 0.f) << "it fell";
+}
+
+TEST_F(Balls, ABallThatStaysInOnePlaceOutOfTheCannonDropsBackFromItsStart) {
+    // Each ball floats without gravity, so that only what the case does to it moves it.
+    const struct {
+        const char* name;
+        Vec2 velocity;  // kept up every frame
+        bool queued;
+        bool returns;
+    } cases[] = {
+        {"lying still", {0, 0}, false, true},
+        {"rocking in place", {0, 0}, false, true},  // moved to and fro below
+        {"rolling on", {1.5f, 0}, false, false},
+        {"loaded in the cannon", {0, 0}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ball_Normal* ball = AddBall({0, 5, 0});
+        manager_->ManualStart();
+        ball->RB2D()->SetGravityScale(0);
+        ball->transform()->SetPosition({-2, -3, 0});
+        ball->IsQueued = c.queued;
+        ball->RB2D()->SetIsKinematic(c.queued);
+        bool rocking = std::string(c.name) == "rocking in place";
+        int frames = 0;
+        bool returned = false;
+        for (; frames < 90 && !returned; ++frames) {
+            if (rocking) ball->transform()->SetPosition({-2 + 0.1f * (frames % 2), -3, 0});
+            ball->RB2D()->SetVelocity(c.velocity);
+            Frames(1);
+            manager_->ManualUpdate();
+            returned = ball->transform()->position().y > 4;
+        }
+        EXPECT_EQ(returned, c.returns);
+        if (c.returns) {
+            EXPECT_NEAR(static_cast<float>(frames) / 60.f, ball->restingReturnDelay, 2.f / 60)
+                << "after its wait";
+            EXPECT_EQ(ball->transform()->position(), ball->InitialPosition());
+            EXPECT_EQ(ball->RB2D()->velocity(), (Vec2{0, -ball->returnDropSpeed})) << "dropping";
+        }
+        Object::DestroyImmediate(ball->gameObject());
+    }
 }

@@ -13,6 +13,7 @@
 #include "balls/PipeCannon.h"
 #include "camera/CameraManager.h"
 #include "content/OutOfReachRestraint.h"
+#include "game/AllClearedScreen.h"
 #include "game/EffectManager.h"
 #include "game/GameManager.h"
 #include "game/GameSettings.h"
@@ -93,6 +94,10 @@ protected:
         }
         return nullptr;
     }
+    static math::Vec2 CentreOf(const std::string& path) {
+        auto corners = Find(path)->GetComponent<RectTransform>()->GetWorldCorners();
+        return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    }
     // A mouse click at `p` (pixels from the bottom left), one frame per step.
     void Click(math::Vec2 p) {
         pointer_ = {true, true, true, false, p};
@@ -153,6 +158,7 @@ TEST_F(GameScene, PlaysThroughTheLevelTableAndStartsItAgain) {
     std::vector<std::string> played;
     Ref<Level> current;
     int completionFrames = 0;
+    int allClearedShown = 0;
     int framesInLevel = 0;
     // The loop, not the levels, is under test here (the computer player's test proves that each
     // level can be won): a level still in play after a few aimed shots is completed by force.
@@ -164,6 +170,11 @@ TEST_F(GameScene, PlaysThroughTheLevelTableAndStartsItAgain) {
             framesInLevel = 0;
         }
         completionFrames += CompletionShown();
+        // After the table's last level the all-cleared screen waits for its button.
+        if (manager_->GetAllClearedScreen()->IsShowing()) {
+            ++allClearedShown;
+            if (allClearedShown == 30) Click(CentreOf("Canvas/AllCleared/Screen/PlayAgain"));
+        }
         if (frame % 45 == 0) ShootAtARestraint();
         if (++framesInLevel == kShotFrames && level() &&
             level()->CurrentState() == Level::State::Playing)
@@ -178,6 +189,7 @@ TEST_F(GameScene, PlaysThroughTheLevelTableAndStartsItAgain) {
     }
     EXPECT_GE(SavedIndex(), table->Count());
     EXPECT_GT(completionFrames, 60);
+    EXPECT_GE(allClearedShown, 30) << "shown once, until its button was pressed";
     EXPECT_EQ(Problems(), 0) << log_.Dump();
 }
 

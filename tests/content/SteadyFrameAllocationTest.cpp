@@ -155,10 +155,12 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
     StartGame(kBusiestLevel, true);
     Frames(60);
     // Volleys in the same direction until whatever they can break is broken and the pools
-    // hold what play needs: from then on the level plays as it will until it ends.
+    // hold what play needs: from then on the level plays as it will until it ends. (Balls that
+    // come to rest go back to the cannon at once, so the level takes a few more volleys to
+    // settle than it did when they lay about.)
     const std::optional<math::Vec2> aim = AimAt(kAngle);
     ASSERT_TRUE(aim);
-    for (int volley = 0; volley < 4; ++volley) {
+    for (int volley = 0; volley < 7; ++volley) {
         Fire(*aim);
         FramesWithBallsMoving(590);
     }

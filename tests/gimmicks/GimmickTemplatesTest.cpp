@@ -5,6 +5,7 @@
 
 #include "balls/BallManager.h"
 #include "balls/PipeCannon.h"
+#include "content/OutOfReachRestraint.h"
 #include "game/Level.h"
 #include "gimmicks/AcceleratorField.h"
 #include "gimmicks/GimmickFixture.h"
@@ -100,6 +101,8 @@ TEST_F(GimmickTemplates, InALevelABallLoadedIntoTheCannonIsFiredOntoABumperAndCo
                 {"type": "CircleCollider2D", "radius": 0.25}, {"type": "Ball_Normal"}]}]},
         {"template": "templates/PipeCannon.json", "position": [0, 5, 0]}]})";
     GameObject* playfield = PlaceJson(level, "levels/playfield.json", {0, 0, 0});
+    // A restraint no ball reaches keeps the level in play: the cannon takes presses only then.
+    content_test::AddRestraintOutOfReach(*playfield->transform()->Find("Gimmicks")->gameObject());
     EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
     auto* ball = playfield->GetComponentInChildren<BallBase>();
     auto* bumper = playfield->GetComponentInChildren<NormalBumper>();

@@ -130,3 +130,21 @@ TEST_F(StageColliderTest, TheProbeNeitherPushesNorReportsBodiesOtherThanScenery)
     ASSERT_EQ(names->others.size(), 10u) << "the floor, every step";
     for (const std::string& other : names->others) EXPECT_EQ(other, "Floor");
 }
+
+TEST_F(StageColliderTest, ABallRollingOnWhileOthersComeAndGoStillGoesBackAfterItsOwnSecond) {
+    StageCollider* floor = Floor();
+    const Vec3 start{-1, 5, 0};
+    BallBase* rolling = RestingBall(start, 0);
+    BallBase* hopping = RestingBall({1, 5, 0}, 2);
+    Steps(1);
+    int steps = 1;
+    // The other ball lands and leaves again and again, starting the shared count anew.
+    for (; steps < 200 && rolling->transform()->position().y < 1; ++steps) {
+        if (steps % 10 == 0) hopping->transform()->SetPosition({2, 1.5f, 0});
+        if (steps % 10 == 1) PutDown(hopping, 2);
+        Steps(1);
+        ASSERT_LT(floor->Timer(), 0.5f) << "the shared count never gets far";
+    }
+    EXPECT_EQ(rolling->transform()->position(), start) << "after " << steps << " steps";
+    EXPECT_NEAR(static_cast<float>(steps) * kStep, floor->resetTime, 3 * kStep);
+}

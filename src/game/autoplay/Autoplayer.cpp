@@ -8,10 +8,12 @@
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
 #include "balls/PipeCannon.h"
+#include "game/AllClearedScreen.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
+#include "game/MenuButton.h"
 #include "game/autoplay/AimSearch.h"
 #include "game/autoplay/ScreenAim.h"
 #include "gimmicks/Flipper.h"
@@ -19,6 +21,7 @@
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/ui/RectTransform.h"
 
 namespace NewGame {
 
@@ -35,6 +38,8 @@ constexpr double kSettleTimeout = 10;
 constexpr double kNoReturnTimeout = 30;
 constexpr double kLevelLoadTimeout = 30;
 constexpr double kNoCannonTimeout = 10;
+// How long the all-cleared screen is looked at before its button is pressed.
+constexpr double kAllClearedLook = 1.5;
 // A flip: frames the paddles are held up, then frames before the next one may start.
 constexpr int kFlipHoldFrames = 8;
 constexpr int kFlipRestFrames = 12;
@@ -44,6 +49,14 @@ constexpr float kRisingSpeed = 1.0f;
 
 float Distance(math::Vec2 a, math::Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// The middle of a user-interface object on the screen, in pixels.
+std::optional<math::Vec2> ScreenCentreOf(const engine::Component* ui) {
+    const auto* rect = ui ? ui->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return std::nullopt;
+    auto corners = rect->GetWorldCorners();
+    return math::Vec2{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
 }
 
 AimCone ConeOf(const PipeCannon& cannon) {
@@ -68,6 +81,8 @@ void Autoplayer::BeforeFrame() {
     if (phase_ == Phase::WaitForLevel) {
         if (shown && shown != level_.get()) {
             StartLevel(*shown);
+        } else if (CloseAllClearedScreen(now)) {
+            phaseStart_ = now;
         } else if (now - phaseStart_ > kLevelLoadTimeout) {
             Fail("no level was loaded");
         }
@@ -85,6 +100,29 @@ void Autoplayer::BeforeFrame() {
     if (phase_ == Phase::WaitForMagazine) AwaitMagazine(now);
     if (phase_ == Phase::Aiming) SendPointerStep(now);
     if (phase_ == Phase::Volley) AwaitVolley(now);
+}
+
+// A player looks at the all-cleared screen for a moment, then presses its button, in one frame
+// and lets go in the next.
+bool Autoplayer::CloseAllClearedScreen(double now) {
+    GameManager* manager = Main::GameManager();
+    AllClearedScreen* screen = manager ? manager->GetAllClearedScreen() : nullptr;
+    if (!screen || !screen->IsShowing()) {
+        allClearedSince_ = -1;
+        return false;
+    }
+    if (allClearedSince_ < 0) allClearedSince_ = now;
+    if (now - allClearedSince_ < kAllClearedLook) return true;
+    std::optional<math::Vec2> button = ScreenCentreOf(screen->playAgainButton.get());
+    if (!button) return false;
+    if (pointerHeld_) {
+        input_.PointerUp(*button);
+        pointerHeld_ = false;
+    } else {
+        input_.PointerDown(*button);
+        pointerHeld_ = true;
+    }
+    return true;
 }
 
 void Autoplayer::AwaitMagazine(double now) {

@@ -71,6 +71,8 @@ private:
     void FinishLevel(bool completed, std::string reason);
     void Fail(std::string reason);
     void Keep(AutoplayLevelReport report);
+    /// Presses the all-cleared screen's button while it shows; true while it shows.
+    bool CloseAllClearedScreen(double now);
     void AwaitMagazine(double now);
     void SendPointerStep(double now);
     void AwaitVolley(double now);
@@ -96,6 +98,7 @@ private:
     double levelStart_ = 0;
     double phaseStart_ = 0;
     double calmSince_ = -1;
+    double allClearedSince_ = -1;
     bool sawVolley_ = false;
     bool pointerHeld_ = false;
     int brokenBefore_ = 0;

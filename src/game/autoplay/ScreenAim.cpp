@@ -5,32 +5,14 @@
 #include <vector>
 
 #include "balls/PipeCannon.h"
-#include "input/UserInput.h"
+#include "input/TouchSurfaceProbe.h"
 #include "math/Angles.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Screen.h"
-#include "platform/ui/EventSystem.h"
 
 namespace NewGame {
 
 namespace {
-
-// A press at `screen` reaches the full-screen touch surface, not a button above it.
-bool ReachesTheTouchSurface(math::Vec2 screen) {
-    engine::EventSystem* events = engine::EventSystem::current();
-    if (!events) return true;
-    engine::PointerEventData data;
-    data.position = screen;
-    std::vector<engine::RaycastResult> hits;
-    events->RaycastAll(data, hits);
-    if (hits.empty()) return true;
-    engine::GameObject* top = hits.front().gameObject.get();
-    for (engine::GameObject* handler :
-         {engine::events::FindHandler<engine::IPointerDownHandler>(top),
-          engine::events::FindHandler<engine::IPointerClickHandler>(top)})
-        if (handler && !handler->GetComponent<UserInput>()) return false;
-    return true;
-}
 
 // The press the cannon turns to: an accepted angle, and not over the muzzle, where it has none.
 bool CannonAccepts(const PipeCannon& cannon, math::Vec2 screen) {
@@ -80,9 +62,11 @@ std::optional<math::Vec2> ScreenPointAiming(const PipeCannon& cannon, float angl
     if (tLo > tHi) return std::nullopt;
     // A third of the screen out, then halfway back towards the nearest allowed point each try.
     float t = std::min(tHi, std::max(tLo, 0.3f * shorter / pixelsPerUnit));
+    // A press on a button or panel is not the cannon's: the point must reach the playfield.
+    TouchSurfaceProbe touchSurface;
     for (int attempt = 0; attempt < 6; ++attempt, t = tLo + (t - tLo) * 0.5f) {
         math::Vec2 at = start + step * t;
-        if (CannonAccepts(cannon, at) && ReachesTheTouchSurface(at)) return at;
+        if (CannonAccepts(cannon, at) && touchSurface.Reaches(at)) return at;
     }
     return std::nullopt;
 }

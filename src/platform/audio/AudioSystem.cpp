@@ -37,7 +37,11 @@ AudioBackend& AudioSystem::Backend() {
 float AudioSystem::VolumeOf(const Voice& v) const {
     auto* owner = static_cast<const AudioSource*>(Object::Resolve(v.owner));
     float base = owner ? Clamp01(owner->volume) : 1.f;
-    return base * v.volumeScale;
+    return base * v.volumeScale * masterVolume_;
+}
+
+void AudioSystem::SetMasterVolume(float volume) {
+    masterVolume_ = Clamp01(volume);
 }
 
 VoiceId AudioSystem::Play(const AudioSource* owner, std::shared_ptr<const AudioClip> clip,

@@ -33,6 +33,10 @@ public:
     bool AnyPlayingOf(const AudioSource* owner) const;
     size_t voiceCount() const { return voices_.size(); }
 
+    /// Every voice's volume is multiplied by this (0..1): the listener's volume, 0 is silence.
+    void SetMasterVolume(float volume);
+    float masterVolume() const { return masterVolume_; }
+
     /// Pauses the device (the game keeps track of time as usual).
     void SetPaused(bool paused) {
         if (backend_) backend_->SetPaused(paused);
@@ -60,6 +64,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Voice> voices_;
     VoiceId nextId_ = 1;
+    float masterVolume_ = 1;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@ struct NamedButton {
 constexpr NamedButton kButtons[] = {
     {"Jump", {Key::Space, Key::None}, -1},
     {"Fire1", {Key::LeftControl, Key::None}, 0},
+    {"Cancel", {Key::Escape, Key::None}, -1},
 };
 
 // Reads never make the system: a read from inside another system's hook must not add one.

@@ -37,7 +37,7 @@ public:
     static float GetAxis(std::string_view name);
     /// The same without easing: -1, 0 or 1 for key axes.
     static float GetAxisRaw(std::string_view name);
-    /// Named buttons: "Jump" (space), "Fire1" (left mouse, left control).
+    /// Named buttons: "Jump" (space), "Fire1" (left mouse, left control), "Cancel" (Escape).
     static bool GetButton(std::string_view name);
     static bool GetButtonDown(std::string_view name);
     static bool GetButtonUp(std::string_view name);

@@ -23,6 +23,7 @@ public:
 struct ApplicationState final : EngineSystem {
     int targetFrameRate = 60;
     bool headless = false;
+    bool reducedMotion = false;  // behind Accessibility
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/runtime/Application.h"
@@ -102,6 +103,24 @@ TEST_F(AudioSources, VolumeAndLoopChangesReachThePlayingVoice) {
     Frames(3);
     EXPECT_EQ(engine_->System<AudioSystem>().voiceCount(), 1u)
         << "the loop ran out after its last turn";
+}
+
+TEST_F(AudioSources, TheListenersVolumeScalesEverySoundPlayingAndToCome) {
+    source_->clip = Tone(1);
+    source_->volume = 0.5f;
+    source_->Play();
+    Frames(1);
+    calls_.clear();
+    AudioListener::SetVolume(0);
+    Frames(1);
+    source_->PlayOneShot(Tone(1));
+    AudioListener::SetVolume(-3);  // clamped to silence
+    EXPECT_EQ(AudioListener::volume(), 0.f);
+    Frames(1);
+    AudioListener::SetVolume(1);
+    Frames(1);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"volume 1 0", "start 2 0", "volume 1 0.5",
+                                                "volume 2 0.5"}));
 }
 
 TEST_F(AudioSources, DisablingOrDestroyingTheSourceSilencesIt) {

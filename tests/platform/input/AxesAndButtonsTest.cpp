@@ -52,18 +52,26 @@ TEST_F(AxesAndButtons, MouseAxesFollowThisFramesMotionOnly) {
     EXPECT_EQ(Input::GetAxis("Mouse X"), 0);
 }
 
-TEST_F(AxesAndButtons, JumpFollowsTheSpaceKey) {
-    input().KeyDown(Key::Space);
-    Frames(1);
-    EXPECT_TRUE(Input::GetButtonDown("Jump"));
-    EXPECT_TRUE(Input::GetButton("Jump"));
-    Frames(1);
-    EXPECT_FALSE(Input::GetButtonDown("Jump"));
-    EXPECT_TRUE(Input::GetButton("Jump"));
-    input().KeyUp(Key::Space);
-    Frames(1);
-    EXPECT_TRUE(Input::GetButtonUp("Jump"));
-    EXPECT_FALSE(Input::GetButton("Jump"));
+TEST_F(AxesAndButtons, NamedButtonsFollowTheirKeys) {
+    const struct {
+        const char* button;
+        Key key;
+    } cases[] = {{"Jump", Key::Space}, {"Cancel", Key::Escape}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        input().KeyDown(c.key);
+        Frames(1);
+        EXPECT_TRUE(Input::GetButtonDown(c.button));
+        EXPECT_TRUE(Input::GetButton(c.button));
+        Frames(1);
+        EXPECT_FALSE(Input::GetButtonDown(c.button));
+        EXPECT_TRUE(Input::GetButton(c.button));
+        input().KeyUp(c.key);
+        Frames(1);
+        EXPECT_TRUE(Input::GetButtonUp(c.button));
+        EXPECT_FALSE(Input::GetButton(c.button));
+    }
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0);
 }
 
 TEST_F(AxesAndButtons, UnknownNamesReadAsRestAndAreReportedOnce) {
