@@ -125,6 +125,8 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
             engine.System<engine::InputSystem>(),
             NewGame::AutoplayLimits{.levels = options.autoplayLevels});
         player->onLevelDone = [](const NewGame::AutoplayLevelReport& report) {
+            // A level reported has its save on disk, whatever moment the process ends at.
+            NewGame::PlayData::WaitForSaves();
             fmt::print("{}\n", NewGame::Autoplayer::Describe(report));
             std::fflush(stdout);
         };
