@@ -223,7 +223,8 @@ void RenderSystem::DrawView(const Camera& camera, const Lighting& lighting) {
     std::sort(blended_.begin(), blended_.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
-    for (const Entry& e : blended_) Emit(e);
+    for (const Entry& e : blended_)
+        Emit(e.renderer, e.transform, e.mesh, e.material, e.submesh, e.worldSpace);
     backend_->EndView();
     if (outOfOrder_) KeepDrawOrder();
 }
@@ -248,7 +249,11 @@ void RenderSystem::Walk(const ViewInfo& view) {
     uint64_t viewId = ViewId(view);
     blended_.clear();
     outOfOrder_ = false;
+    // Materials may have changed since the last view: the first draw reads its material again.
+    item_.material = nullptr;
+    keyMaterial_ = nullptr;
     uint64_t lastKey = 0;
+    int culled = 0;
     stats_.renderers += static_cast<int>(records_.size());
     const Material& magenta = MagentaStandIn();
     const size_t n = records_.size();
@@ -276,7 +281,7 @@ void RenderSystem::Walk(const ViewInfo& view) {
             rec.viewId = viewId;
         }
         if (!rec.visible) {
-            ++stats_.culled;
+            ++culled;
             continue;
         }
         bool worldSpace = !plainMesh && rec.renderer->DrawsInWorldSpace();
@@ -288,49 +293,64 @@ void RenderSystem::Walk(const ViewInfo& view) {
             if (!m) m = rec.renderer->FallbackMaterial();
             if (!m || mesh->isStandIn()) m = &magenta;
             int submesh = std::min(static_cast<int>(slot), lastSubmesh);
-            Entry e{0,
-                    rec.renderer,
-                    rec.transform,
-                    mesh,
-                    m,
-                    static_cast<uint32_t>(blended_.size()),
-                    static_cast<int16_t>(submesh),
-                    worldSpace};
             if (!m->isTransparent()) {
                 // Opaque draws go straight out in list order. The list is kept sorted by state
                 // from one frame to the next, so equal draws come together without a sort.
-                e.key = OpaqueKey(*m, *mesh, submesh);
-                outOfOrder_ |= e.key < lastKey;
-                lastKey = e.key;
-                Emit(e);
+                uint64_t key = KeyOf(*m, *mesh, submesh);
+                outOfOrder_ |= key < lastKey;
+                lastKey = key;
+                Emit(rec.renderer, rec.transform, mesh, m, submesh, worldSpace);
             } else {
                 // Far to near: the depth's bits, inverted, order positive floats backwards.
                 float depth =
                     std::max(Vec3::Dot(rec.bounds.center - view.position, view.forward), 0.f);
-                e.key = (static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095)) << 52) |
-                        (~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) & 0xFFFFFFFFu);
-                blended_.push_back(e);
+                uint64_t key =
+                    (static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095)) << 52) |
+                    (~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) & 0xFFFFFFFFu);
+                blended_.push_back({key, rec.renderer, rec.transform, mesh, m,
+                                    static_cast<uint32_t>(blended_.size()),
+                                    static_cast<int16_t>(submesh), worldSpace});
             }
         }
     }
+    stats_.culled += culled;
 }
 
-void RenderSystem::Emit(const Entry& e) {
-    const Material* m = e.material;
+uint64_t RenderSystem::KeyOf(const Material& m, const Mesh& mesh, int submesh) {
+    // Draws come grouped by state, so the key of the last draw is most often this one's too.
+    // Only within one view: a material may change between frames.
+    if (&m != keyMaterial_ || &mesh != keyMesh_ || submesh != keySubmesh_) {
+        keyMaterial_ = &m;
+        keyMesh_ = &mesh;
+        keySubmesh_ = submesh;
+        key_ = OpaqueKey(m, mesh, submesh);
+    }
+    return key_;
+}
+
+void RenderSystem::Emit(const Renderer* renderer, const Transform* transform, const Mesh* mesh,
+                        const Material* m, int submesh, bool worldSpace) {
     DrawItem& item = item_;
-    item.mesh = e.mesh;
-    item.material = m;
-    item.texture = m->mainTexture() ? m->mainTexture().get() : white_;
-    item.renderer = e.renderer;
-    item.model = e.worldSpace ? math::Mat4::Identity() : e.transform->localToWorldMatrix();
-    item.baseColor = m->color();
-    item.emissionColor = m->emissionColor();
-    item.smoothness = m->smoothness();
-    item.submesh = e.submesh;
-    item.shader = m->shader();
-    item.blend = m->blend();
-    item.doubleSided = m->doubleSided();
-    backend_->Draw(item);
+    // Equal materials come together: what the draw takes from its material is read once a run.
+    if (m != item.material) {
+        item.material = m;
+        item.texture = m->mainTexture() ? m->mainTexture().get() : white_;
+        item.baseColor = m->color();
+        item.emissionColor = m->emissionColor();
+        item.smoothness = m->smoothness();
+        item.shader = m->shader();
+        item.blend = m->blend();
+        item.doubleSided = m->doubleSided();
+    }
+    item.mesh = mesh;
+    item.renderer = renderer;
+    item.model = worldSpace ? math::Mat4::Identity() : transform->localToWorldMatrix();
+    item.submesh = submesh;
+    // The null backend is the usual one where frames are counted; it needs no virtual call.
+    if (backend_ == &null_)
+        null_.Draw(item);
+    else
+        backend_->Draw(item);
     ++stats_.draws;
 }
 

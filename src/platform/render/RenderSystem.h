@@ -113,7 +113,9 @@ private:
     };
     uint64_t ViewId(const ViewInfo& view);
     void Walk(const ViewInfo& view);
-    void Emit(const Entry& e);
+    uint64_t KeyOf(const Material& m, const Mesh& mesh, int submesh);
+    void Emit(const Renderer* renderer, const Transform* transform, const Mesh* mesh,
+              const Material* m, int submesh, bool worldSpace);
     void KeepDrawOrder();
     Lighting CurrentLighting() const;
 
@@ -126,7 +128,12 @@ private:
     std::vector<Light*> lights_;
     std::vector<OverlaySource*> overlaySources_;
     std::vector<Entry> blended_;
-    DrawItem item_;
+    DrawItem item_;  // the last draw sent; its material's part stands for the next of the same
+    // The last opaque key worked out, and what it was worked out for (within one view).
+    const Material* keyMaterial_ = nullptr;
+    const Mesh* keyMesh_ = nullptr;
+    int keySubmesh_ = 0;
+    uint64_t key_ = 0;
     const Texture* white_;
     std::vector<Camera*> viewOrder_;
     OverlayList overlay_;
