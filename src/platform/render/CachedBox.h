@@ -18,7 +18,6 @@ struct CachedBox {
     using Lanes = FrustumPlanes::Lanes;
 
     Lanes center{}, extents{};  // lane 3 unused
-    bool visible = false;
 
     /// The box of `local` (the mesh's) carried by `m`, the same sums in the same order as
     /// Bounds::Transformed. With `sameLocal` and the matrix's turn and scale as last time, only
@@ -91,6 +90,9 @@ private:
     uint32_t linear_[12]{};  // the bits of the first three columns the box was fitted with
     float keepRadius_ = 0;
     bool fitted_ = false;
+
+public:
+    bool visible = false;  // beside the other small fields: the box fills two cache lines
 };
 
 }  // namespace engine
