@@ -20,6 +20,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Settings.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/HeadlessRenderer.h"
@@ -167,6 +168,8 @@ public:
     }
     bool made() const { return !path_.empty(); }
     ~FreshDataFolder() {
+        // Saves still being written go first: they would land in the folder as it goes.
+        if (engine::FileWriter* writer = engine::FileWriter::Current()) writer->Wait();
         std::error_code ec;
         if (!path_.empty()) fs::remove_all(path_, ec);
     }

@@ -31,13 +31,13 @@ void CollectReferences(const nlohmann::json& json, std::vector<std::string>& out
 
 void TemplatePreloader::Start(const std::string& assetPath) {
     Release();
-    pending_.clear();
-    seen_.clear();
     pending_.push_back({assetPath});
     seen_.insert(assetPath);
 }
 
 void TemplatePreloader::Release() {
+    pending_.clear();
+    seen_.clear();
     held_.clear();
 }
 

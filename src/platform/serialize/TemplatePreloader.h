@@ -20,7 +20,8 @@ public:
     /// Reads or builds one more file; false once there is nothing left to do.
     bool Step();
     bool done() const { return pending_.empty(); }
-    /// Lets go of the templates loaded (they stay cached while something else holds them).
+    /// Stops the walk and lets go of the templates loaded (they stay cached while something
+    /// else holds them).
     void Release();
 
 private:

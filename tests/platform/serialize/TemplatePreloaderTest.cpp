@@ -90,4 +90,11 @@ TEST_F(TemplatePreloaderTest, StartingAgainLetsGoOfTheLastWalk) {
     Resources::UnloadUnusedAssets();
     EXPECT_TRUE(extra.expired());
     EXPECT_NE(Resources::Load<ObjectTemplate>("leaf.json"), nullptr);
+
+    // Released half way: the walk stops there.
+    preloader.Start("level.json");
+    preloader.Step();
+    preloader.Release();
+    EXPECT_TRUE(preloader.done());
+    EXPECT_FALSE(preloader.Step());
 }
