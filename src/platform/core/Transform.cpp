@@ -43,11 +43,6 @@ void Transform::Recompute() const {
     inverseValid_ = false;
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
-    if (dirty_) Recompute();
-    return world_;
-}
-
 const Mat4& Transform::worldToLocalMatrix() const {
     if (dirty_) Recompute();
     if (!inverseValid_) {

@@ -60,7 +60,10 @@ public:
     void Rotate(Vec3 degrees, bool worldSpace = false);
     void Translate(Vec3 delta, bool worldSpace = false);
 
-    const Mat4& localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const {
+        if (dirty_) Recompute();
+        return world_;
+    }
     /// The inverse of localToWorldMatrix, worked out once per placement: children placed one
     /// after another in world space ask for it again and again.
     const Mat4& worldToLocalMatrix() const;

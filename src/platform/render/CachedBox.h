@@ -56,11 +56,13 @@ struct CachedBox {
     /// Works `visible` out against `planes`, or keeps it when the centre has stayed within the
     /// distance the last full test allowed.
     void Cull(const FrustumPlanes& planes) {
-        if (keepRadius_ > 0) {
-            const Lanes moved = Abs(center - testedCenter_);
-            if (std::max(std::max(moved[0], moved[1]), moved[2]) < keepRadius_) [[likely]]
-                return;
-        }
+        // All in vector lanes, one read at the end: x, y and z each moved less than allowed
+        // (a radius of 0 keeps nothing; a lane that is not a number fails).
+        const Mask near = Abs(center - testedCenter_) < Splat(keepRadius_);
+        const Mask all = near & __builtin_shuffle(near, Mask{1, 2, 0, 3}) &
+                         __builtin_shuffle(near, Mask{2, 0, 1, 3});
+        if (all[0] != 0) [[likely]]
+            return;
         CullAgain(planes);
     }
 
@@ -75,6 +77,8 @@ struct CachedBox {
     }
 
 private:
+    using Mask = int32_t __attribute__((vector_size(16)));
+
     static Lanes Splat(float v) { return Lanes{v, v, v, v}; }
     static Lanes Abs(Lanes v) {
         using Bits = uint32_t __attribute__((vector_size(16)));
