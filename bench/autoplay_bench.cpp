@@ -25,6 +25,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Settings.h"
 
 using namespace engine;
@@ -47,7 +48,12 @@ struct FreshGame {
         Random::InitState(1);
         Application::SetHeadless(true);  // as the game's headless runs: no scene walk per frame
     }
-    ~FreshGame() { std::filesystem::remove_all(dir); }
+    ~FreshGame() {
+        // Saves still being written go first: they would land in the folder as it goes.
+        if (FileWriter* writer = FileWriter::Current()) writer->Wait();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
     std::filesystem::path dir;
 };
 

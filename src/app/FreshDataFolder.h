@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileWriter.h"
 
 namespace app {
 
@@ -22,6 +23,8 @@ public:
     }
     bool made() const { return !path_.empty(); }
     ~FreshDataFolder() {
+        // Saves still being written go first: they would land in the folder as it goes.
+        if (engine::FileWriter* writer = engine::FileWriter::Current()) writer->Wait();
         std::error_code ec;
         if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }

@@ -23,6 +23,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Settings.h"
 #include "platform/window/GameWindow.h"
 #include "platform/window/HeadlessRenderer.h"
@@ -136,6 +137,8 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
             engine.System<engine::InputSystem>(),
             NewGame::AutoplayLimits{.levels = options.autoplayLevels});
         player->onLevelDone = [](const NewGame::AutoplayLevelReport& report) {
+            // A level reported has its save on disk, whatever moment the process ends at.
+            NewGame::PlayData::WaitForSaves();
             fmt::print("{}\n", NewGame::Autoplayer::Describe(report));
             std::fflush(stdout);
         };

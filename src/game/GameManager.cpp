@@ -98,6 +98,7 @@ engine::Routine GameManager::StartGame() {
 }
 
 engine::Routine GameManager::ShowLevelComplete() {
+    PreloadNextLevel();
     co_await engine::WaitForSeconds{Settings().LevelCompleteDelay()};
     if (UIManager* ui = uiManager.get()) {
         ui->SetActiveLevelComplete(true);
@@ -115,6 +116,21 @@ engine::Routine GameManager::ShowAllCleared() {
     screen->Show();
     engine::Ref<AllClearedScreen> shown(screen);
     while (shown && shown->IsShowing()) co_await engine::NextFrame{};
+}
+
+void GameManager::PreloadNextLevel() {
+    int count = currentLevelTable ? currentLevelTable->Count() : 0;
+    if (count < 1) return;
+    int next = playData_.levelIndex < std::numeric_limits<int32_t>::max() ? playData_.levelIndex + 1
+                                                                          : playData_.levelIndex;
+    int entry = currentLevelTable->GetActualLevelIndex(next);
+    if (entry < 0) return;
+    nextLevel_.Start(currentLevelTable->levelMetaDataList[static_cast<size_t>(entry)].loadPath);
+}
+
+void GameManager::Update() {
+    // A file a frame: no routine, so the others keep their slots and their order.
+    if (!nextLevel_.done()) nextLevel_.Step();
 }
 
 Level* GameManager::InstantiateFromTable() {
@@ -170,6 +186,7 @@ void GameManager::LoadLevel() {
     if (currentLevelTable && currentLevelTable->Count() >= 1) level = InstantiateFromTable();
     if (!level) level = InstantiateFromScene();
     currentLevel = level;
+    nextLevel_.Release();  // built: the cache lets go of them once nothing uses them
     playData_.Save();
     if (!level) {
         engine::Log::Error("GameManager \"{}\": there is no level to play", name());

@@ -10,6 +10,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
 #include "platform/serialize/ReflectFwd.h"
+#include "platform/serialize/TemplatePreloader.h"
 
 namespace engine {
 class GameObject;
@@ -40,6 +41,7 @@ public:
     void ForceLevelComplete();
     void MoveHand(math::Vec3 screenPoint);
 
+    void Update() override;
     void OnPointerDown(math::Vec3 screenPoint) override;
     void OnPointerUp(math::Vec3 screenPoint) override;
     void OnDrag(math::Vec3 screenPoint) override;
@@ -63,6 +65,9 @@ private:
     engine::Routine ShowLevelComplete();
     /// After the table's last level: the all-cleared screen, until the player closes it.
     engine::Routine ShowAllCleared();
+    /// Starts loading the next level's templates, a file a frame (in Update) while the result
+    /// shows, so that the frame that builds the level only copies them.
+    void PreloadNextLevel();
     void LoadLevel();
     Level* InstantiateFromTable();
     /// The next level's index, held at the largest one.
@@ -82,6 +87,7 @@ private:
     engine::Ref<Level> currentLevel;
     bool retry = false;
     PlayData playData_;
+    engine::TemplatePreloader nextLevel_;
     std::unique_ptr<engine::GameObject> scenePlacedLevel_;  // the scene's own level, kept unplayed
 };
 

@@ -125,7 +125,19 @@ std::vector<uint8_t> PlayData::Encode(int32_t salt) const {
     return file;
 }
 
+std::vector<std::string> PlayData::DecodingKeys() {
+    // A save written before the key setting was set or changed still reads with the other key.
+    std::vector<std::string> keys = {ConfiguredKey(), kDefaultKey};
+    if (keys[0].empty() || keys[0] == keys[1]) keys.erase(keys.begin());
+    return keys;
+}
+
 PlayData::Decoded PlayData::Decode(std::string_view file) {
+    return DecodeWith(file, DecodingKeys());
+}
+
+PlayData::Decoded PlayData::DecodeWith(std::string_view file,
+                                       const std::vector<std::string>& keys) {
     Decoded result;
     if (file.size() < 4) {
         result.outcome = Outcome::Unreadable;
@@ -135,9 +147,6 @@ PlayData::Decoded PlayData::Decode(std::string_view file) {
     if (file.size() == 4) return result;  // an empty text holds no record
     std::vector<uint8_t> salt = Bytes(file.substr(0, 4));
     std::vector<uint8_t> scrambled = Bytes(file.substr(4));
-    // A save written before the key setting was set or changed still reads with the other key.
-    std::vector<std::string> keys = {ConfiguredKey(), kDefaultKey};
-    if (keys[0].empty() || keys[0] == keys[1]) keys.erase(keys.begin());
     std::string firstError;
     for (const std::string& key : keys) {
         std::vector<uint8_t> text = XOR(scrambled, XOR(Bytes(key), salt));

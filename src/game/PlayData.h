@@ -20,8 +20,11 @@ public:
     /// be read is moved aside, with one log line saying where.
     static PlayData Load(int32_t initialDataVersion);
     /// Replaces the file with this record under a fresh salt, keeping the good save it replaces
-    /// as the previous one; errors are logged, never thrown.
+    /// as the previous one; errors are logged, never thrown. The files are written by the
+    /// engine's file writer, in the order saves were asked for; Load and Delete wait for them.
     void Save() const;
+    /// Returns once every save asked for so far is on disk (or its failure logged).
+    static void WaitForSaves();
     /// Deletes the save and the previous one.
     static void Delete();
 
@@ -35,6 +38,10 @@ public:
     struct Decoded;
     /// Reads a whole file's bytes with the configured key, then with the built-in one.
     static Decoded Decode(std::string_view file);
+    /// As Decode, trying `keys` in turn (what DecodingKeys gives, worked out beforehand).
+    static Decoded DecodeWith(std::string_view file, const std::vector<std::string>& keys);
+    /// The keys a file is read with: the configured one, then the built-in one.
+    static std::vector<std::string> DecodingKeys();
 
     /// The settings key that may replace the built-in scrambling key.
     static constexpr const char* kKeySetting = "NewGame.PlayData.Key";

@@ -96,6 +96,7 @@ TEST_F(LevelLoop, FreshInstallLoadsTheFirstLevelAndSavesAtOnce) {
     StartGame();
     ASSERT_NE(level(), nullptr);
     EXPECT_EQ(level()->gameObject()->name(), "Held");
+    PlayData::WaitForSaves();  // the save is asked for at once; the writer puts it on disk
     EXPECT_TRUE(std::filesystem::exists(data_ / "ngplaydata"));
     EXPECT_EQ(SavedIndex(), 0);
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);

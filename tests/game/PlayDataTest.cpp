@@ -46,10 +46,15 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
+    // Saves as the game does and waits for the writer, so that the files can be read back.
     static void SaveLevel(int32_t level) {
         PlayData d;
         d.levelIndex = level;
+        SaveNow(d);
+    }
+    static void SaveNow(const PlayData& d) {
         d.Save();
+        PlayData::WaitForSaves();
     }
     // A file holding any text, scrambled as a save is.
     static std::vector<uint8_t> Scrambled(const std::string& text,
@@ -74,7 +79,7 @@ TEST_F(PlayDataTest, FreshRecordIsThirtySixBytesAndUnscramblesWithSaltAndKey) {
     PlayData fresh = PlayData::Load(1);
     EXPECT_EQ(fresh.levelIndex, 0);
     EXPECT_EQ(log_.entries.size(), 0u) << "a missing file is silent";
-    fresh.Save();
+    SaveNow(fresh);
     std::vector<uint8_t> file = ReadFile();
     ASSERT_EQ(file.size(), 36u);
     const std::string expected = "{\"dataVersion\":1,\"levelIndex\":0}";
@@ -238,7 +243,7 @@ TEST_F(PlayDataTest, AnUnreadableSaveFallsBackToThePreviousOneWhichIsKeptAtEvery
 
     // Playing on keeps the previous save until a good one replaces it.
     loaded.levelIndex = 6;
-    loaded.Save();
+    SaveNow(loaded);
     EXPECT_EQ(ReadFile(Previous()), five);
     SaveLevel(7);
     EXPECT_EQ(PlayData::Decode(Text(ReadFile(Previous()))).record.levelIndex, 6);
@@ -268,7 +273,7 @@ TEST_F(PlayDataTest, ChangingTheKeySettingNeverLosesTheSave) {
     EXPECT_EQ(loaded.levelIndex, 5);
     EXPECT_EQ(log_.entries.size(), 0u) << log_.Dump();
     loaded.levelIndex = 6;
-    loaded.Save();
+    SaveNow(loaded);
     std::vector<uint8_t> file = ReadFile();
     std::vector<uint8_t> salt(file.begin(), file.begin() + 4);
     std::vector<uint8_t> text = PlayData::XOR({file.begin() + 4, file.end()},
@@ -328,4 +333,32 @@ TEST_F(PlayDataTest, AFaultAtAnyStepOfASaveIsOneLineNamingTheFileAndAGoodSaveSti
         });
     EXPECT_GE(operations, 12) << "the previous save and the save, each written atomically";
     EXPECT_EQ(seen.size(), 7u) << "every kind of operation failed once";
+}
+
+TEST_F(PlayDataTest, SavesAskedForInARowLandInOrderAndALoadReadsTheLast) {
+    for (int32_t level = 1; level <= 12; ++level) {
+        PlayData d;
+        d.levelIndex = level;
+        d.Save();  // no waiting: the writer has them all queued
+    }
+    EXPECT_EQ(PlayData::Load(1).levelIndex, 12);
+    EXPECT_EQ(PlayData::Decode(Text(ReadFile(Previous()))).record.levelIndex, 11);
+    EXPECT_EQ(log_.entries.size(), 0u) << log_.Dump();
+}
+
+TEST_F(PlayDataTest, TheEngineEndsOnlyOnceTheLastSaveIsOnDisk) {
+    testing_support::TempFolder other;
+    {
+        engine::Engine quitting;
+        engine::DataFolder::SetOverride(other.path());
+        for (int32_t level = 20; level <= 24; ++level) {
+            PlayData d;
+            d.levelIndex = level;
+            d.Save();
+        }
+    }
+    PlayData::Decoded saved = PlayData::Decode(Text(ReadFile(other / PlayData::kFileName)));
+    EXPECT_EQ(saved.record.levelIndex, 24);
+    for (const std::string& name : other.Entries())
+        EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/FileWriter.h"
+
 namespace testing_support {
 
 /// A fresh folder under the system's temporary directory, removed with everything in it.
@@ -20,6 +22,8 @@ public:
         if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TempFolder() {
+        // Files still being written by the engine go first: they would land as the folder goes.
+        if (engine::FileWriter* writer = engine::FileWriter::Current()) writer->Wait();
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }

@@ -40,11 +40,16 @@ void Transform::Recompute() const {
         worldScale_ = localScale_;
     }
     dirty_ = false;
+    inverseValid_ = false;
 }
 
-const Mat4& Transform::localToWorldMatrix() const {
+const Mat4& Transform::worldToLocalMatrix() const {
     if (dirty_) Recompute();
-    return world_;
+    if (!inverseValid_) {
+        worldInverse_ = world_.Inverse();
+        inverseValid_ = true;
+    }
+    return worldInverse_;
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -96,7 +101,7 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    return localToWorldMatrix().Inverse().MultiplyPoint3x4(world);
+    return worldToLocalMatrix().MultiplyPoint3x4(world);
 }
 
 Vec3 Transform::TransformVector(Vec3 local) const {
@@ -104,7 +109,7 @@ Vec3 Transform::TransformVector(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformVector(Vec3 world) const {
-    return localToWorldMatrix().Inverse().MultiplyVector(world);
+    return worldToLocalMatrix().MultiplyVector(world);
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {

@@ -60,7 +60,13 @@ public:
     void Rotate(Vec3 degrees, bool worldSpace = false);
     void Translate(Vec3 delta, bool worldSpace = false);
 
-    const Mat4& localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const {
+        if (dirty_) Recompute();
+        return world_;
+    }
+    /// The inverse of localToWorldMatrix, worked out once per placement: children placed one
+    /// after another in world space ask for it again and again.
+    const Mat4& worldToLocalMatrix() const;
 
     Transform* parent() const;
     /// Re-parents; keeps the world placement when `worldPositionStays`, else the local one.
@@ -85,9 +91,11 @@ private:
     Vec3 localScale_{1, 1, 1};
 
     mutable Mat4 world_;
+    mutable Mat4 worldInverse_;
     mutable Quat worldRotation_{};
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = true;
+    mutable bool inverseValid_ = false;  // worldInverse_ is world_'s inverse
     uint64_t version_ = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/runtime/Screen.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileFaults.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Settings.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -29,6 +30,7 @@ Engine::Engine(const EngineOptions& options) {
     AddSystem<ResourceCache>().root =
         options.assetsRoot.empty() ? std::filesystem::path(GAME_SOURCE_ASSETS) : options.assetsRoot;
     AddSystem<FileFaults>();
+    AddSystem<FileWriter>();  // after the faults it consults, so it ends before them
     AddSystem<DataFolderState>();
     AddSystem<SettingsState>();
     AddSystem<AttributionState>();

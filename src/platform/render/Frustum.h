@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -54,6 +55,7 @@ struct FrustumPlanes {
     using Lanes = float __attribute__((vector_size(16)));
     // Planes 0-3 and 4-5; the two spare lanes hold a plane every box passes.
     Lanes nx[2], ny[2], nz[2], d[2], ax[2], ay[2], az[2];
+    float n1[8];  // |nx| + |ny| + |nz|: how fast a plane's sum moves with the box's centre
 
     explicit FrustumPlanes(const Frustum& f) {
         for (size_t i = 0; i < 8; ++i) {
@@ -66,6 +68,7 @@ struct FrustumPlanes {
             ax[g][l] = std::abs(p.normal.x);
             ay[g][l] = std::abs(p.normal.y);
             az[g][l] = std::abs(p.normal.z);
+            n1[i] = std::abs(p.normal.x) + std::abs(p.normal.y) + std::abs(p.normal.z);
         }
     }
 
@@ -81,7 +84,53 @@ struct FrustumPlanes {
         return (out[0] | out[1] | out[2] | out[3]) == 0;
     }
 
+    /// As Overlaps, and `keepRadius`: how far the centre may move along each axis, the extents
+    /// unchanged, before the answer could differ (0: test again). Rounding of the sums is
+    /// allowed for with a wide margin, so a kept answer is the one the sums would give.
+    bool Overlaps(const Bounds& b, float& keepRadius) const {
+        const Lanes cx = Splat(b.center.x), cy = Splat(b.center.y), cz = Splat(b.center.z);
+        const Lanes ex = Splat(b.extents.x), ey = Splat(b.extents.y), ez = Splat(b.extents.z);
+        Lanes sum[2], reach[2];
+        for (size_t g = 0; g < 2; ++g) {
+            reach[g] = ax[g] * ex + ay[g] * ey + az[g] * ez;
+            const Lanes along = nx[g] * cx + ny[g] * cy + nz[g] * cz;
+            sum[g] = along + d[g] + reach[g];
+        }
+        const auto out = (sum[0] < Splat(0)) | (sum[1] < Splat(0));
+        const bool overlaps = (out[0] | out[1] | out[2] | out[3]) == 0;
+        keepRadius = KeepRadius(b, sum, reach, overlaps);
+        return overlaps;
+    }
+
 private:
+    float KeepRadius(const Bounds& b, const Lanes (&sum)[2], const Lanes (&reach)[2],
+                     bool overlaps) const {
+        const float c =
+            std::max({std::abs(b.center.x), std::abs(b.center.y), std::abs(b.center.z)});
+        const float e = std::max({b.extents.x, b.extents.y, b.extents.z});
+        if (!std::isfinite(c) || !std::isfinite(e)) return 0;
+        // Seen: every plane must stay passed; hidden: the plane it is furthest outside of must
+        // stay failed. A plane's sum moves by at most n1 times the move on any one axis.
+        float radius = overlaps ? INFINITY : 0;
+        for (size_t i = 0; i < 6; ++i) {
+            const size_t g = i / 4, l = i % 4;
+            if (n1[i] == 0) continue;  // its sum does not depend on where the box is
+            const float s = sum[g][l];
+            // Both the last sums and the next ones round: far more than either could.
+            const float error =
+                4e-6f * (n1[i] * (2 * c + 1) + std::abs(d[g][l]) + reach[g][l]) + 1e-30f;
+            if (overlaps) {
+                radius = std::min(radius, (s - error) / n1[i]);
+            } else if (s < 0) {
+                radius = std::max(radius, (-s - error) / n1[i]);
+            }
+        }
+        // A move no longer than the centre's distance from the origin (plus one) keeps the
+        // rounding within the margin above.
+        radius = std::min(radius, c + 1) * 0.999f;
+        return radius > 0 ? radius : 0;
+    }
+
     static Lanes Splat(float v) { return Lanes{v, v, v, v}; }
 };
 

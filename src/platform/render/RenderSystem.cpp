@@ -41,17 +41,6 @@ uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
            (m.id() & 0x7FF);
 }
 
-// Bounds::Transformed, inline: the same sums in the same order.
-Bounds Moved(const Bounds& b, const math::Mat4& m) {
-    const Vec3 c = b.center, e = b.extents;
-    return {{m.m[0] * c.x + m.m[4] * c.y + m.m[8] * c.z + m.m[12],
-             m.m[1] * c.x + m.m[5] * c.y + m.m[9] * c.z + m.m[13],
-             m.m[2] * c.x + m.m[6] * c.y + m.m[10] * c.z + m.m[14]},
-            {std::abs(m.m[0]) * e.x + std::abs(m.m[4]) * e.y + std::abs(m.m[8]) * e.z,
-             std::abs(m.m[1]) * e.x + std::abs(m.m[5]) * e.y + std::abs(m.m[9]) * e.z,
-             std::abs(m.m[2]) * e.x + std::abs(m.m[6]) * e.y + std::abs(m.m[10]) * e.z}};
-}
-
 }  // namespace
 
 RenderSystem::RenderSystem() : white_(Texture::White().get()) {}
@@ -116,10 +105,17 @@ void RenderSystem::MaterialsChanged(Renderer* r) {
     rec.materialCount = static_cast<uint32_t>(materials.size());
 }
 
-const Mesh* RenderSystem::MeshOf(Record& rec) {
+inline const Mesh* RenderSystem::MeshOf(Record& rec) {
     if (rec.kind != RendererKind::Mesh) return rec.renderer->DrawMesh();
     // The filter found before still stands unless some filter has been destroyed since.
-    if (rec.filter && (rec.filterEpoch == filterEpoch_ || Object::IsAlive(rec.filterHandle))) {
+    if (rec.filter && rec.filterEpoch == filterEpoch_) [[likely]] {
+        if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
+    }
+    return FindMesh(rec);
+}
+
+const Mesh* RenderSystem::FindMesh(Record& rec) {
+    if (rec.filter && Object::IsAlive(rec.filterHandle)) {
         rec.filterEpoch = filterEpoch_;
         if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
     }
@@ -223,7 +219,9 @@ void RenderSystem::DrawView(const Camera& camera, const Lighting& lighting) {
     std::sort(blended_.begin(), blended_.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : a.order < b.order;
     });
-    for (const Entry& e : blended_) Emit(e);
+    for (const Entry& e : blended_)
+        Emit(e.renderer, e.transform, e.mesh, e.material, e.submesh, e.worldSpace);
+    stats_.draws += static_cast<int>(blended_.size());
     backend_->EndView();
     if (outOfOrder_) KeepDrawOrder();
 }
@@ -247,8 +245,13 @@ void RenderSystem::Walk(const ViewInfo& view) {
     const FrustumPlanes frustum(Frustum::FromMatrix(view.viewProjection));
     uint64_t viewId = ViewId(view);
     blended_.clear();
-    outOfOrder_ = false;
+    bool outOfOrder = false;
+    int draws = 0;
+    // Materials may have changed since the last view: the first draw reads its material again.
+    materialPart_.material = nullptr;
+    keyMaterial_ = nullptr;
     uint64_t lastKey = 0;
+    int culled = 0;
     stats_.renderers += static_cast<int>(records_.size());
     const Material& magenta = MagentaStandIn();
     const size_t n = records_.size();
@@ -260,23 +263,29 @@ void RenderSystem::Walk(const ViewInfo& view) {
         if (!mesh || mesh->vertexCount() == 0) continue;
         // Bounds and visibility are worked out again only when something moved.
         uint64_t tv = rec.transform->version();
-        if (!rec.boundsValid || rec.mesh != mesh || rec.meshVersion != mesh->version() ||
-            rec.transformVersion != tv) {
+        const bool sameMesh =
+            rec.boundsValid && rec.mesh == mesh && rec.meshVersion == mesh->version();
+        const bool moved = !sameMesh || rec.transformVersion != tv;
+        if (moved) {
             // A plain mesh's box is its mesh's, moved: no need to ask the renderer.
-            rec.bounds = plainMesh ? Moved(mesh->bounds(), rec.transform->localToWorldMatrix())
-                                   : rec.renderer->BoundsOf(*mesh);
+            if (plainMesh)
+                rec.box.Refit(mesh->bounds(), rec.transform->localToWorldMatrix(), sameMesh);
+            else
+                rec.box.Set(rec.renderer->BoundsOf(*mesh));
             rec.mesh = mesh;
             rec.meshVersion = mesh->version();
             rec.transformVersion = tv;
             rec.boundsValid = true;
-            rec.viewId = 0;
         }
         if (rec.viewId != viewId) {
-            rec.visible = frustum.Overlaps(rec.bounds);
+            rec.box.Untest();
+            rec.box.Cull(frustum);
             rec.viewId = viewId;
+        } else if (moved) {
+            rec.box.Cull(frustum);
         }
-        if (!rec.visible) {
-            ++stats_.culled;
+        if (!rec.box.visible) {
+            ++culled;
             continue;
         }
         bool worldSpace = !plainMesh && rec.renderer->DrawsInWorldSpace();
@@ -288,50 +297,78 @@ void RenderSystem::Walk(const ViewInfo& view) {
             if (!m) m = rec.renderer->FallbackMaterial();
             if (!m || mesh->isStandIn()) m = &magenta;
             int submesh = std::min(static_cast<int>(slot), lastSubmesh);
-            Entry e{0,
-                    rec.renderer,
-                    rec.transform,
-                    mesh,
-                    m,
-                    static_cast<uint32_t>(blended_.size()),
-                    static_cast<int16_t>(submesh),
-                    worldSpace};
             if (!m->isTransparent()) {
                 // Opaque draws go straight out in list order. The list is kept sorted by state
                 // from one frame to the next, so equal draws come together without a sort.
-                e.key = OpaqueKey(*m, *mesh, submesh);
-                outOfOrder_ |= e.key < lastKey;
-                lastKey = e.key;
-                Emit(e);
+                uint64_t key = KeyOf(*m, *mesh, submesh);
+                outOfOrder |= key < lastKey;
+                lastKey = key;
+                Emit(rec.renderer, rec.transform, mesh, m, submesh, worldSpace);
+                ++draws;
             } else {
                 // Far to near: the depth's bits, inverted, order positive floats backwards.
-                float depth =
-                    std::max(Vec3::Dot(rec.bounds.center - view.position, view.forward), 0.f);
-                e.key = (static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095)) << 52) |
-                        (~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) & 0xFFFFFFFFu);
-                blended_.push_back(e);
+                const Vec3 center{rec.box.center[0], rec.box.center[1], rec.box.center[2]};
+                float depth = std::max(Vec3::Dot(center - view.position, view.forward), 0.f);
+                uint64_t key =
+                    (static_cast<uint64_t>(std::clamp(m->renderQueue(), 0, 4095)) << 52) |
+                    (~static_cast<uint64_t>(std::bit_cast<uint32_t>(depth)) & 0xFFFFFFFFu);
+                blended_.push_back({key, rec.renderer, rec.transform, mesh, m,
+                                    static_cast<uint32_t>(blended_.size()),
+                                    static_cast<int16_t>(submesh), worldSpace});
             }
         }
     }
+    stats_.culled += culled;
+    stats_.draws += draws;
+    outOfOrder_ = outOfOrder;
 }
 
-void RenderSystem::Emit(const Entry& e) {
-    const Material* m = e.material;
-    DrawItem& item = item_;
-    item.mesh = e.mesh;
-    item.material = m;
-    item.texture = m->mainTexture() ? m->mainTexture().get() : white_;
-    item.renderer = e.renderer;
-    item.model = e.worldSpace ? math::Mat4::Identity() : e.transform->localToWorldMatrix();
-    item.baseColor = m->color();
-    item.emissionColor = m->emissionColor();
-    item.smoothness = m->smoothness();
-    item.submesh = e.submesh;
-    item.shader = m->shader();
-    item.blend = m->blend();
-    item.doubleSided = m->doubleSided();
-    backend_->Draw(item);
-    ++stats_.draws;
+uint64_t RenderSystem::KeyOf(const Material& m, const Mesh& mesh, int submesh) {
+    // Draws come grouped by state, so the key of the last draw is most often this one's too.
+    // Only within one view: a material may change between frames.
+    if (&m != keyMaterial_ || &mesh != keyMesh_ || submesh != keySubmesh_) {
+        keyMaterial_ = &m;
+        keyMesh_ = &mesh;
+        keySubmesh_ = submesh;
+        key_ = OpaqueKey(m, mesh, submesh);
+    }
+    return key_;
+}
+
+[[gnu::always_inline]] inline void RenderSystem::Emit(const Renderer* renderer,
+                                                      const Transform* transform, const Mesh* mesh,
+                                                      const Material* m, int submesh,
+                                                      bool worldSpace) {
+    // Equal materials come together: what the draw takes from its material is read once a run.
+    MaterialPart& part = materialPart_;
+    if (m != part.material) {
+        part.material = m;
+        part.texture = m->mainTexture() ? m->mainTexture().get() : white_;
+        part.baseColor = m->color();
+        part.emissionColor = m->emissionColor();
+        part.smoothness = m->smoothness();
+        part.shader = m->shader();
+        part.blend = m->blend();
+        part.doubleSided = m->doubleSided();
+    }
+    // Made whole in one place, so it goes to the backend without being read back piecemeal.
+    const DrawItem item{mesh,
+                        m,
+                        part.texture,
+                        renderer,
+                        worldSpace ? math::Mat4::Identity() : transform->localToWorldMatrix(),
+                        part.baseColor,
+                        part.emissionColor,
+                        part.smoothness,
+                        submesh,
+                        part.shader,
+                        part.blend,
+                        part.doubleSided};
+    // The null backend is the usual one where frames are counted; it needs no virtual call.
+    if (backend_ == &null_)
+        null_.Draw(item);
+    else
+        backend_->Draw(item);
 }
 
 void RenderSystem::KeepDrawOrder() {

@@ -8,6 +8,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Object.h"
 #include "platform/render/Bounds.h"
+#include "platform/render/CachedBox.h"
 #include "platform/render/NullBackend.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
@@ -93,18 +94,18 @@ private:
         uint32_t materialCount;
         RendererKind kind;
         bool boundsValid;
-        bool visible;
-        uint64_t viewId;  // the view `visible` was worked out for
+        uint64_t viewId;  // the view box.visible was worked out for
         const Mesh* mesh;
         uint64_t meshVersion;
         uint64_t transformVersion;
-        Bounds bounds;
+        CachedBox box;
     };
 
     static Record MakeRecord(Renderer* r);
     bool NothingSeesTheFrame() const;
     void Draw();
     const Mesh* MeshOf(Record& rec);
+    const Mesh* FindMesh(Record& rec);  // MeshOf when the filter known may have gone
     void DrawView(const Camera& camera, const Lighting& lighting);
     struct ViewSlot {
         const Camera* camera;
@@ -113,7 +114,9 @@ private:
     };
     uint64_t ViewId(const ViewInfo& view);
     void Walk(const ViewInfo& view);
-    void Emit(const Entry& e);
+    uint64_t KeyOf(const Material& m, const Mesh& mesh, int submesh);
+    void Emit(const Renderer* renderer, const Transform* transform, const Mesh* mesh,
+              const Material* m, int submesh, bool worldSpace);
     void KeepDrawOrder();
     Lighting CurrentLighting() const;
 
@@ -126,7 +129,22 @@ private:
     std::vector<Light*> lights_;
     std::vector<OverlaySource*> overlaySources_;
     std::vector<Entry> blended_;
-    DrawItem item_;
+    // What the last draw took from its material; it stands for the next draw of the same one.
+    struct MaterialPart {
+        const Material* material = nullptr;
+        const Texture* texture = nullptr;
+        math::ColorRGBA baseColor, emissionColor;
+        float smoothness = 0;
+        ShaderKind shader = ShaderKind::Lit;
+        BlendMode blend = BlendMode::Opaque;
+        bool doubleSided = false;
+    };
+    MaterialPart materialPart_;
+    // The last opaque key worked out, and what it was worked out for (within one view).
+    const Material* keyMaterial_ = nullptr;
+    const Mesh* keyMesh_ = nullptr;
+    int keySubmesh_ = 0;
+    uint64_t key_ = 0;
     const Texture* white_;
     std::vector<Camera*> viewOrder_;
     OverlayList overlay_;

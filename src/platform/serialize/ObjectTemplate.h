@@ -51,7 +51,9 @@ private:
     std::unique_ptr<GameObject> BuildInstance(const Json& entry, const std::string& path);
 
     ReadContext& ctx_;
-    int depth_ = 0;
+    // Shared by every builder: each nested file is built by a builder of its own, and a loop
+    // of files must still end.
+    static inline int depth_ = 0;
 };
 
 /// The object at slash path `path` below `root` ("" is the root).

@@ -9,6 +9,7 @@
 
 #include "platform/core/EngineCore.h"
 #include "platform/core/Log.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Files.h"
 
 namespace engine {
@@ -67,6 +68,8 @@ const std::filesystem::path& DataFolder::Path() {
     }
     if (!state.ensured) {
         state.ensured = true;
+        // Our own temporary files count as stale: none may be under way while they go.
+        if (FileWriter* writer = FileWriter::Current()) writer->Wait();
         std::error_code error;
         std::filesystem::create_directories(state.resolved, error);
         if (error || !std::filesystem::is_directory(state.resolved)) {

@@ -34,6 +34,17 @@ struct FileFaults final : EngineSystem {
     bool injected = false;
     FileOperation injectedOperation = FileOperation::Open;
 
+    /// Which faults file operations on this thread answer to, when `set`: work run away from the
+    /// main thread answers to the engine that handed it over, never to whichever is current.
+    struct ThreadChoice {
+        bool set = false;
+        FileFaults* faults = nullptr;
+    };
+    static ThreadChoice& ForThisThread() {
+        static thread_local ThreadChoice choice;
+        return choice;
+    }
+
     /// Called before each operation: the error number to fail it with, or 0 to let it run.
     int Before(FileOperation operation) {
         if (!armed_) return 0;

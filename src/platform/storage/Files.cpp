@@ -32,6 +32,8 @@ FileStatus Failure(FileStatus::Code code, std::string_view action,
 
 // The error a test chose for this operation, or 0; with no engine running nothing is injected.
 int Injected(FileOperation operation) {
+    if (const FileFaults::ThreadChoice& chosen = FileFaults::ForThisThread(); chosen.set)
+        return chosen.faults ? chosen.faults->Before(operation) : 0;
     EngineCore* engine = EngineCore::Current();
     FileFaults* faults = engine ? engine->FindSystem<FileFaults>() : nullptr;
     return faults ? faults->Before(operation) : 0;
@@ -129,8 +131,8 @@ pid_t WriterOfTemporary(std::string_view name) {
 }
 
 bool ProcessRuns(pid_t pid) {
-    // Our own writes finish before the function returns, so none of ours is ever under way
-    // here: a file with our number is from an earlier process that had it.
+    // The data folder waits for our own writer before it looks, so none of ours is ever under
+    // way here: a file with our number is from an earlier process that had it.
     if (pid == ::getpid()) return false;
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }

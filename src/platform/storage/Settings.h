@@ -34,7 +34,8 @@ public:
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
-    static bool Save() { return Store().Save(); }
+    /// Saves the changes without waiting for the disk (see SettingsStore::SaveInBackground).
+    static void Save() { Store().SaveInBackground(); }
 
     static constexpr const char* kFileName = "settings.json";
 };

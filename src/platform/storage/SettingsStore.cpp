@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Files.h"
 
 namespace engine {
@@ -45,6 +46,8 @@ SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)
 }
 
 void SettingsStore::Load() {
+    // A save of this file still being written comes first.
+    if (FileWriter* writer = FileWriter::Current()) writer->Wait();
     std::string text;
     FileStatus read = ReadWholeFile(file_, text);
     if (read.code == FileStatus::Code::NotFound) return;
@@ -145,20 +148,49 @@ void SettingsStore::DeleteAll() {
     dirty_ = true;
 }
 
-bool SettingsStore::Save() {
-    if (!dirty_) return true;
+std::string SettingsStore::FileText() const {
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_) root[key] = value;
     // Text that is not UTF-8 cannot be written as JSON; such bytes are stored as U+FFFD.
     std::string text = root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text += '\n';
-    FileStatus written = WriteFileAtomically(file_, text);
+    return text;
+}
+
+bool SettingsStore::HasUnsavedChanges() const {
+    return dirty_ || backgroundFailed_->load();
+}
+
+bool SettingsStore::Save() {
+    // Saves queued before this one land first, so this one is the last word.
+    if (FileWriter* writer = FileWriter::Current()) writer->Wait();
+    if (backgroundFailed_->exchange(false)) dirty_ = true;
+    if (!dirty_) return true;
+    FileStatus written = WriteFileAtomically(file_, FileText());
     if (!written) {
         Log::Error("Settings not saved: {}", written.message);
         return false;
     }
     dirty_ = false;
     return true;
+}
+
+void SettingsStore::SaveInBackground() {
+    FileWriter* writer = FileWriter::Current();
+    if (!writer) {
+        Save();
+        return;
+    }
+    if (backgroundFailed_->exchange(false)) dirty_ = true;
+    if (!dirty_) return;
+    dirty_ = false;
+    writer->Post([file = file_, text = FileText(), failed = backgroundFailed_](FileWorkLog& log) {
+        FileStatus written = WriteFileAtomically(file, text);
+        if (written) return;
+        // The changes count as unsaved again: the next save tries once more.
+        failed->store(true);
+        log.Add(LogLevel::Error, "Settings not saved: " + written.message);
+    });
 }
 
 }  // namespace engine

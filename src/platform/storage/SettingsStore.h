@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,18 +32,25 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Writes the file if anything changed since the last successful save. A failure is
-    /// logged and returned as false; the changes stay pending for the next try.
+    /// Writes the file if anything changed since the last successful save, after any save
+    /// still being written in the background. A failure is logged and returned as false; the
+    /// changes stay pending for the next try.
     bool Save();
-    bool HasUnsavedChanges() const { return dirty_; }
+    /// The same save, written by the engine's file writer so that the frame does not wait for
+    /// the disk; a failure is logged when it happens and the changes count as unsaved again.
+    void SaveInBackground();
+    bool HasUnsavedChanges() const;
 
 private:
     void Load();
     void SetAside(std::string_view reason);
+    std::string FileText() const;
 
     std::filesystem::path file_;
     std::map<std::string, std::string, std::less<>> values_;
     bool dirty_ = false;
+    // Set by the writer when a background save failed; shared, as the store may go first.
+    std::shared_ptr<std::atomic<bool>> backgroundFailed_ = std::make_shared<std::atomic<bool>>();
 };
 
 }  // namespace engine

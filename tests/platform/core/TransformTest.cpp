@@ -1,4 +1,6 @@
+#include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "support/EngineFixture.h"
 
@@ -96,5 +98,45 @@ TEST_F(TransformTest, ConversionsAndMovesFollowTheWholeChainOfParents) {
         EXPECT_NEAR(got.y, c.expected.y, 1e-4f);
         EXPECT_NEAR(got.z, c.expected.z, 1e-4f);
         Object::DestroyImmediate(t->parent()->gameObject());
+    }
+}
+
+TEST_F(TransformTest, TheKeptInverseFollowsEveryChangeAboveAndAtTheTransform) {
+    Transform* child = Child();
+    Transform* parent = child->parent();
+    GameObject* top = GameObject::Create("top");
+    parent->SetParent(top->transform());
+    // Each change: the inverse read through the transform is the fresh matrix's, bit for bit.
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] {
+            child->SetLocalPosition({2, 0, 1});
+        },
+        [&] {
+            parent->SetLocalScale({1, 2, 0.5f});
+        },
+        [&] {
+            top->transform()->SetPosition({-3, 4, 5});
+        },
+        [&] { top->transform()->SetRotation(Quat::Euler(10, 20, 30)); },
+        [&] { child->SetParent(top->transform()); },
+        [&] { child->SetRotation(Quat::Euler(0, 45, 0)); },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        // Read first, so that a change has a kept inverse to make stale.
+        (void)child->InverseTransformPoint({0, 0, 0});
+        changes[i]();
+        for (Transform* t : {child, parent, top->transform()}) {
+            const Mat4 fresh = t->localToWorldMatrix().Inverse();
+            EXPECT_EQ(std::memcmp(t->worldToLocalMatrix().m, fresh.m, sizeof fresh.m), 0);
+            const Vec3 p{1.5f, -2, 7};
+            const Vec3 expected = fresh.MultiplyPoint3x4(p);
+            const Vec3 got = t->InverseTransformPoint(p);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0);
+        }
+        // Placing a child in world space goes through its parent's inverse.
+        child->SetPosition({1, 2, 3});
+        EXPECT_NEAR((child->position() - Vec3{1, 2, 3}).Length(), 0, 1e-4f);
     }
 }

@@ -243,3 +243,22 @@ TEST_F(RenderSystemTest, SubmeshesTakeTheirOwnMaterialSlots) {
 }
 
 }  // namespace
+
+TEST_F(RenderSystemTest, ARendererMovingAcrossTheEdgeOfTheViewIsDrawnExactlyWhileItOverlapsIt) {
+    MeshRenderer* r = Make({0, 0, 0}, Mat("moving"));
+    const Frustum f =
+        Frustum::FromMatrix(camera_->projectionMatrix() * camera_->worldToCameraMatrix());
+    int drawn = 0, culled = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Out to the right and back, turning now and then (which fits the box again).
+        const float x = static_cast<float>(i < 200 ? i : 400 - i) * 0.05f;
+        r->transform()->SetPosition({x, 0.3f, 2});
+        if (i % 50 == 0) r->transform()->SetEulerAngles({0, static_cast<float>(i), 0});
+        Frames(1);
+        const bool overlaps = f.Overlaps(r->bounds());
+        ASSERT_EQ(Drawn().draws.size(), overlaps ? 1u : 0u) << i;
+        ++(overlaps ? drawn : culled);
+    }
+    EXPECT_GT(drawn, 50);
+    EXPECT_GT(culled, 50);
+}

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileFaults.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Settings.h"
 #include "platform/storage/SettingsStore.h"
 #include "support/FileFaultMatrix.h"
@@ -188,4 +189,31 @@ TEST_F(SettingsStoreTest, GameSettingsLiveInTheDataFolderAndFollowItsChanges) {
     DataFolder::SetOverride(other.path());  // the pending change goes to the folder it was made in
     EXPECT_FALSE(Settings::HasKey("key"));
     EXPECT_EQ(SettingsStore(file()).GetString("key"), "pending");
+}
+
+TEST_F(SettingsStoreTest, ABackgroundSaveThatFailsIsLoggedAndCountsAsUnsavedUntilTheNextSave) {
+    auto& faults = engine_.System<engine::FileFaults>();
+    auto& writer = engine_.System<engine::FileWriter>();
+    SettingsStore store(file());
+    store.SetString("a", "1");
+    faults.FailAt(1, engine::FileFault::DiskFull);
+    store.SaveInBackground();
+    writer.Wait();
+    faults.Disarm();
+    EXPECT_TRUE(faults.injected);
+    EXPECT_EQ(log.Count(LogLevel::Error, "Settings not saved"), 1) << log.Dump();
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    store.SaveInBackground();
+    writer.Wait();
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(SettingsStore(file()).GetString("a"), "1");
+
+    // A plain save after background ones is the last word on the file.
+    store.SetString("a", "2");
+    store.SaveInBackground();
+    store.SetString("a", "3");
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(SettingsStore(file()).GetString("a"), "3");
 }
