@@ -43,7 +43,7 @@ const std::vector<LevelAims> kLevels = {
     {"Level10", {}, {4, 15}},  {"Level11", {6}, {10}},   {"Level12", {10}, {16}},
     {"Level13", {}, {12}},     {"Level14", {}, {3}},     {"Level15", {}, {10}},
     {"Level16", {}, {14}},     {"Level17", {}, {4, 13}}, {"Level18", {}, {3, 15}},
-    {"Level19", {10}, {16}},   {"Level20", {6}, {11}},
+    {"Level19", {10}, {16}},   {"Level20", {6}, {15}},
 };
 
 class LevelDifficulty : public testing_support::EngineTest {
