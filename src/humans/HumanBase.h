@@ -46,6 +46,8 @@ public:
     bool IsDead() const { return isDead_; }
     float HP() const { return hp_; }
     HumanReactionType CurrentReactionType() const { return currentReactionType; }
+    /// How many times its resting size a hit swells the head at most; 1 where a hit leaves it.
+    virtual float HitSwell() const { return 1; }
 
     // Authoring: move values between the scene and the pose records (no file is touched).
     void Dev_SaveReaction(HumanReactionType reactionType);

@@ -29,7 +29,7 @@ void HumanWithPoses::ManualStart() {
             name(), HumanReactions.size());
 }
 
-float HumanWithPoses::damagedSwell() const {
+float HumanWithPoses::HitSwell() const {
     return kDamagedSwell;
 }
 
@@ -63,7 +63,7 @@ engine::Routine HumanWithPoses::coLookAt(math::Vec3 target) {
 
 engine::Routine HumanWithPoses::coDamage() {
     setReaction(HumanReactionType::Damaged);
-    HumanSteps::SwellHead(head.get(), initialHeadScale, damagedSwell());
+    HumanSteps::SwellHead(head.get(), initialHeadScale, HitSwell());
     HumanSteps::ShakeHead(head.get(), kDamagedShakeDuration, kDamagedShakeStrength,
                           kDamagedShakeVibrato);
     co_await StartRoutine(

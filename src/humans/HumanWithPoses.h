@@ -17,6 +17,7 @@ public:
     void HeadLookAt(math::Vec3 target) override;
     void DamagedReaction() override;
     void CelebrateReaction() override;
+    float HitSwell() const override;
 
 protected:
     engine::Routine coLookAt(math::Vec3 target);
@@ -25,8 +26,6 @@ protected:
 
     /// Called right after every aim of the head; the kinds with a head offset apply it here.
     virtual void afterAimingHead() {}
-    /// How far a hit swells the head.
-    virtual float damagedSwell() const;
 
     /// The fields each kind adds to those of HumanBase.
     template <class Kind>

@@ -88,9 +88,13 @@ engine::Routine Human_BigGuy::coLookAt(math::Vec3 target) {
     defaultFace();
 }
 
+float Human_BigGuy::HitSwell() const {
+    return kSwell;
+}
+
 engine::Routine Human_BigGuy::coDamaged() {
     shockFace();
-    HumanSteps::SwellHead(head.get(), initialHeadScale, kSwell);
+    HumanSteps::SwellHead(head.get(), initialHeadScale, HitSwell());
     HumanSteps::ShakeHead(head.get(), kDamagedShakeDuration, kDamagedShakeStrength,
                           kDamagedShakeVibrato);
     co_await StartRoutine(

@@ -25,6 +25,7 @@ public:
     void HeadLookAt(math::Vec3 target) override;
     void DamagedReaction() override;
     void CelebrateReaction() override;
+    float HitSwell() const override;
 
     static void Reflect(engine::Reflector<Human_BigGuy>& r);
 

@@ -18,6 +18,6 @@ void Human_CatGirl::afterAimingHead() {
     HumanSteps::ApplyHeadOffset(head.get(), headOffset);
 }
 
-float Human_CatGirl::damagedSwell() const {
+float Human_CatGirl::HitSwell() const {
     return kDamagedSwell;
 }

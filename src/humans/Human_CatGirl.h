@@ -11,9 +11,10 @@ public:
     /// Euler angles in degrees, turned about the head's own axes after it is aimed.
     math::Vec3 headOffset{0, 0, 0};
 
+    float HitSwell() const override;
+
     static void Reflect(engine::Reflector<Human_CatGirl>& r);
 
 protected:
     void afterAimingHead() override;
-    float damagedSwell() const override;
 };

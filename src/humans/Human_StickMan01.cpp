@@ -85,8 +85,12 @@ void Human_StickMan01::ResetReaction() {
     currentReactionType = HumanReactionType::Idle;
 }
 
+float Human_StickMan01::HitSwell() const {
+    return kSwell;
+}
+
 engine::Routine Human_StickMan01::coDamaged() {
-    HumanSteps::SwellHead(head.get(), initialHeadScale, kSwell);
+    HumanSteps::SwellHead(head.get(), initialHeadScale, HitSwell());
     HumanSteps::ShakeHead(head.get(), damegeReactionDuration, kDamagedShakeStrength,
                           kDamagedShakeVibrato);
     setExpression(Expression::Shocked);

@@ -30,6 +30,7 @@ public:
     void HeadLookAt(math::Vec3 target) override;
     void DamagedReaction() override;
     void CelebrateReaction() override;
+    float HitSwell() const override;
     void ResetReaction() override;
 
     static void Reflect(engine::Reflector<Human_StickMan01>& r);

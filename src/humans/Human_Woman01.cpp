@@ -99,9 +99,13 @@ engine::Routine Human_Woman01::coLookAt(math::Vec3 target) {
     setSmileFace();
 }
 
+float Human_Woman01::HitSwell() const {
+    return kDamagedSwell;
+}
+
 engine::Routine Human_Woman01::coDamaged() {
     setShockedFace();
-    HumanSteps::SwellHead(head.get(), initialHeadScale, kDamagedSwell);
+    HumanSteps::SwellHead(head.get(), initialHeadScale, HitSwell());
     HumanSteps::ShakeHead(head.get(), kDamagedShakeDuration, kDamagedShakeStrength,
                           kDamagedShakeVibrato);
     co_await StartRoutine(

@@ -1,6 +1,6 @@
-// A hit swells the character's head threefold: on every level of the table, at the full swell
-// the head's drawn bounds span at most 40 % of the playfield's width and cover none of the
-// level's cuffs, so the field stays readable.
+// A hit swells the character's head as far as its kind swells it: on every level of the table,
+// at the full swell the head's drawn bounds span at most 40 % of the playfield's width and cover
+// none of the level's cuffs, so the field stays readable.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +33,6 @@ using namespace NewGame;
 
 namespace {
 
-// The largest swell of the characters' reactions: the damage reaction's.
-constexpr float kFullSwell = 3;
 constexpr float kWidestShare = 0.4f;
 
 // The drawn bounds of some renderers together.
@@ -116,7 +114,10 @@ TEST_F(HeadSwell, AFullySwollenHeadLeavesTheFieldAndEveryCuffInSight) {
         head->gameObject()->GetComponentsInChildren(drawn);
         ASSERT_FALSE(drawn.empty());
         const Vec3 rest = head->localScale();
-        head->SetLocalScale(rest * kFullSwell);
+        // The kind's own figure, the one its hit reaction swells the head by.
+        const float fullSwell = human->HitSwell();
+        ASSERT_GE(fullSwell, 1) << human->gameObject()->name();
+        head->SetLocalScale(rest * fullSwell);
         const Bounds swollen = Around(drawn);
         head->SetLocalScale(rest);
 
