@@ -15,6 +15,7 @@
 #include "balls/PipeCannon.h"
 #include "content/OutOfReachRestraint.h"
 #include "game/GameManager.h"
+#include "game/GimmickIntroCard.h"
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
@@ -22,6 +23,7 @@
 #include "game/autoplay/ScreenAim.h"
 #include "gimmicks/GimmickManager.h"
 #include "gimmicks/RagdollRestraint.h"
+#include "platform/core/FindObjects.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -180,6 +182,12 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
 TEST_F(SteadyGame, AimingOnTheBusiestLevelAllocatesNothing) {
     StartGame(kBusiestLevel, true);
     Frames(120);
+    // The cards that introduce the level's gimmicks to a new player come and go first (each is
+    // laid out once and remembered in the settings): the aim measured is a returning player's.
+    auto* cards = FindObjectOfType<GimmickIntroCard>();
+    ASSERT_NE(cards, nullptr);
+    for (int i = 0; i < 3600 && !cards->Showing().empty(); ++i) Frames(1);
+    ASSERT_TRUE(cards->Showing().empty());
     auto* cannon = level()->GetComponentInChildren<PipeCannon>();
     ASSERT_NE(cannon, nullptr);
     auto* guide = cannon->GetComponent<AimGuide>();

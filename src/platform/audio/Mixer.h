@@ -16,7 +16,7 @@ class Mixer {
 public:
     /// Room for this many voices at once is made up front, so that starting a sound in play
     /// allocates nothing however late the audio thread marks voices finished.
-    static constexpr size_t kReservedVoices = 64;
+    static constexpr size_t kReservedVoices = 256;
 
     explicit Mixer(int outputFrequency) : outputFrequency_(outputFrequency) {
         voices_.reserve(kReservedVoices);

@@ -92,6 +92,7 @@ void ParticleSystem::Play() {
         random_.seed(static_cast<uint32_t>(InstanceId() * 2654435761u + 17));
     particles_.clear();
     particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));  // no growing in play
+    ReserveGeometry();
     time_ = 0;
     emitCarry_ = 0;
     nextBurst_ = 0;
@@ -107,6 +108,30 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) Spawn();
     finished_ = false;
+}
+
+void ParticleSystem::ReserveGeometry() {
+    // Bursts and a stream over one lifetime, capped by the particle limit.
+    double peak = std::ceil(std::max(emissionRate, 0.f) * std::max(startLifetime.y, 0.f));
+    for (const ParticleBurst& b : bursts) peak += std::max(b.count, 0);
+    const size_t particles =
+        static_cast<size_t>(std::min(peak, static_cast<double>(std::max(maxParticles, 0))));
+    if (particles <= reservedParticles_) return;
+    reservedParticles_ = particles;
+    const bool meshes =
+        renderMode == ParticleRenderMode::Mesh && particleMesh && particleMesh->vertexCount() > 0;
+    const size_t vertices = particles * (meshes ? particleMesh->vertexCount() : 4);
+    const size_t indices = particles * (meshes ? particleMesh->GetTriangles(0).size() : 6);
+    // The mesh holds the other set of buffers: reserve one set, swap it in, reserve the other.
+    for (int set = 0; set < 2; ++set) {
+        buffers_.Clear();
+        buffers_.vertices.reserve(vertices);
+        buffers_.normals.reserve(vertices);
+        buffers_.uv.reserve(vertices);
+        buffers_.colors.reserve(vertices);
+        buffers_.indices.reserve(indices);
+        geometry_.SwapGeometry(buffers_);
+    }
 }
 
 float ParticleSystem::Range(math::Vec2 r) {

@@ -91,6 +91,9 @@ private:
     float Range(math::Vec2 r);
     void Spawn();
     void Finish();
+    /// Makes room in both geometry buffers for the most particles one play can have in flight,
+    /// so that drawing them never grows a buffer in play.
+    void ReserveGeometry();
 
     std::vector<Particle> particles_;
     Mesh geometry_{"Particles"};
@@ -99,6 +102,7 @@ private:
     float time_ = 0;
     float emitCarry_ = 0;
     size_t nextBurst_ = 0;
+    size_t reservedParticles_ = 0;  // the geometry buffers hold this many particles' worth
     bool playing_ = false;
     bool finished_ = false;
 };

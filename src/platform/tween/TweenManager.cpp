@@ -32,7 +32,21 @@ bool TimingIsFinite(const TweenRecord& r) {
 
 }  // namespace
 
-TweenManager::TweenManager() : id_(g_nextManagerId++) {}
+TweenManager::TweenManager() : id_(g_nextManagerId++) {
+    // Shakes and punches draw their paths into these, so the first of them started in play
+    // allocate nothing; more at once than this, or longer paths, grow the spares once.
+    constexpr size_t kSparePaths = 32, kSparePathPoints = 64;
+    sparePoints_.resize(kSparePaths);
+    for (auto& points : sparePoints_) points.reserve(kSparePathPoints);
+    sparePoints_.reserve(2 * kSparePaths);
+    // Likewise a few drivers' memory of the smaller pooled sizes, for tweens that do not fit
+    // their record: pools grow only past what a busy scene has running at once.
+    constexpr int kSpareDriversPerSize = 64;
+    constexpr uint8_t kSeededSizes = 4;  // up to 256 bytes
+    for (uint8_t sizeClass = 1; sizeClass <= kSeededSizes; ++sizeClass)
+        for (int i = 0; i < kSpareDriversPerSize; ++i)
+            GiveBackDriverMemory(sizeClass, ::operator new(sizeClass* kDriverGrain));
+}
 
 TweenManager::~TweenManager() {
     Clear();
