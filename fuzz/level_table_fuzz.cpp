@@ -23,8 +23,8 @@ std::string Write(const LevelTable& table) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::FuzzHost::Get().PutAsset("fuzz/table.json", fuzzing::Text(data, size));
-    auto table = engine::Resources::Load<LevelTable>("fuzz/table.json");
+    std::string path = fuzzing::FuzzHost::Get().PutAsset("table.json", fuzzing::Text(data, size));
+    auto table = engine::Resources::Load<LevelTable>(path);
     if (!table) return 0;
     for (const auto& entry : table->levelMetaDataList) engine::Resources::Exists(entry.loadPath);
     for (int index : {0, 1, 17, std::numeric_limits<int>::max()}) {
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         table->GetLoopCount(index);
     }
     std::string first = Write(*table);
-    auto again = engine::ReadFieldsAsset<LevelTable>(engine::Json::parse(first), "fuzz/table.json");
+    auto again = engine::ReadFieldsAsset<LevelTable>(engine::Json::parse(first), path);
     if (Write(*again) != first) fuzzing::Fail("a level table changed on a second write");
     return 0;
 }

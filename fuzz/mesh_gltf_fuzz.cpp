@@ -4,8 +4,8 @@
 #include "support/FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::FuzzHost::Get().PutAsset("fuzz/mesh.gltf", fuzzing::Text(data, size));
-    if (auto mesh = engine::Resources::Load<engine::Mesh>("fuzz/mesh.gltf"))
+    std::string path = fuzzing::FuzzHost::Get().PutAsset("mesh.gltf", fuzzing::Text(data, size));
+    if (auto mesh = engine::Resources::Load<engine::Mesh>(path))
         if (!mesh->Validate().empty()) fuzzing::Fail("a mesh was accepted that does not validate");
     return 0;
 }

@@ -3,7 +3,7 @@
 #include "support/FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::FuzzHost::Get().PutAsset("fuzz/scene.json", fuzzing::Text(data, size));
-    engine::SceneLoader::LoadSceneNow("fuzz/scene.json");
+    std::string path = fuzzing::FuzzHost::Get().PutAsset("scene.json", fuzzing::Text(data, size));
+    engine::SceneLoader::LoadSceneNow(path);
     return 0;
 }

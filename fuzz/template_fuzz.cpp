@@ -6,8 +6,9 @@
 #include "support/FuzzHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::FuzzHost::Get().PutAsset("fuzz/template.json", fuzzing::Text(data, size));
-    auto tpl = engine::Resources::Load<engine::ObjectTemplate>("fuzz/template.json");
+    std::string path =
+        fuzzing::FuzzHost::Get().PutAsset("template.json", fuzzing::Text(data, size));
+    auto tpl = engine::Resources::Load<engine::ObjectTemplate>(path);
     if (tpl) engine::CloneTree(tpl->root());
     return 0;
 }

@@ -17,18 +17,14 @@ namespace fuzzing {
 
 namespace {
 
-// Plain pointers, not objects with destructors: they are released by RemoveFolders at exit,
-// which runs among the static destructors in an order of its own.
+// Plain pointers, not objects with destructors. The engine stays to the end of the process: at
+// exit the engine layer's own statics may already be gone.
 engine::Engine* g_engine = nullptr;
 fs::path* g_base = nullptr;
 
 void RemoveFolders() {
-    delete g_engine;
-    g_engine = nullptr;
     std::error_code ignored;
     if (g_base) fs::remove_all(*g_base, ignored);
-    delete g_base;
-    g_base = nullptr;
 }
 
 }  // namespace
@@ -58,11 +54,16 @@ FuzzHost::FuzzHost() {
     engine::DataFolder::SetOverride(data_);
 }
 
-void FuzzHost::PutAsset(std::string_view assetPath, std::string_view bytes) {
-    engine::Resources::UnloadAll();
-    std::ofstream out(assets_ / assetPath, std::ios::binary | std::ios::trunc);
+std::string FuzzHost::PutAsset(std::string_view name, std::string_view bytes) {
+    engine::Resources::UnloadUnusedAssets();
+    std::error_code ignored;
+    if (!lastInput_.empty()) fs::remove(lastInput_, ignored);
+    std::string assetPath = "fuzz/" + std::to_string(++inputs_) + "-" + std::string(name);
+    lastInput_ = assets_ / assetPath;
+    std::ofstream out(lastInput_, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) Fail("cannot write the input into the assets folder");
+    return assetPath;
 }
 
 void Fail(std::string_view what) {

@@ -18,13 +18,16 @@ public:
     const std::filesystem::path& assets() const { return assets_; }
     const std::filesystem::path& data() const { return data_; }
 
-    /// Writes `bytes` as the asset at `assetPath` (below the private assets folder) and forgets
-    /// every loaded asset, so the next load reads it afresh.
-    void PutAsset(std::string_view assetPath, std::string_view bytes);
+    /// Writes `bytes` as a new asset named after `name` in the private assets folder, in place of
+    /// the one written before, and returns its asset path. Every run gets a path of its own, so
+    /// no cached copy of an earlier input is ever found; the shipped templates that inputs build
+    /// from stay loaded, as they do in the game.
+    std::string PutAsset(std::string_view name, std::string_view bytes);
 
 private:
     FuzzHost();
-    std::filesystem::path base_, assets_, data_;
+    std::filesystem::path base_, assets_, data_, lastInput_;
+    unsigned long inputs_ = 0;
 };
 
 /// The input as text.

@@ -7,6 +7,7 @@
 #include "platform/render/MeshGltf.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/resources/Resources.h"
+#include "platform/serialize/JsonRead.h"
 
 namespace engine {
 
@@ -180,7 +181,8 @@ std::shared_ptr<Mesh> Mesh::FromJson(const Json& j, const std::string& assetPath
         return mesh;
     } catch (const MeshFormatError& e) {
         Log::Warning("mesh \"{}\" cannot be used: {}", assetPath, e.what);
-    } catch (const Json::exception& e) {
+    } catch (const std::exception& e) {
+        // Every value is type-checked before use; this catches what a check missed.
         Log::Warning("mesh \"{}\" cannot be used: {}", assetPath, e.what());
     }
     return nullptr;
@@ -195,9 +197,10 @@ std::shared_ptr<Mesh> Mesh::LoadFromFile(const std::filesystem::path& file,
         Log::Warning("mesh \"{}\" cannot be read", assetPath);
         return nullptr;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Warning("mesh \"{}\" is not valid JSON", assetPath);
+    Json j;
+    std::string error;
+    if (!ParseJson(*text, j, error)) {
+        Log::Warning("mesh \"{}\" is {}", assetPath, error);
         return nullptr;
     }
     return FromJson(j, assetPath);
