@@ -35,6 +35,7 @@ bool FitsInt32(const Json& value) {
 std::string CpiTestKitSaveData::ToJson() const {
     // "{}" prints the shortest text that reads back as the same double.
     double time = std::isfinite(totalPlayTime) ? totalPlayTime : 0.0;
+    if (time == 0) time = 0.0;  // -0 would read back as the whole number 0 and write as "0"
     return fmt::format("{{\"totalPlayTime\":{},\"levelIndex\":{}}}", time, levelIndex);
 }
 

@@ -190,6 +190,9 @@ template <class V>
 struct FieldCodec<std::vector<V>> {
     static void Read(const Json& j, std::vector<V>& v, ReadContext& ctx) {
         if (!j.is_array()) return ctx.Error(fmt::format("expected a list, got {}", JsonExcerpt(j)));
+        // The old items may hold slots of references still to be resolved: they move aside
+        // whole (their storage and all nested storage keep their addresses) instead of dying.
+        if (!v.empty()) ctx.KeepUntilResolved(std::make_shared<std::vector<V>>(std::move(v)));
         v.clear();
         v.resize(j.size());
         std::string base = ctx.field;

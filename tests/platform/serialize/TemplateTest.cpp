@@ -27,6 +27,11 @@ struct Pose {
     }
 };
 
+struct PoseGroup {
+    std::vector<Pose> poses;
+    static void Reflect(Reflector<PoseGroup>& r) { r.Field("poses", &PoseGroup::poses); }
+};
+
 class Rig : public Component {
 public:
     float speed = 1.5f;
@@ -38,11 +43,13 @@ public:
     Ref<GameObject> head;
     Ref<Rig> peer;
     std::vector<Pose> poses;
+    std::vector<PoseGroup> groups;
 
     static void Reflect(Reflector<Rig>& r) {
         r.Field("speed", &Rig::speed).Field("count", &Rig::count).Field("loud", &Rig::loud);
         r.Field("label", &Rig::label).Field("mood", &Rig::mood).Field("tint", &Rig::tint);
         r.Field("head", &Rig::head).Field("peer", &Rig::peer).Field("poses", &Rig::poses);
+        r.Field("groups", &Rig::groups);
     }
 };
 
@@ -233,4 +240,28 @@ TEST_F(Templates, AFileNestedBeyondTheBoundIsRefusedWithOneLineAndNoObject) {
         EXPECT_EQ(log_.Count(LogLevel::Error, file + ": the template is nested deeper than 64"), 1)
             << log_.Dump();
     }
+}
+
+TEST_F(Templates, AComponentListedTwiceInAnInstanceKeepsTheReferencesOfItsLastEntry) {
+    TempFolder assets;
+    Resources::SetRoot(assets.path());
+    WriteText(assets.path() / "inner.json", R"({"name": "Inner", "components": [{"type": "Rig"}],
+        "children": [{"name": "Body", "children": [{"name": "Head"}]}]})");
+    // The first entry's lists are replaced by the second's while its references to "Body" are
+    // still waiting to be resolved; the nested lists' storage is freed with them.
+    WriteText(assets.path() / "outer.json", R"({"template": "inner.json", "components": [
+        {"type": "Rig", "poses": [{"bone": "Body"}, {"bone": "Body"}, {"bone": "Body"}],
+         "groups": [{"poses": [{"bone": "Body"}, {"bone": "Body"}]}, {"poses": [{"bone": "Body"}]}]},
+        {"type": "Rig", "poses": [{"bone": "Body/Head"}], "head": "Body",
+         "groups": [{"poses": [{"bone": "Body/Head"}]}]}]})");
+    auto tpl = Resources::Load<ObjectTemplate>("outer.json");
+    ASSERT_NE(tpl, nullptr) << log_.Dump();
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
+    const Rig* rig = tpl->root().GetComponent<Rig>();
+    ASSERT_EQ(rig->poses.size(), 1u);
+    EXPECT_EQ(rig->poses[0].bone.get(), tpl->root().transform()->Find("Body/Head"));
+    EXPECT_EQ(rig->head.get()->name(), "Body");
+    ASSERT_EQ(rig->groups.size(), 1u);
+    ASSERT_EQ(rig->groups[0].poses.size(), 1u);
+    EXPECT_EQ(rig->groups[0].poses[0].bone.get(), tpl->root().transform()->Find("Body/Head"));
 }
