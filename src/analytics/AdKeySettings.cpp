@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/serialize/JsonRead.h"
 
 namespace Brisquel {
 
@@ -37,9 +38,10 @@ std::shared_ptr<AdKeySettings> AdKeySettings::LoadFromFile(const std::filesystem
 std::shared_ptr<AdKeySettings> AdKeySettings::FromText(std::string_view text,
                                                        std::string_view source) {
     auto settings = std::make_shared<AdKeySettings>();
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        WarnUnusable(source, "is not valid JSON");
+    nlohmann::json root;
+    std::string error;
+    if (!engine::ParseJson(text, root, error)) {
+        WarnUnusable(source, fmt::format("is {}", error));
         return settings;
     }
     if (!root.is_object()) {

@@ -5,6 +5,7 @@
 #include "analytics/LocalAnalyticsBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "platform/storage/Settings.h"
 
@@ -106,12 +107,18 @@ void CpiTestKit::startUp() {
 std::optional<CpiTestKit::SaveData> CpiTestKit::loadSaveData() {
     std::string stored = engine::Settings::GetString(kSaveDataKey, "");
     if (stored.empty()) return std::nullopt;
-    engine::Log::Info(std::string_view(stored));
+    engine::Log::Info("CpiTestKit: stored record {}", engine::TextExcerpt(stored));
     std::string error;
     std::optional<SaveData> data = SaveData::FromJson(stored, error);
-    if (!data)
-        engine::Log::Exception("CpiTestKit: the record under \"{}\" in {} is not readable: {}",
-                               kSaveDataKey, engine::Settings::Store().FilePath().string(), error);
+    if (!data) {
+        // Kept beside the key before a fresh record is written over it.
+        engine::Settings::SetString(kUnreadableSaveDataKey, stored);
+        engine::Log::Exception(
+            "CpiTestKit: the record under \"{}\" in {} is not readable: {}; it is kept under "
+            "\"{}\"",
+            kSaveDataKey, engine::Settings::Store().FilePath().string(), error,
+            kUnreadableSaveDataKey);
+    }
     return data;
 }
 

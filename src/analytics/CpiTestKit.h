@@ -22,6 +22,9 @@ public:
 
     /// Where the record lives in the stored settings.
     static constexpr const char* kSaveDataKey = "Brisquel.HyperCasual.CpiTestKit.SaveData";
+    /// Where a stored record that cannot be read is kept before a fresh one replaces it.
+    static constexpr const char* kUnreadableSaveDataKey =
+        "Brisquel.HyperCasual.CpiTestKit.SaveData.unreadable";
     /// The stored-settings switch that attaches the local analytics backend ("1" or "true").
     static constexpr const char* kLocalBackendKey = "Brisquel.HyperCasual.LocalAnalyticsBackend";
 

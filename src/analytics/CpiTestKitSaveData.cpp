@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/serialize/JsonRead.h"
+
 namespace Brisquel::HyperCasual {
 
 namespace {
@@ -33,20 +35,16 @@ bool FitsInt32(const Json& value) {
 std::string CpiTestKitSaveData::ToJson() const {
     // "{}" prints the shortest text that reads back as the same double.
     double time = std::isfinite(totalPlayTime) ? totalPlayTime : 0.0;
+    if (time == 0) time = 0.0;  // -0 would read back as the whole number 0 and write as "0"
     return fmt::format("{{\"totalPlayTime\":{},\"levelIndex\":{}}}", time, levelIndex);
 }
 
 std::optional<CpiTestKitSaveData> CpiTestKitSaveData::FromJson(std::string_view text,
                                                                std::string& error) {
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = fmt::format("the record is not JSON (at byte {})", e.byte);
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        // A number beyond a double's range, among others, is refused here rather than above.
-        error = fmt::format("the record is not JSON ({})", e.what());
+    std::string why;
+    if (!engine::ParseJson(text, json, why)) {
+        error = fmt::format("the record is {}", why);
         return std::nullopt;
     }
     if (!json.is_object()) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/storage/Settings.h"
 
 namespace NewGame {
@@ -64,13 +65,9 @@ bool ReadInt32(const Json& object, const char* field, int32_t& out, std::string&
 // The record in a text that holds JSON; `error` says why not otherwise.
 bool ReadRecord(const std::string& text, PlayData& record, std::string& error, bool& wasJson) {
     Json json;
-    try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        error = fmt::format("the text is not JSON (at byte {})", e.byte);
-        return false;
-    } catch (const std::exception& e) {
-        error = fmt::format("the text is not JSON ({})", e.what());
+    std::string why;
+    if (!engine::ParseJson(text, json, why)) {
+        error = fmt::format("the text is {}", why);
         return false;
     }
     wasJson = true;

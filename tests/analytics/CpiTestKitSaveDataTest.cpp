@@ -58,3 +58,17 @@ TEST(CpiTestKitSaveData, TextThatIsNotSuchARecordIsRefusedWithAReasonNamingTheMe
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << ": " << error;
     }
 }
+
+TEST(CpiTestKitSaveData, ARecordWrittenReadsBackAndWritesTheSameText) {
+    const double times[] = {0.0, -0.0, 12.5, 1e308, 5e-324, -3.25, 123456789.125};
+    for (double time : times) {
+        CpiTestKitSaveData data;
+        data.totalPlayTime = time;
+        data.levelIndex = -7;
+        std::string first = data.ToJson();
+        std::string error;
+        auto again = CpiTestKitSaveData::FromJson(first, error);
+        ASSERT_TRUE(again) << first << ": " << error;
+        EXPECT_EQ(again->ToJson(), first) << time;
+    }
+}

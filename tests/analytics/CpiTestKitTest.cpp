@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "BuildPaths.h"
 #include "analytics/AnalyticsFixture.h"
 #include "analytics/CpiTestKit.h"
@@ -33,9 +35,8 @@ protected:
     }
 
     // What is on disk under the kit's key.
-    std::string StoredRecord() const {
-        return engine::SettingsStore(data / "settings.json")
-            .GetString(CpiTestKit::kSaveDataKey, "(none)");
+    std::string StoredRecord(const char* key = CpiTestKit::kSaveDataKey) const {
+        return engine::SettingsStore(data / "settings.json").GetString(key, "(none)");
     }
 
     // The app closed and opened again: a new engine, the settings read back from disk.
@@ -148,22 +149,24 @@ TEST_F(CpiTestKitTest, PlayTimeGrowsByAtMostTheMaximumFrameDeltaAndIsSavedOnPaus
     EXPECT_EQ(StoredRecord(), kit->saveData()->ToJson());
 }
 
-TEST_F(CpiTestKitTest, AStoredRecordThatCannotBeReadIsLoggedAndReplacedAsOnAFirstStart) {
+TEST_F(CpiTestKitTest, AStoredRecordThatCannotBeReadIsKeptAsideLoggedAndReplaced) {
+    const std::string longRecord = "{\"totalPlayTime\":\"" + std::string(5000, 'x') + "\"}";
     struct Case {
-        const char* settingsFile;  // as found on disk
+        std::string record;  // as found on disk under the kit's key
         const char* reason;
     };
     const Case cases[] = {
-        {R"({"Brisquel.HyperCasual.CpiTestKit.SaveData": "{\"totalPlayTime\":12,"})", "not JSON"},
-        {R"({"Brisquel.HyperCasual.CpiTestKit.SaveData": "{\"totalPlayTime\":1e400,\"levelIndex\":1}"})",
-         "1e400"},
-        {R"({"Brisquel.HyperCasual.CpiTestKit.SaveData": "{\"levelIndex\":1.5}"})",
-         R"(member "levelIndex")"},
+        {R"({"totalPlayTime":12,)", "not JSON"},
+        {R"({"totalPlayTime":1e400,"levelIndex":1})", "1e400"},
+        {R"({"levelIndex":1.5})", R"(member "levelIndex")"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 64 levels"},
+        {longRecord, R"(member "totalPlayTime")"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.settingsFile);
+        SCOPED_TRACE(c.record.substr(0, 60));
         Relaunch();  // the settings are read from disk at their first use after this
-        testing_support::WriteText(data / "settings.json", c.settingsFile);
+        testing_support::WriteText(data / "settings.json",
+                                   nlohmann::json{{CpiTestKit::kSaveDataKey, c.record}}.dump());
         log_.Clear();
         CpiTestKit* kit = MakeKit();
         Frames(1, 0.f);
@@ -174,6 +177,10 @@ TEST_F(CpiTestKitTest, AStoredRecordThatCannotBeReadIsLoggedAndReplacedAsOnAFirs
         EXPECT_EQ(DescribeQueue(kit->analytics()->eventQueue()),
                   (Names{"bq_first_open", "bq_session_start"}));
         EXPECT_EQ(StoredRecord(), R"({"totalPlayTime":0,"levelIndex":0})");
+        EXPECT_EQ(StoredRecord(CpiTestKit::kUnreadableSaveDataKey), c.record);
+        EXPECT_EQ(log_.Count(engine::LogLevel::Exception, CpiTestKit::kUnreadableSaveDataKey), 1);
+        // The stored text is logged as an excerpt at most.
+        for (const auto& entry : log_.entries) EXPECT_LT(entry.message.size(), 400u);
     }
 }
 

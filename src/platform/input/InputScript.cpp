@@ -9,6 +9,7 @@
 
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
+#include "platform/serialize/JsonRead.h"
 
 namespace engine {
 
@@ -193,9 +194,10 @@ std::string CheckHeader(const Json& root, InputScriptKind kind, InputScript& scr
 
 std::optional<InputScript> InputScript::Parse(std::string_view text, InputScriptKind kind,
                                               std::string& error) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = "not valid JSON (damaged or cut short)";
+    Json root;
+    std::string why;
+    if (!ParseJson(text, root, why)) {
+        error = fmt::format("not valid JSON (damaged or cut short): {}", why);
         return std::nullopt;
     }
     InputScript script;

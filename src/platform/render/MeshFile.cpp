@@ -7,6 +7,7 @@
 #include "platform/render/MeshGltf.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/resources/Resources.h"
+#include "platform/serialize/JsonRead.h"
 
 namespace engine {
 
@@ -24,13 +25,16 @@ float Number(const Json& j, const char* key, float fallback) {
     return it->get<float>();
 }
 
-int Whole(const Json& j, const char* key, int fallback) {
+int Whole(const Json& j, const char* key, int fallback, int most = 512) {
     auto it = j.find(key);
     if (it == j.end()) return fallback;
     if (!it->is_number_integer())
         throw MeshFormatError{fmt::format("\"{}\" must be a whole number", key)};
     // Primitive detail is bounded so a typo cannot ask for a mesh of billions of vertices.
-    return std::clamp(it->get<int>(), 1, 512);
+    if (it->is_number_unsigned())
+        return static_cast<int>(
+            std::clamp<uint64_t>(it->get<uint64_t>(), 1, static_cast<uint64_t>(most)));
+    return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), 1, most));
 }
 
 Vec3 Triple(const Json& j, const char* key, Vec3 fallback) {
@@ -88,8 +92,10 @@ std::shared_ptr<Mesh> MakePrimitive(const Json& j, const std::string& kind) {
                                   Whole(j, "rings", 16));
     if (kind == "box") return primitives::Box(Triple(j, "size", Vec3::One()));
     if (kind == "roundedBox")
+        // Each corner's segments divide all six faces both ways: 64 already gives 100,000
+        // vertices.
         return primitives::RoundedBox(Triple(j, "size", Vec3::One()), Number(j, "radius", 0.1f),
-                                      Whole(j, "segments", 4));
+                                      Whole(j, "segments", 4, 64));
     if (kind == "capsule")
         return primitives::Capsule(Number(j, "radius", 0.5f), Number(j, "height", 2.f),
                                    Whole(j, "segments", 24), Whole(j, "rings", 8));
@@ -180,7 +186,8 @@ std::shared_ptr<Mesh> Mesh::FromJson(const Json& j, const std::string& assetPath
         return mesh;
     } catch (const MeshFormatError& e) {
         Log::Warning("mesh \"{}\" cannot be used: {}", assetPath, e.what);
-    } catch (const Json::exception& e) {
+    } catch (const std::exception& e) {
+        // Every value is type-checked before use; this catches what a check missed.
         Log::Warning("mesh \"{}\" cannot be used: {}", assetPath, e.what());
     }
     return nullptr;
@@ -195,9 +202,10 @@ std::shared_ptr<Mesh> Mesh::LoadFromFile(const std::filesystem::path& file,
         Log::Warning("mesh \"{}\" cannot be read", assetPath);
         return nullptr;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Warning("mesh \"{}\" is not valid JSON", assetPath);
+    Json j;
+    std::string error;
+    if (!ParseJson(*text, j, error)) {
+        Log::Warning("mesh \"{}\" is {}", assetPath, error);
         return nullptr;
     }
     return FromJson(j, assetPath);

@@ -66,31 +66,48 @@ struct GltfError {
     std::string what;
 };
 
-/// The values of an accessor as floats, `components` per element, bounds checked.
-std::vector<float> ReadAccessor(const tinygltf::Model& model, int index, int components) {
-    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
-        throw GltfError{"bad accessor"};
-    const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
-    if (a.sparse.isSparse) throw GltfError{"sparse accessors are not supported"};
+/// The bytes of an accessor's elements: `count` of `elementSize` bytes each, `stride` apart, from
+/// the accessor's offset in its view. Every sum is checked before it is made, so offsets, strides
+/// and counts near the top of their range cannot wrap round past the bounds.
+const unsigned char* AccessorBytes(const tinygltf::Model& model, const tinygltf::Accessor& a,
+                                   size_t stride, size_t elementSize) {
     if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
         throw GltfError{"accessor without data"};
     const tinygltf::BufferView& view = model.bufferViews[static_cast<size_t>(a.bufferView)];
     if (view.buffer < 0 || static_cast<size_t>(view.buffer) >= model.buffers.size())
         throw GltfError{"bad buffer"};
     const std::vector<unsigned char>& data = model.buffers[static_cast<size_t>(view.buffer)].data;
+    if (view.byteOffset > data.size() || view.byteLength > data.size() - view.byteOffset)
+        throw GltfError{"buffer view runs past its buffer"};
+    if (a.count == 0) return data.data();
+    if (a.byteOffset > view.byteLength || elementSize > view.byteLength - a.byteOffset ||
+        a.count - 1 > (view.byteLength - a.byteOffset - elementSize) / stride)
+        throw GltfError{"accessor runs past its buffer"};
+    return data.data() + view.byteOffset + a.byteOffset;
+}
+
+size_t StrideOf(const tinygltf::Model& model, const tinygltf::Accessor& a, size_t elementSize) {
+    if (a.bufferView < 0 || static_cast<size_t>(a.bufferView) >= model.bufferViews.size())
+        throw GltfError{"accessor without data"};
+    size_t stride = model.bufferViews[static_cast<size_t>(a.bufferView)].byteStride;
+    return stride ? stride : elementSize;
+}
+
+/// The values of an accessor as floats, `components` per element, bounds checked.
+std::vector<float> ReadAccessor(const tinygltf::Model& model, int index, int components) {
+    if (index < 0 || static_cast<size_t>(index) >= model.accessors.size())
+        throw GltfError{"bad accessor"};
+    const tinygltf::Accessor& a = model.accessors[static_cast<size_t>(index)];
+    if (a.sparse.isSparse) throw GltfError{"sparse accessors are not supported"};
     int have = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type));
     int size = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(a.componentType));
     if (have != components || size <= 0) throw GltfError{"accessor of an unexpected type"};
     size_t elementSize = static_cast<size_t>(have * size);
-    size_t stride = view.byteStride ? view.byteStride : elementSize;
-    size_t start = view.byteOffset + a.byteOffset;
-    if (a.count > 0 &&
-        (start + (a.count - 1) * stride + elementSize > data.size() ||
-         start + (a.count - 1) * stride + elementSize > view.byteOffset + view.byteLength))
-        throw GltfError{"accessor runs past its buffer"};
+    size_t stride = StrideOf(model, a, elementSize);
+    const unsigned char* bytes = AccessorBytes(model, a, stride, elementSize);
     std::vector<float> out(a.count * static_cast<size_t>(components));
     for (size_t i = 0; i < a.count; ++i) {
-        const unsigned char* p = data.data() + start + i * stride;
+        const unsigned char* p = bytes + i * stride;
         for (int c = 0; c < components; ++c) {
             float v = 0;
             const unsigned char* q = p + c * size;
@@ -126,15 +143,12 @@ std::vector<uint32_t> ReadIndices(const tinygltf::Model& model, int index) {
     const tinygltf::Accessor& a = model.accessors.at(static_cast<size_t>(index));
     if (a.componentType == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
         // Read exactly: 32-bit indices do not survive a trip through float.
-        const tinygltf::BufferView& view = model.bufferViews.at(static_cast<size_t>(a.bufferView));
-        const auto& data = model.buffers.at(static_cast<size_t>(view.buffer)).data;
-        size_t stride = view.byteStride ? view.byteStride : 4;
-        size_t start = view.byteOffset + a.byteOffset;
-        if (a.count > 0 && start + (a.count - 1) * stride + 4 > data.size())
-            throw GltfError{"indices run past their buffer"};
+        if (tinygltf::GetNumComponentsInType(static_cast<uint32_t>(a.type)) != 1)
+            throw GltfError{"indices of an unexpected type"};
+        size_t stride = StrideOf(model, a, 4);
+        const unsigned char* bytes = AccessorBytes(model, a, stride, 4);
         std::vector<uint32_t> out(a.count);
-        for (size_t i = 0; i < a.count; ++i)
-            std::memcpy(&out[i], data.data() + start + i * stride, 4);
+        for (size_t i = 0; i < a.count; ++i) std::memcpy(&out[i], bytes + i * stride, 4);
         return out;
     }
     std::vector<float> f = ReadAccessor(model, index, 1);
@@ -257,6 +271,9 @@ std::shared_ptr<Mesh> LoadGltfMesh(const std::filesystem::path& file,
         Log::Warning("mesh \"{}\" cannot be used: {}", assetPath, e.what);
     } catch (const std::out_of_range&) {
         Log::Warning("mesh \"{}\" cannot be used: it refers to data it does not hold", assetPath);
+    } catch (const std::exception& e) {
+        // Every value is checked before use; this catches what a check missed.
+        Log::Warning("mesh \"{}\" cannot be used: {}", assetPath, e.what());
     }
     return nullptr;
 }

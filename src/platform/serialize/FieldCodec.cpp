@@ -12,10 +12,11 @@ namespace detail {
 bool ReadFloats(const Json& j, float* out, int count, const char* const* names, ReadContext& ctx) {
     if (j.is_array()) {
         if (static_cast<int>(j.size()) != count)
-            return ctx.Error(fmt::format("expected {} numbers, got {}", count, j.dump())), false;
+            return ctx.Error(fmt::format("expected {} numbers, got {}", count, JsonExcerpt(j))),
+                   false;
         for (int i = 0; i < count; ++i) {
-            if (!j[i].is_number())
-                return ctx.Error(fmt::format("expected numbers, got {}", j.dump())), false;
+            if (!j[i].is_number() || !NumberFits<float>(j[i]))
+                return ctx.Error(fmt::format("expected numbers, got {}", JsonExcerpt(j))), false;
             out[i] = j[i].get<float>();
         }
         return true;
@@ -25,14 +26,15 @@ bool ReadFloats(const Json& j, float* out, int count, const char* const* names, 
             int index = -1;
             for (int i = 0; i < count; ++i)
                 if (it.key() == names[i]) index = i;
-            if (index < 0 || !it.value().is_number())
-                return ctx.Error(fmt::format("unexpected member \"{}\" in {}", it.key(), j.dump())),
+            if (index < 0 || !it.value().is_number() || !NumberFits<float>(it.value()))
+                return ctx.Error(
+                           fmt::format("unexpected member \"{}\" in {}", it.key(), JsonExcerpt(j))),
                        false;
             out[index] = it.value().get<float>();
         }
         return true;
     }
-    ctx.Error(fmt::format("expected a list of {} numbers, got {}", count, j.dump()));
+    ctx.Error(fmt::format("expected a list of {} numbers, got {}", count, JsonExcerpt(j)));
     return false;
 }
 
@@ -67,7 +69,8 @@ void FieldCodec<math::ColorRGBA>::Read(const Json& j, math::ColorRGBA& c, ReadCo
             ok = ec == std::errc() && end == s.data() + s.size();
         }
         if (!ok)
-            return ctx.Error(fmt::format("expected a colour like \"#ff8800\", got {}", j.dump()));
+            return ctx.Error(
+                fmt::format("expected a colour like \"#ff8800\", got {}", JsonExcerpt(j)));
         if (s.size() == 7) value = (value << 8) | 0xffu;
         c = math::ColorRGBA::Bytes(
             static_cast<int>((value >> 24) & 0xff), static_cast<int>((value >> 16) & 0xff),

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,6 +16,7 @@
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "platform/serialize/EnumNames.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/ReflectFwd.h"
 #include "platform/serialize/Reflection.h"
 
@@ -31,14 +33,41 @@ concept ReflectedRecord = requires(Reflector<R>& r) {
     R::Reflect(r);
 };
 
+namespace detail {
+
+/// Whether the JSON number `j` fits in V without changing its value's magnitude: whole numbers
+/// within V's range, and for floating-point V any number within V's finite range.
+template <class V>
+bool NumberFits(const Json& j) {
+    using Limits = std::numeric_limits<V>;
+    if constexpr (std::is_floating_point_v<V>) {
+        double d = j.get<double>();
+        return std::isfinite(d) && d >= double{Limits::lowest()} && d <= double{Limits::max()};
+    } else if (j.is_number_unsigned()) {
+        return j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+    } else {
+        int64_t i = j.get<int64_t>();
+        if constexpr (std::is_unsigned_v<V>) {
+            return i >= 0 && static_cast<uint64_t>(i) <= static_cast<uint64_t>(Limits::max());
+        } else {
+            return i >= int64_t{Limits::min()} && i <= int64_t{Limits::max()};
+        }
+    }
+}
+
+}  // namespace detail
+
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
     static void Read(const Json& j, V& v, ReadContext& ctx) {
-        if (!j.is_number()) return ctx.Error(fmt::format("expected a number, got {}", j.dump()));
+        if (!j.is_number())
+            return ctx.Error(fmt::format("expected a number, got {}", JsonExcerpt(j)));
         if constexpr (std::is_integral_v<V>) {
             if (!j.is_number_integer() && !j.is_number_unsigned())
-                return ctx.Error(fmt::format("expected a whole number, got {}", j.dump()));
+                return ctx.Error(fmt::format("expected a whole number, got {}", JsonExcerpt(j)));
         }
+        if (!detail::NumberFits<V>(j))
+            return ctx.Error(fmt::format("{} is out of range", JsonExcerpt(j)));
         v = j.get<V>();
     }
     static Json Write(const V& v, const WriteContext&) {
@@ -54,7 +83,7 @@ template <>
 struct FieldCodec<bool> {
     static void Read(const Json& j, bool& v, ReadContext& ctx) {
         if (!j.is_boolean())
-            return ctx.Error(fmt::format("expected true or false, got {}", j.dump()));
+            return ctx.Error(fmt::format("expected true or false, got {}", JsonExcerpt(j)));
         v = j.get<bool>();
     }
     static Json Write(const bool& v, const WriteContext&) { return v; }
@@ -65,7 +94,8 @@ template <>
 struct FieldCodec<std::string> {
     static void Read(const Json& j, std::string& v, ReadContext& ctx) {
         if (j.is_null()) return v.clear();
-        if (!j.is_string()) return ctx.Error(fmt::format("expected a text, got {}", j.dump()));
+        if (!j.is_string())
+            return ctx.Error(fmt::format("expected a text, got {}", JsonExcerpt(j)));
         v = j.get<std::string>();
     }
     static Json Write(const std::string& v, const WriteContext&) { return v; }
@@ -77,13 +107,15 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void Read(const Json& j, E& v, ReadContext& ctx) {
         using U = std::underlying_type_t<E>;
         if (j.is_number_integer()) {
+            if (!detail::NumberFits<U>(j))
+                return ctx.Error(fmt::format("{} is out of range", JsonExcerpt(j)));
             v = static_cast<E>(j.get<U>());
         } else if (j.is_string()) {
             auto found = EnumNames<E>::FromName(j.get<std::string>());
-            if (!found) return ctx.Error(fmt::format("unknown value {}", j.dump()));
+            if (!found) return ctx.Error(fmt::format("unknown value {}", JsonExcerpt(j)));
             v = *found;
         } else {
-            ctx.Error(fmt::format("expected a name or a number, got {}", j.dump()));
+            ctx.Error(fmt::format("expected a name or a number, got {}", JsonExcerpt(j)));
         }
     }
     static Json Write(const E& v, const WriteContext&) {
@@ -157,7 +189,10 @@ struct FieldCodec<math::ColorRGBA> {
 template <class V>
 struct FieldCodec<std::vector<V>> {
     static void Read(const Json& j, std::vector<V>& v, ReadContext& ctx) {
-        if (!j.is_array()) return ctx.Error(fmt::format("expected a list, got {}", j.dump()));
+        if (!j.is_array()) return ctx.Error(fmt::format("expected a list, got {}", JsonExcerpt(j)));
+        // The old items may hold slots of references still to be resolved: they move aside
+        // whole (their storage and all nested storage keep their addresses) instead of dying.
+        if (!v.empty()) ctx.KeepUntilResolved(std::make_shared<std::vector<V>>(std::move(v)));
         v.clear();
         v.resize(j.size());
         std::string base = ctx.field;
@@ -182,7 +217,7 @@ template <class V, size_t N>
 struct FieldCodec<std::array<V, N>> {
     static void Read(const Json& j, std::array<V, N>& v, ReadContext& ctx) {
         if (!j.is_array() || j.size() != N)
-            return ctx.Error(fmt::format("expected a list of {}, got {}", N, j.dump()));
+            return ctx.Error(fmt::format("expected a list of {}, got {}", N, JsonExcerpt(j)));
         for (size_t i = 0; i < N; ++i) FieldCodec<V>::Read(j[i], v[i], ctx);
     }
     static Json Write(const std::array<V, N>& v, const WriteContext& w) {

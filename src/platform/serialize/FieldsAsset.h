@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/DataAsset.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/Reflector.h"
 
 namespace engine {
@@ -29,12 +30,27 @@ template <class T>
 std::shared_ptr<T> LoadFieldsAsset(const std::filesystem::path& file,
                                    const std::string& assetPath) {
     auto text = ReadTextFile(file);
-    Json json = text ? Json::parse(*text, nullptr, false) : Json();
-    if (!text || json.is_discarded() || !json.is_object()) {
-        Log::Error("{}: the data asset is not a valid JSON object", assetPath);
+    if (!text) {
+        Log::Error("{}: the data asset cannot be read", assetPath);
         return nullptr;
     }
-    return ReadFieldsAsset<T>(json, assetPath);
+    Json json;
+    std::string error;
+    if (!ParseJson(*text, json, error)) {
+        Log::Error("{}: the data asset is {}", assetPath, error);
+        return nullptr;
+    }
+    if (!json.is_object()) {
+        Log::Error("{}: the data asset is not a JSON object", assetPath);
+        return nullptr;
+    }
+    try {
+        return ReadFieldsAsset<T>(json, assetPath);
+    } catch (const std::exception& e) {
+        // Every value is type-checked before use; this catches what a check missed.
+        Log::Error("{}: the data asset cannot be built: {}", assetPath, e.what());
+        return nullptr;
+    }
 }
 
 // DataAsset's loaders; `template class engine::DataAsset<T>;` makes them in T's .cpp file.

@@ -5,6 +5,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/serialize/FieldCodec.h"
 #include "platform/serialize/Instantiate.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
@@ -39,12 +40,23 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::LoadFromFile(const std::filesyst
         Log::Error("{}: cannot read the template file", assetPath);
         return nullptr;
     }
-    Json json = Json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::Error("{}: the template is not a valid JSON object", assetPath);
+    Json json;
+    std::string error;
+    if (!ParseJson(*text, json, error)) {
+        Log::Error("{}: the template is {}", assetPath, error);
         return nullptr;
     }
-    return FromJson(json, assetPath);
+    if (!json.is_object()) {
+        Log::Error("{}: the template is not a JSON object", assetPath);
+        return nullptr;
+    }
+    try {
+        return FromJson(json, assetPath);
+    } catch (const std::exception& e) {
+        // Every value is type-checked before use; this catches what a check missed.
+        Log::Error("{}: the template cannot be built: {}", assetPath, e.what());
+        return nullptr;
+    }
 }
 
 std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(const Json& json,
@@ -58,15 +70,20 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::FromJson(const Json& json,
     return std::make_shared<ObjectTemplate>(std::move(root));
 }
 
+std::string TemplateBuilder::EntryName(const Json& entry) {
+    auto it = entry.find("name");
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : "GameObject";
+}
+
 std::unique_ptr<GameObject> TemplateBuilder::Build(const Json& entry, const std::string& path) {
     ctx_.objectPath = path;
     ctx_.field.clear();
     if (!entry.is_object()) {
-        ctx_.Error(fmt::format("expected an object entry, got {}", entry.dump()));
+        ctx_.Error(fmt::format("expected an object entry, got {}", JsonExcerpt(entry)));
         return std::make_unique<GameObject>();
     }
     if (entry.contains("template")) return BuildInstance(entry, path);
-    auto object = std::make_unique<GameObject>(entry.value("name", std::string("GameObject")));
+    auto object = std::make_unique<GameObject>(EntryName(entry));
     ApplyProperties(*object, entry, false);
     BuildChildren(*object, entry, path);
     return object;
@@ -77,7 +94,7 @@ std::unique_ptr<GameObject> TemplateBuilder::BuildInstance(const Json& entry,
     const Json& ref = entry["template"];
     std::shared_ptr<ObjectTemplate> nested;
     if (!ref.is_string()) {
-        ctx_.Error(fmt::format("\"template\" must be an asset path, got {}", ref.dump()));
+        ctx_.Error(fmt::format("\"template\" must be an asset path, got {}", JsonExcerpt(ref)));
     } else if (depth_ >= kMaxTemplateDepth) {
         ctx_.Error(fmt::format("templates nest deeper than {}: \"{}\" is part of a loop",
                                kMaxTemplateDepth, ref.get<std::string>()));
@@ -124,7 +141,7 @@ void TemplateBuilder::BuildChildren(GameObject& object, const Json& entry,
     if (it == entry.end()) return;
     if (!it->is_array()) return ctx_.Error("\"children\" must be a list");
     for (const Json& child : *it) {
-        std::string name = child.is_object() ? child.value("name", std::string("GameObject")) : "?";
+        std::string name = child.is_object() ? EntryName(child) : "?";
         std::string childPath = path.empty() ? name : path + "/" + name;
         object.AttachChild(Build(child, childPath));
     }
@@ -136,8 +153,15 @@ void TemplateBuilder::ApplyProperties(GameObject& object, const Json& entry, boo
     for (auto it = entry.begin(); it != entry.end(); ++it)
         if (!IsObjectKey(it.key()))
             ctx_.Error(fmt::format("unknown object property \"{}\"", it.key()));
-    if (overriding && entry.contains("name") && entry["name"].is_string())
-        object.SetName(entry["name"]);
+    if (auto it = entry.find("name"); it != entry.end()) {
+        if (!it->is_string()) {
+            ctx_.field = "name";
+            ctx_.Error(fmt::format("expected a text, got {}", JsonExcerpt(*it)));
+            ctx_.field.clear();
+        } else if (overriding) {
+            object.SetName(it->get<std::string>());
+        }
+    }
     if (auto it = entry.find("active"); it != entry.end()) {
         bool active = true;
         ctx_.field = "active";
@@ -161,7 +185,8 @@ void TemplateBuilder::ApplyProperties(GameObject& object, const Json& entry, boo
         Vec3 s = t->localScale();
         ctx_.field = "scale";
         if (it->is_number()) {
-            float f = it->get<float>();
+            float f = s.x;
+            FieldCodec<float>::Read(*it, f, ctx_);
             s = {f, f, f};
         } else {
             FieldCodec<Vec3>::Read(*it, s, ctx_);
@@ -178,7 +203,8 @@ void TemplateBuilder::ApplyProperties(GameObject& object, const Json& entry, boo
 void TemplateBuilder::ApplyComponent(GameObject& object, const Json& entry, bool overriding) {
     ctx_.field.clear();
     if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-        return ctx_.Error(fmt::format("a component entry needs a \"type\": {}", entry.dump()));
+        return ctx_.Error(
+            fmt::format("a component entry needs a \"type\": {}", JsonExcerpt(entry)));
     std::string typeName = entry["type"];
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) return ctx_.Error(fmt::format("unknown component type \"{}\"", typeName));

@@ -42,6 +42,8 @@ class TemplateBuilder {
 public:
     explicit TemplateBuilder(ReadContext& ctx) : ctx_(ctx) {}
     std::unique_ptr<GameObject> Build(const Json& entry, const std::string& path);
+    /// The entry's "name" when it is a text, else "GameObject" (Build reports a wrong type).
+    static std::string EntryName(const Json& entry);
     /// Applies name, active flag, placement and components of `entry` to `object`.
     void ApplyProperties(GameObject& object, const Json& entry, bool overriding);
 

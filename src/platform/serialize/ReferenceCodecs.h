@@ -46,7 +46,8 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     static void Read(const Json& j, Ref<T>& v, ReadContext& ctx) {
         if (j.is_null()) return v.reset();
-        if (!j.is_string()) return ctx.Error(fmt::format("expected a path, got {}", j.dump()));
+        if (!j.is_string())
+            return ctx.Error(fmt::format("expected a path, got {}", JsonExcerpt(j)));
         Ref<T>* slot = &v;
         ctx.DeferReference(j.get<std::string>(), [slot](GameObject* o) {
             T* picked = detail::PickFrom<T>(o);
@@ -94,7 +95,7 @@ struct FieldCodec<std::shared_ptr<A>> {
     static void Read(const Json& j, std::shared_ptr<A>& v, ReadContext& ctx) {
         if (j.is_null()) return v.reset();
         if (!j.is_string())
-            return ctx.Error(fmt::format("expected an asset path, got {}", j.dump()));
+            return ctx.Error(fmt::format("expected an asset path, got {}", JsonExcerpt(j)));
         std::string path = j.get<std::string>();
         v = Resources::Load<A>(path);
         if (v) return;

@@ -29,6 +29,7 @@ void ReadContext::ResolveReferences(const std::function<GameObject*(std::string_
             Error(fmt::format("object \"{}\" has no component of the referenced type", d.path));
     }
     deferred_.clear();
+    kept_.clear();
     objectPath = savedObject;
     field = savedField;
 }

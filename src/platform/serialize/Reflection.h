@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,10 @@ public:
     void DeferReference(std::string path, std::function<bool(GameObject*)> apply);
     /// Runs the deferred references against `resolve`, reporting those that name nothing.
     void ResolveReferences(const std::function<GameObject*(std::string_view)>& resolve);
+    /// Keeps values replaced during the read alive until the references are resolved: a field
+    /// read twice (two entries for one component) must not free the slots that references
+    /// deferred by the first read will write to.
+    void KeepUntilResolved(std::shared_ptr<void> replaced) { kept_.push_back(std::move(replaced)); }
 
 private:
     struct Deferred {
@@ -36,6 +41,7 @@ private:
         std::function<bool(GameObject*)> apply;
     };
     std::vector<Deferred> deferred_;
+    std::vector<std::shared_ptr<void>> kept_;
 };
 
 /// Original-to-copy map of a copied tree; references into the tree are redirected through it.

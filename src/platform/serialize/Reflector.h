@@ -68,7 +68,8 @@ void ReadFields(const std::vector<FieldInfo>& fields, void* owner, const Json& j
 template <class R>
 requires(ReflectedRecord<R> && !std::is_base_of_v<Component, R>) struct FieldCodec<R> {
     static void Read(const Json& j, R& v, ReadContext& ctx) {
-        if (!j.is_object()) return ctx.Error(fmt::format("expected an object, got {}", j.dump()));
+        if (!j.is_object())
+            return ctx.Error(fmt::format("expected an object, got {}", JsonExcerpt(j)));
         ReadFields(RecordFields<R>(), &v, j, ctx);
     }
     static Json Write(const R& v, const WriteContext& w) {

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/resources/Resources.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/ObjectTemplate.h"
 
 namespace engine {
@@ -24,9 +25,14 @@ std::optional<Json> ReadSceneJson(std::string_view assetPath) {
         Log::Error("{}: cannot read the scene file", assetPath);
         return std::nullopt;
     }
-    Json json = Json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
-        Log::Error("{}: the scene is not a valid JSON object", assetPath);
+    Json json;
+    std::string error;
+    if (!ParseJson(*text, json, error)) {
+        Log::Error("{}: the scene is {}", assetPath, error);
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
+        Log::Error("{}: the scene is not a JSON object", assetPath);
         return std::nullopt;
     }
     return json;
@@ -53,14 +59,19 @@ bool SceneLoader::LoadSceneNow(std::string_view assetPath) {
     ctx.file = std::string(assetPath);
     TemplateBuilder builder(ctx);
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (auto it = json->find("objects"); it != json->end() && it->is_array()) {
-        for (const Json& entry : *it) {
-            std::string name =
-                entry.is_object() ? entry.value("name", std::string("GameObject")) : "?";
-            roots.push_back(builder.Build(entry, name));
+    try {
+        if (auto it = json->find("objects"); it != json->end() && it->is_array()) {
+            for (const Json& entry : *it) {
+                std::string name = entry.is_object() ? TemplateBuilder::EntryName(entry) : "?";
+                roots.push_back(builder.Build(entry, name));
+            }
+        } else {
+            ctx.Error("a scene needs an \"objects\" list");
         }
-    } else {
-        ctx.Error("a scene needs an \"objects\" list");
+    } catch (const std::exception& e) {
+        // Every value is type-checked before use; this catches what a check missed.
+        Log::Error("{}: the scene cannot be built: {}", assetPath, e.what());
+        return false;
     }
     ctx.ResolveReferences([&roots](std::string_view path) -> GameObject* {
         std::string_view first = path.substr(0, path.find('/'));
@@ -69,7 +80,17 @@ bool SceneLoader::LoadSceneNow(std::string_view assetPath) {
             if (root->name() == first) return FindBelow(*root, rest);
         return nullptr;
     });
-    Scene& scene = engine->Scenes().ReplaceActive(json->value("name", std::string(assetPath)));
+    std::string sceneName(assetPath);
+    if (auto it = json->find("name"); it != json->end()) {
+        ctx.objectPath.clear();
+        ctx.field = "name";
+        if (it->is_string()) {
+            sceneName = it->get<std::string>();
+        } else {
+            ctx.Error(fmt::format("expected a text, got {}", JsonExcerpt(*it)));
+        }
+    }
+    Scene& scene = engine->Scenes().ReplaceActive(sceneName);
     scene.SetPath(std::string(assetPath));
     for (auto& root : roots) scene.AddRoot(std::move(root));
     return true;

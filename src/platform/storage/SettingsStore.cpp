@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/storage/FileWriter.h"
 #include "platform/storage/Files.h"
 
@@ -62,9 +63,10 @@ void SettingsStore::Load() {
         }
         return;
     }
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        SetAside("not valid JSON");
+    nlohmann::json root;
+    std::string error;
+    if (!ParseJson(text, root, error)) {
+        SetAside(error);
         return;
     }
     if (!root.is_object()) {
@@ -73,6 +75,7 @@ void SettingsStore::Load() {
     }
     for (auto& [key, value] : root.items()) {
         // A value edited by hand into a number or a flag is kept as its text.
+        // Nesting is bounded on reading, so this text is small enough to write out.
         values_[key] = value.is_string() ? value.get<std::string>() : value.dump();
     }
 }

@@ -70,4 +70,36 @@ TEST_F(GltfMeshTest, BuffersOutsideTheAssetsFolderAreRefused) {
     EXPECT_EQ(log_.Count(LogLevel::Warning, "meshes/sneaky.gltf"), 1);
 }
 
+TEST_F(GltfMeshTest, OffsetsStridesAndCountsThatWrapRoundAreRefusedNotRead) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+    };
+    const std::string big = "18446744073709551615";
+    const Case cases[] = {
+        {"view offset", R"("byteOffset": 0, "byteLength": 36})",
+         R"("byteOffset": )" + big + R"(, "byteLength": 36})"},
+        {"view length", R"("byteOffset": 0, "byteLength": 36})",
+         R"("byteOffset": 0, "byteLength": )" + big + "}"},
+        {"accessor offset", R"("bufferView": 0, "componentType")",
+         R"("bufferView": 0, "byteOffset": 18446744073709551608, "componentType")"},
+        {"count",
+         R"("componentType": 5126, "count": 3, "type": "VEC3", "min": [0, 0, 0], "max": [1, 1, 0])",
+         R"("componentType": 5126, "count": 4611686018427387904, "type": "VEC3")"},
+        {"index offset", R"({"buffer": 0, "byteOffset": 72, "byteLength": 6})",
+         R"({"buffer": 0, "byteOffset": 18446744073709551614, "byteLength": 6})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = kTriangle;
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        std::string file = std::string("meshes/") + c.name + ".gltf";
+        Write(root_ / file, text);
+        log_.Clear();
+        EXPECT_FALSE(Resources::Load<Mesh>(file));
+        EXPECT_EQ(log_.Count(LogLevel::Warning, file), 1) << log_.Dump();
+    }
+}
+
 }  // namespace

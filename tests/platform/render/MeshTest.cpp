@@ -115,6 +115,32 @@ TEST_F(MeshFileTest, ReadsPrimitivesWithParameters) {
     EXPECT_NEAR(mesh->bounds().size().x, 2.f, 1e-4f);
 }
 
+TEST_F(MeshFileTest, PrimitiveDetailIsBoundedWhateverTheFileAsks) {
+    auto vertices = [](const char* primitive, const std::string& detail) {
+        std::shared_ptr<Mesh> mesh = Mesh::FromJson(
+            Json::parse(fmt::format(R"({{"primitive": "{}", {}}})", primitive, detail)), "m.json");
+        return mesh ? mesh->vertexCount() : 0u;
+    };
+    struct Case {
+        const char* primitive;
+        const char* most;  // the detail it is held at
+        const char* key;
+    };
+    const Case cases[] = {{"roundedBox", "64", "segments"},
+                          {"sphere", "512", "segments"},
+                          {"cylinder", "512", "segments"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.primitive);
+        size_t most = vertices(c.primitive, fmt::format(R"("{}": {})", c.key, c.most));
+        ASSERT_GT(most, 0u);
+        for (const char* asked : {"2147483647", "4294967301", "18446744073709551615"})
+            EXPECT_EQ(vertices(c.primitive, fmt::format(R"("{}": {})", c.key, asked)), most);
+        EXPECT_EQ(vertices(c.primitive, fmt::format(R"("{}": -9223372036854775807)", c.key)),
+                  vertices(c.primitive, fmt::format(R"("{}": 1)", c.key)));
+    }
+    EXPECT_LE(vertices("roundedBox", R"("segments": 64)"), 110000u);
+}
+
 TEST_F(MeshFileTest, BadFilesWarnNamingTheFileAndLoadNothing) {
     const char* bad[] = {R"({"vertices": [0,0,0, 1,0,0, 0,1,0], "triangles": [0,1,7]})",
                          R"({"vertices": [0,0], "triangles": []})", R"({"primitive": "teapot"})",

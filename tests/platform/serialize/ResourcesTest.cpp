@@ -78,7 +78,7 @@ TEST_F(ResourcesTest, TemplatesOthersAreBuiltFromStayLoadedThroughUnloadUnusedAs
 
 TEST_F(ResourcesTest, MalformedTemplateIsReportedWithItsPath) {
     EXPECT_EQ(Resources::Load<ObjectTemplate>("templates/malformed.json"), nullptr);
-    EXPECT_TRUE(log_.Contains("templates/malformed.json: the template is not a valid JSON object"));
+    EXPECT_TRUE(log_.Contains("templates/malformed.json: the template is not JSON (at byte"));
     EXPECT_EQ(Resources::Load<ObjectTemplate>("templates/missing.json"), nullptr);
     EXPECT_TRUE(log_.Contains("\"templates/missing.json\" does not exist"));
 }

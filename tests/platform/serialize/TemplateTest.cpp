@@ -6,8 +6,11 @@
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "support/EngineFixture.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
+using testing_support::TempFolder;
+using testing_support::WriteText;
 
 namespace {
 
@@ -24,6 +27,11 @@ struct Pose {
     }
 };
 
+struct PoseGroup {
+    std::vector<Pose> poses;
+    static void Reflect(Reflector<PoseGroup>& r) { r.Field("poses", &PoseGroup::poses); }
+};
+
 class Rig : public Component {
 public:
     float speed = 1.5f;
@@ -35,11 +43,13 @@ public:
     Ref<GameObject> head;
     Ref<Rig> peer;
     std::vector<Pose> poses;
+    std::vector<PoseGroup> groups;
 
     static void Reflect(Reflector<Rig>& r) {
         r.Field("speed", &Rig::speed).Field("count", &Rig::count).Field("loud", &Rig::loud);
         r.Field("label", &Rig::label).Field("mood", &Rig::mood).Field("tint", &Rig::tint);
         r.Field("head", &Rig::head).Field("peer", &Rig::peer).Field("poses", &Rig::poses);
+        r.Field("groups", &Rig::groups);
     }
 };
 
@@ -154,4 +164,104 @@ TEST_F(Templates, NestedTemplateInstancesTakeOverrides) {
     EXPECT_NE(hero->Find("Hat"), nullptr);
     EXPECT_NE(hero->Find("Body/Head/Cap"), nullptr) << "an override adds children where it points";
     Resources::SetRoot(GAME_SOURCE_ASSETS);
+}
+
+TEST_F(Templates, ANameThatIsNotATextIsReportedNamingFileAndFieldAndTheRestLoads) {
+    const char* names[] = {"5", "[]", "{\"a\": 1}", "null", "true"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        log_.Clear();
+        std::string text = fmt::format(
+            R"({{"name": {0}, "components": [{{"type": "Rig", "count": 4}}],
+                "children": [{{"name": {0}, "position": [1, 2, 3]}}, {{"name": "Kid"}}]}})",
+            name);
+        auto tpl = ObjectTemplate::FromJson(Json::parse(text), "levels/names.json");
+        ASSERT_NE(tpl, nullptr);
+        EXPECT_EQ(log_.Count(LogLevel::Error), 2) << log_.Dump();
+        EXPECT_EQ(log_.Count(LogLevel::Error,
+                             "levels/names.json: object \"/\" field \"name\": expected a text"),
+                  1)
+            << log_.Dump();
+        EXPECT_EQ(log_.Count(LogLevel::Error, "object \"GameObject\" field \"name\""), 1);
+        EXPECT_EQ(tpl->root().name(), "GameObject");
+        EXPECT_EQ(tpl->root().GetComponent<Rig>()->count, 4);
+        ASSERT_EQ(tpl->root().childCount(), 2u);
+        EXPECT_EQ(tpl->root().child(1)->name(), "Kid");
+    }
+}
+
+TEST_F(Templates, DeepOrLongValuesAreNeverFormattedWholeIntoAMessage) {
+    // Built by moves only: copying a value this deep would itself recurse once per level.
+    auto make = [](int kind) {
+        Json value = Json::array();
+        if (kind == 0) {
+            value.push_back(1);
+            for (int i = 0; i < 10000; ++i) {
+                Json outer = Json::array();
+                outer.push_back(std::move(value));
+                value = std::move(outer);
+            }
+        } else if (kind == 1) {
+            for (int i = 0; i < 10000; ++i) value.push_back(i);
+        } else {
+            value = std::string(100000, 'x');
+        }
+        return value;
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        log_.Clear();
+        Json component = {{"type", "Rig"}};
+        component["label"] = make(kind);
+        component["poses"] = make(kind);
+        Json entry = {{"name", "Root"}};
+        entry["position"] = make(kind);
+        entry["components"] = Json::array();
+        entry["components"].push_back(std::move(component));
+        auto tpl = ObjectTemplate::FromJson(entry, "levels/deep.json");
+        ASSERT_NE(tpl, nullptr);
+        EXPECT_GE(log_.Count(LogLevel::Error, "levels/deep.json"), 1) << log_.Dump();
+        for (const LogEntry& e : log_.entries) EXPECT_LT(e.message.size(), 300u) << e.message;
+    }
+}
+
+TEST_F(Templates, AFileNestedBeyondTheBoundIsRefusedWithOneLineAndNoObject) {
+    TempFolder assets;
+    Resources::SetRoot(assets.path());
+    for (int depth : {100, 10000, 100000}) {
+        SCOPED_TRACE(depth);
+        std::string file = fmt::format("deep{}.json", depth);
+        WriteText(assets.path() / file, R"({"name": "Root", "position": )" +
+                                            std::string(static_cast<size_t>(depth), '[') +
+                                            std::string(static_cast<size_t>(depth), ']') + "}");
+        log_.Clear();
+        EXPECT_EQ(Resources::Load<ObjectTemplate>(file), nullptr);
+        ASSERT_EQ(log_.Count(LogLevel::Error), 1) << log_.Dump();
+        EXPECT_EQ(log_.Count(LogLevel::Error, file + ": the template is nested deeper than 64"), 1)
+            << log_.Dump();
+    }
+}
+
+TEST_F(Templates, AComponentListedTwiceInAnInstanceKeepsTheReferencesOfItsLastEntry) {
+    TempFolder assets;
+    Resources::SetRoot(assets.path());
+    WriteText(assets.path() / "inner.json", R"({"name": "Inner", "components": [{"type": "Rig"}],
+        "children": [{"name": "Body", "children": [{"name": "Head"}]}]})");
+    // The first entry's lists are replaced by the second's while its references to "Body" are
+    // still waiting to be resolved; the nested lists' storage is freed with them.
+    WriteText(assets.path() / "outer.json", R"({"template": "inner.json", "components": [
+        {"type": "Rig", "poses": [{"bone": "Body"}, {"bone": "Body"}, {"bone": "Body"}],
+         "groups": [{"poses": [{"bone": "Body"}, {"bone": "Body"}]}, {"poses": [{"bone": "Body"}]}]},
+        {"type": "Rig", "poses": [{"bone": "Body/Head"}], "head": "Body",
+         "groups": [{"poses": [{"bone": "Body/Head"}]}]}]})");
+    auto tpl = Resources::Load<ObjectTemplate>("outer.json");
+    ASSERT_NE(tpl, nullptr) << log_.Dump();
+    EXPECT_EQ(log_.Count(LogLevel::Error), 0) << log_.Dump();
+    const Rig* rig = tpl->root().GetComponent<Rig>();
+    ASSERT_EQ(rig->poses.size(), 1u);
+    EXPECT_EQ(rig->poses[0].bone.get(), tpl->root().transform()->Find("Body/Head"));
+    EXPECT_EQ(rig->head.get()->name(), "Body");
+    ASSERT_EQ(rig->groups.size(), 1u);
+    ASSERT_EQ(rig->groups[0].poses.size(), 1u);
+    EXPECT_EQ(rig->groups[0].poses[0].bone.get(), tpl->root().transform()->Find("Body/Head"));
 }

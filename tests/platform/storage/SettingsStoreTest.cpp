@@ -131,6 +131,36 @@ TEST_F(SettingsStoreTest, CorruptFileIsReportedKeptAsABackupAndNotOverwritten) {
     }
 }
 
+TEST_F(SettingsStoreTest, NestingBeyondTheBoundIsRefusedOnReadingWithOneClearLine) {
+    auto nested = [](int depth) {
+        return "{\"x\":" + std::string(static_cast<size_t>(depth), '[') +
+               std::string(static_cast<size_t>(depth), ']') + ",\"y\":\"1\"}";
+    };
+    struct Case {
+        int depth;  // of the lists under "x"; the file's object adds one level
+        bool kept;
+    };
+    const Case cases[] = {{63, true}, {64, false}, {10000, false}, {100000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        WriteText(file(), nested(c.depth));
+        log.Clear();
+        SettingsStore store(file());
+        EXPECT_EQ(store.HasKey("y"), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(log.Count(LogLevel::Error), 0) << log.Dump();
+            continue;
+        }
+        ASSERT_EQ(log.Count(LogLevel::Error), 1) << log.Dump();
+        EXPECT_EQ(log.Count(LogLevel::Error, file().string()), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error, "nested deeper than 64 levels (at byte 68)"), 1)
+            << log.Dump();
+        EXPECT_LT(log.entries[0].message.size(), 400u) << "the value is never formatted whole";
+        std::filesystem::remove_all(temp.path());
+        std::filesystem::create_directories(temp.path());
+    }
+}
+
 TEST_F(SettingsStoreTest, HandEditedNonTextValuesAreKeptAsTheirText) {
     WriteText(file(), R"({"count": 5, "flag": true, "name": "x"})");
     SettingsStore store(file());
