@@ -7,6 +7,7 @@
 #include "platform/attribution/AttributionRecordJson.h"
 #include "platform/core/EngineCore.h"
 #include "platform/core/Log.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
 
@@ -90,8 +91,9 @@ bool AttributionService::DeliverAttributionFrom(const std::filesystem::path& fil
         Log::Warning("Attribution feed not read: {}", read.message);
         return false;
     }
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!json.is_object()) {
+    nlohmann::json json;
+    std::string error;
+    if (!ParseJson(text, json, error) || !json.is_object()) {
         Log::Warning("Attribution feed {} is not a JSON object; nothing delivered.", file.string());
         return false;
     }

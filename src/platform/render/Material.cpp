@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/ReferenceCodecs.h"
 
 namespace engine {
@@ -152,9 +153,10 @@ std::shared_ptr<Material> Material::LoadFromFile(const std::filesystem::path& fi
         Log::Warning("material \"{}\" cannot be read", assetPath);
         return nullptr;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Warning("material \"{}\" is not valid JSON", assetPath);
+    Json j;
+    std::string error;
+    if (!ParseJson(*text, j, error)) {
+        Log::Warning("material \"{}\" is {}", assetPath, error);
         return nullptr;
     }
     return FromJson(j, assetPath);

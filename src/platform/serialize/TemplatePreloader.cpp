@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/resources/Resources.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/ObjectTemplate.h"
 
 namespace engine {
@@ -65,8 +66,11 @@ void TemplatePreloader::Read(Pending& entry) {
     if (!file) return;
     auto text = ReadTextFile(*file);
     if (!text) return;
-    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) return;
+    // Bounded like every read, so the walk below stays inside its stack; the build that follows
+    // reports whatever is wrong with the file.
+    nlohmann::json json;
+    std::string error;
+    if (!ParseJson(*text, json, error)) return;
     std::vector<std::string> references;
     CollectReferences(json, references);
     // `entry` may move as the stack grows: nothing of it is used below.

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/FieldCodec.h"
+#include "platform/serialize/JsonRead.h"
 
 namespace engine {
 
@@ -116,9 +117,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j,
 std::shared_ptr<AnimationClip> AnimationClip::LoadFromFile(const std::filesystem::path& file,
                                                            const std::string& assetPath) {
     std::optional<std::string> text = ReadTextFile(file);
-    Json j = text ? Json::parse(*text, nullptr, false) : Json();
-    if (!text || j.is_discarded()) {
-        Log::Warning("animation \"{}\" is not readable JSON", assetPath);
+    Json j;
+    std::string error = "not readable";
+    if (!text || !ParseJson(*text, j, error)) {
+        Log::Warning("animation \"{}\" is {}", assetPath, error);
         return nullptr;
     }
     return FromJson(j, assetPath);

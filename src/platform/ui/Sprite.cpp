@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "platform/serialize/JsonRead.h"
 #include "platform/serialize/ReferenceCodecs.h"
 #include "platform/ui/SpriteShapes.h"
 
@@ -107,9 +108,10 @@ std::shared_ptr<Sprite> Sprite::LoadFromFile(const std::filesystem::path& file,
                                              const std::string& assetPath) {
     if (file.extension() == ".json") {
         std::optional<std::string> text = ReadTextFile(file);
-        Json j = text ? Json::parse(*text, nullptr, false) : Json();
-        if (!text || j.is_discarded()) {
-            Log::Warning("picture \"{}\" is not readable JSON", assetPath);
+        Json j;
+        std::string error = "not readable";
+        if (!text || !ParseJson(*text, j, error)) {
+            Log::Warning("picture \"{}\" is {}", assetPath, error);
             return nullptr;
         }
         return FromJson(j, assetPath);
