@@ -1,5 +1,6 @@
 #include "humans/HumanReactionSteps.h"
 
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/runtime/Random.h"
 #include "platform/tween/Tweens.h"
@@ -86,6 +87,16 @@ void SetWeight(engine::SkinnedMeshRenderer* face, int index, float weight) {
 
 int ShapeCount(const engine::SkinnedMeshRenderer* face) {
     return face ? face->blendShapeCount() : 0;
+}
+
+void WarnAboutFewShapes(const engine::SkinnedMeshRenderer* face, int needed, const char* kind,
+                        const std::string& who) {
+    const int shapes = ShapeCount(face);
+    if (face && shapes < needed)
+        engine::Log::Warning(
+            "{} \"{}\": the face mesh has {} blend shapes, the face sets {}; the missing ones are "
+            "skipped",
+            kind, who, shapes, needed);
 }
 
 }  // namespace HumanSteps

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "humans/HumanBase.h"
@@ -54,5 +55,8 @@ void SetRotationFrozen(engine::Rigidbody* body, bool frozen);
 void SetWeight(engine::SkinnedMeshRenderer* face, int index, float weight);
 /// How many blend shapes the renderer's mesh has (0 without renderer or mesh).
 int ShapeCount(const engine::SkinnedMeshRenderer* face);
+/// Warns, naming `kind` and `who`, when `face` has a mesh with fewer blend shapes than `needed`.
+void WarnAboutFewShapes(const engine::SkinnedMeshRenderer* face, int needed, const char* kind,
+                        const std::string& who);
 
 }  // namespace HumanSteps

@@ -51,12 +51,7 @@ void Human_BigGuy::warnAboutMissingParts() const {
     if (!missing.empty())
         engine::Log::Warning("Human_BigGuy \"{}\": no {}; his face shows without them", name(),
                              missing.names());
-    const int shapes = HumanSteps::ShapeCount(bigGuyMesh.get());
-    if (bigGuyMesh && shapes < kFaceShapeCount)
-        engine::Log::Warning(
-            "Human_BigGuy \"{}\": the face mesh has {} blend shapes, the face sets {}; the "
-            "missing ones are skipped",
-            name(), shapes, kFaceShapeCount);
+    HumanSteps::WarnAboutFewShapes(bigGuyMesh.get(), kFaceShapeCount, "Human_BigGuy", name());
 }
 
 void Human_BigGuy::HeadLookAt(math::Vec3 target) {

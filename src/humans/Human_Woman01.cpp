@@ -65,12 +65,8 @@ void Human_Woman01::warnAboutMissingParts() const {
     if (!missing.empty())
         engine::Log::Warning("Human_Woman01 \"{}\": no {}; her face shows without them", name(),
                              missing.names());
-    const int shapes = HumanSteps::ShapeCount(skinnedMeshRenderer.get());
-    if (skinnedMeshRenderer && shapes < kFaceShapeCount)
-        engine::Log::Warning(
-            "Human_Woman01 \"{}\": the face mesh has {} blend shapes, the face sets {}; the "
-            "missing ones are skipped",
-            name(), shapes, kFaceShapeCount);
+    HumanSteps::WarnAboutFewShapes(skinnedMeshRenderer.get(), kFaceShapeCount, "Human_Woman01",
+                                   name());
 }
 
 void Human_Woman01::HeadLookAt(math::Vec3 target) {

@@ -2,7 +2,6 @@
 // recorded, then replayed twice inside this process and once by a fresh game process, and the
 // physics state hash agrees at every fixed step of all four runs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -11,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "BuildPaths.h"
 #include "app/CommandLine.h"
 #include "app/GameRunner.h"
+#include "support/GameProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -21,28 +20,12 @@ namespace {
 constexpr uint64_t kSeed = 11;
 constexpr int kLevels = 3;
 
-struct ProcessRun {
-    int status = -1;
-    std::string output;
-};
+using testing_support::GameRun;
+using testing_support::Quoted;
 
 // Standard output only: the hash lines and the computer player's report.
-ProcessRun RunGameProcess(const std::string& arguments) {
-    std::string command = "SDL_AUDIODRIVER=dummy " + std::string(GAME_BINARY) + " " + arguments;
-    ProcessRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-    int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quoted(const std::filesystem::path& p) {
-    std::string quoted(1, '\'');
-    quoted.append(p.string()).push_back('\'');
-    return quoted;
+GameRun RunGameProcess(const std::string& arguments) {
+    return testing_support::RunGame(arguments, testing_support::Streams::OutputOnly);
 }
 
 // "state-hash STEP HASH" lines in order, as "STEP HASH"; other lines are left out.
@@ -87,9 +70,9 @@ protected:
 }  // namespace
 
 TEST_F(ReplayDeterminism, ARecordedSessionReplaysAlikeInThisProcessAndInAFreshOne) {
-    ProcessRun recorded = RunGameProcess(
-        "--headless --autoplay --seed " + std::to_string(kSeed) + " --levels " +
-        std::to_string(kLevels) + " --record-input " + Quoted(recording()) + " --hash-every 1");
+    GameRun recorded = RunGameProcess("--headless --autoplay --seed " + std::to_string(kSeed) +
+                                      " --levels " + std::to_string(kLevels) + " --record-input " +
+                                      Quoted(recording()) + " --hash-every 1");
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     std::smatch frames;
     ASSERT_TRUE(std::regex_search(recorded.output, frames, std::regex(R"(shots, (\d+) frames)")))
@@ -103,7 +86,7 @@ TEST_F(ReplayDeterminism, ARecordedSessionReplaysAlikeInThisProcessAndInAFreshOn
 
     std::vector<std::string> first = ReplayInProcess(frameCount, "data1");
     std::vector<std::string> second = ReplayInProcess(frameCount, "data2");
-    ProcessRun fresh =
+    GameRun fresh =
         RunGameProcess("--headless --seed " + std::to_string(kSeed) + " --frames " +
                        std::to_string(frameCount) + " --replay-input " + Quoted(recording()) +
                        " --data-dir " + Quoted(folder_ / "data3") + " --hash-every 1");

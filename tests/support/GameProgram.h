@@ -13,14 +13,18 @@ namespace testing_support {
 
 struct GameRun {
     int status = -1;     // the exit status, or -1 when the program did not exit by itself
-    std::string output;  // standard output and error together
+    std::string output;  // standard output, and error unless asked otherwise
 };
+
+/// Which of the program's streams a run collects.
+enum class Streams { OutputAndErrors, OutputOnly };
 
 /// Runs the game with `arguments` (already quoted where needed), sound off. Offscreen GL keeps
 /// driver memory until exit, which the leak checker of sanitizer builds would report.
-inline GameRun RunGame(const std::string& arguments) {
+inline GameRun RunGame(const std::string& arguments, Streams streams = Streams::OutputAndErrors) {
     std::string command = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-                          std::string(GAME_BINARY) + " " + arguments + " 2>&1";
+                          std::string(GAME_BINARY) + " " + arguments;
+    if (streams == Streams::OutputAndErrors) command += " 2>&1";
     GameRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
