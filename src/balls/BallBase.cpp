@@ -1,5 +1,7 @@
 #include "balls/BallBase.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/runtime/Random.h"
@@ -43,17 +45,42 @@ void BallBase::ManualUpdate() {
 
 void BallBase::ReturnWhenResting() {
     engine::Rigidbody2D* body = rigidbody2D.get();
-    math::Vec3 at = transform()->position();
     // Loaded balls are held still by the cannon; that is not resting in play.
-    if (!body || IsQueued || body->isKinematic() ||
-        math::Vec3::Distance(at, restingAt_) > restingDistance) {
+    if (!body || IsQueued || body->isKinematic()) {
         restingFor_ = 0;
-        restingAt_ = at;
+        recent_.clear();
         return;
     }
-    restingFor_ += engine::Time::deltaTime();
-    if (restingFor_ <= restingReturnDelay) return;
-    ReturnToCannon();
+    clock_ = recent_.empty() ? 0 : clock_ + engine::Time::deltaTime();
+    recent_.push_back({clock_, transform()->position()});
+    // Keep just enough to span the wait: the newest sample at least that old, and all after it.
+    while (recent_.size() > 1 && clock_ - recent_[1].time > restingReturnDelay) recent_.pop_front();
+    restingFor_ = LongestStay();
+    if (restingFor_ > restingReturnDelay) ReturnToCannon();
+}
+
+float BallBase::LongestStay() const {
+    // Oldest first: the first start from which the ball stays in reach of one place is the longest
+    // stay. The place is where it was at the start, or the middle of where it went since (a sway
+    // that began at one end).
+    for (auto start = recent_.begin(); start != recent_.end(); ++start) {
+        math::Vec3 low = start->at, high = start->at;
+        for (auto later = start; later != recent_.end(); ++later) {
+            low = {std::min(low.x, later->at.x), std::min(low.y, later->at.y),
+                   std::min(low.z, later->at.z)};
+            high = {std::max(high.x, later->at.x), std::max(high.y, later->at.y),
+                    std::max(high.z, later->at.z)};
+        }
+        if (StaysNear(start, start->at) || StaysNear(start, (low + high) * 0.5f))
+            return clock_ - start->time;
+    }
+    return 0;
+}
+
+bool BallBase::StaysNear(std::deque<Sample>::const_iterator from, math::Vec3 place) const {
+    return std::all_of(from, recent_.end(), [&](const Sample& sample) {
+        return math::Vec3::Distance(sample.at, place) <= restingDistance;
+    });
 }
 
 void BallBase::TouchingScenery(float limit) {
@@ -63,13 +90,14 @@ void BallBase::TouchingScenery(float limit) {
 }
 
 void BallBase::ReturnToCannon() {
-    restingFor_ = 0;
     sceneryContact_ = 0;
     ResetPosition();
     if (engine::Rigidbody2D* body = rigidbody2D.get()) body->SetVelocity({0, -returnDropSpeed});
 }
 
 void BallBase::ResetPosition() {
+    restingFor_ = 0;
+    recent_.clear();  // a rest is measured from where the ball now is
     transform()->SetPosition(initialPosition);
     if (engine::Rigidbody2D* body = rigidbody2D.get()) {
         body->SetVelocity({0, 0});

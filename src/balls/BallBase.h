@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -20,6 +22,8 @@ public:
     bool IsQueued = false;
     /// Out of the cannon, a ball that stays within restingDistance of one place for
     /// restingReturnDelay seconds is at rest (lying still, or rocking on something that sways).
+    /// The place is wherever the ball was at any moment of that time, not only where it first
+    /// slowed down, so a ball jiggling about a spot is caught however its jiggle began.
     float restingDistance = 0.25f;
     float restingReturnDelay = 0.5f;
     /// A ball sent back on coming to rest starts its drop into the cannon this fast.
@@ -36,7 +40,8 @@ public:
     /// Back to the start position, at rest; rotation and the other states stay.
     void ResetPosition();
     void DisallowDuplicateTemporary() { IsAllowDuplicate = false; }
-    /// Seconds the ball has been at rest in play.
+    /// Seconds the ball has been at rest in play (the longest recent stay within
+    /// restingDistance of where it was when the stay began).
     float RestingFor() const { return restingFor_; }
     /// Told by scenery the ball touches, every physics step of the contact: a ball that has
     /// rolled or rested on it for longer than `limit` seconds without a break is out of play
@@ -56,8 +61,19 @@ private:
     /// Back to its start, already falling into the cannon.
     void ReturnToCannon();
 
+    /// Where the ball was a moment ago, and when on the ball's own clock.
+    struct Sample {
+        float time;
+        math::Vec3 at;
+    };
+    /// Seconds since the oldest recent sample from which every later one stays in reach.
+    float LongestStay() const;
+    /// Whether every sample from `from` on lies within restingDistance of `place`.
+    bool StaysNear(std::deque<Sample>::const_iterator from, math::Vec3 place) const;
+
     float restingFor_ = 0;
-    math::Vec3 restingAt_;  // where the present rest began
+    float clock_ = 0;
+    std::deque<Sample> recent_;  // the last restingReturnDelay seconds of positions, and one more
     float sceneryContact_ = 0;
 };
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "balls/BallBase.h"
@@ -140,6 +141,8 @@ TEST_F(Balls, ABallThatStaysInOnePlaceOutOfTheCannonDropsBackFromItsStart) {
     } cases[] = {
         {"lying still", {0, 0}, false, true},
         {"rocking in place", {0, 0}, false, true},  // moved to and fro below
+        // Swung below, from one end: never near where it started for long, always near the middle.
+        {"swaying about one spot", {0, 0}, false, true},
         {"rolling on", {1.5f, 0}, false, false},
         {"loaded in the cannon", {0, 0}, true, false},
     };
@@ -152,10 +155,15 @@ TEST_F(Balls, ABallThatStaysInOnePlaceOutOfTheCannonDropsBackFromItsStart) {
         ball->IsQueued = c.queued;
         ball->RB2D()->SetIsKinematic(c.queued);
         bool rocking = std::string(c.name) == "rocking in place";
+        bool swaying = std::string(c.name) == "swaying about one spot";
         int frames = 0;
         bool returned = false;
         for (; frames < 90 && !returned; ++frames) {
             if (rocking) ball->transform()->SetPosition({-2 + 0.1f * (frames % 2), -3, 0});
+            if (swaying) {
+                float x = -2 + 0.2f * std::cos(6.2831853f * static_cast<float>(frames) / 24);
+                ball->transform()->SetPosition({x, -3, 0});
+            }
             ball->RB2D()->SetVelocity(c.velocity);
             Frames(1);
             manager_->ManualUpdate();
