@@ -54,7 +54,10 @@ void BallBase::ReturnWhenResting() {
     clock_ = recent_.empty() ? 0 : clock_ + engine::Time::deltaTime();
     recent_.push_back({clock_, transform()->position()});
     // Keep just enough to span the wait: the newest sample at least that old, and all after it.
-    while (recent_.size() > 1 && clock_ - recent_[1].time > restingReturnDelay) recent_.pop_front();
+    size_t stale = 0;
+    while (stale + 1 < recent_.size() && clock_ - recent_[stale + 1].time > restingReturnDelay)
+        ++stale;
+    recent_.erase(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(stale));
     restingFor_ = LongestStay();
     if (restingFor_ > restingReturnDelay) ReturnToCannon();
 }
@@ -77,7 +80,7 @@ float BallBase::LongestStay() const {
     return 0;
 }
 
-bool BallBase::StaysNear(std::deque<Sample>::const_iterator from, math::Vec3 place) const {
+bool BallBase::StaysNear(std::vector<Sample>::const_iterator from, math::Vec3 place) const {
     return std::all_of(from, recent_.end(), [&](const Sample& sample) {
         return math::Vec3::Distance(sample.at, place) <= restingDistance;
     });

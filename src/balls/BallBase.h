@@ -1,6 +1,6 @@
 #pragma once
 
-#include <deque>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -69,11 +69,13 @@ private:
     /// Seconds since the oldest recent sample from which every later one stays in reach.
     float LongestStay() const;
     /// Whether every sample from `from` on lies within restingDistance of `place`.
-    bool StaysNear(std::deque<Sample>::const_iterator from, math::Vec3 place) const;
+    bool StaysNear(std::vector<Sample>::const_iterator from, math::Vec3 place) const;
 
     float restingFor_ = 0;
     float clock_ = 0;
-    std::deque<Sample> recent_;  // the last restingReturnDelay seconds of positions, and one more
+    // The last restingReturnDelay seconds of positions, and one more; a vector, so that once it
+    // has grown to a wait's worth the samples come and go without allocating.
+    std::vector<Sample> recent_;
     float sceneryContact_ = 0;
 };
 

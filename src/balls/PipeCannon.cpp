@@ -155,7 +155,7 @@ engine::Routine PipeCannon::coShoot() {
 void PipeCannon::shoot() {
     if (shootingQueue.empty()) return;
     relordedBall = shootingQueue.front();
-    shootingQueue.pop_front();
+    shootingQueue.erase(shootingQueue.begin());
     BallBase* ball = relordedBall.get();
     if (!ball) return;
     if (engine::AudioSource* sound = audioSource.get()) sound->Play();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <deque>
 #include <optional>
+#include <vector>
 
 #include "balls/BallBase.h"
 #include "balls/LevelPlayState.h"
@@ -27,7 +27,9 @@ class AimGuide;
 /// button, one held over from an earlier level, or one made while the result shows is not its.
 class PipeCannon : public engine::Component {
 public:
-    using BallQueue = std::deque<engine::Ref<BallBase>>;
+    // Vectors: the two trade places each volley and keep their room, so loading and firing
+    // balls never allocate once they have held a full magazine.
+    using BallQueue = std::vector<engine::Ref<BallBase>>;
 
     engine::Ref<BallBase> relordedBall;
     engine::Ref<engine::GameObject> cannonObj;

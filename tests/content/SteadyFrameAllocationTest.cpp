@@ -159,10 +159,11 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
     // Volleys in the same direction until whatever they can break is broken and the pools
     // hold what play needs: from then on the level plays as it will until it ends. (Balls that
     // come to rest go back to the cannon at once, so the level takes a few more volleys to
-    // settle than it did when they lay about.)
+    // settle than it did when they lay about; balls resting near the character start a look
+    // every step, and the routine pools reach the size of that flood only after several.)
     const std::optional<math::Vec2> aim = AimAt(kAngle);
     ASSERT_TRUE(aim);
-    for (int volley = 0; volley < 7; ++volley) {
+    for (int volley = 0; volley < 10; ++volley) {
         Fire(*aim);
         FramesWithBallsMoving(590);
     }
@@ -174,7 +175,8 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
     const auto verdict = allocations.Judge(kAllowed);
     EXPECT_EQ(verdict.unexpected, 0u) << verdict.report;
     RecordProperty("physics_allocations", static_cast<int>(verdict.allowed));
-    EXPECT_GT(moving, 300) << "balls were in play for most of the frames";
+    // Balls come back within a few seconds of a volley, so a good part of the window is play.
+    EXPECT_GT(moving, 100) << "balls were in play for a good part of the frames";
     EXPECT_EQ(Holding(), holding);
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
 }
