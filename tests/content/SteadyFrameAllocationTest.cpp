@@ -32,6 +32,7 @@
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileWriter.h"
 #include "support/AllocationCounter.h"
 #include "support/TempFolder.h"
 
@@ -144,6 +145,7 @@ protected:
 TEST_F(SteadyGame, AWaitingLevelAllocatesNothing) {
     StartGame(0);
     Frames(120);  // lists, pools and buffers reach their size
+    if (FileWriter* writer = FileWriter::Current()) writer->Wait();  // saves are not frames
     testing_support::AllocationRecorder allocations;
     Frames(600);
     allocations.Stop();
@@ -168,6 +170,7 @@ TEST_F(SteadyGame, AVolleyOnTheBusiestLevelAllocatesNothing) {
         FramesWithBallsMoving(590);
     }
     const int holding = Holding();
+    if (FileWriter* writer = FileWriter::Current()) writer->Wait();  // saves are not frames
     testing_support::AllocationRecorder allocations;
     Fire(*aim);
     const int moving = FramesWithBallsMoving(590);
@@ -217,6 +220,7 @@ TEST_F(SteadyGame, AimingOnTheBusiestLevelAllocatesNothing) {
     };
     input.PointerDown(*left);
     sweep(240);
+    if (FileWriter* writer = FileWriter::Current()) writer->Wait();  // saves are not frames
     testing_support::AllocationRecorder allocations;
     const int shown = sweep(600);
     allocations.Stop();

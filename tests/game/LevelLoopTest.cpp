@@ -18,6 +18,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/FileWriter.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/AnimationPlayer.h"
 #include "platform/ui/Image.h"
@@ -250,6 +251,8 @@ TEST_F(LevelLoop, RecordModeMovesTheHandWithTheFingerAndHidesTheRetryButton) {
 TEST_F(LevelLoop, WaitingForTheLevelAllocatesNothing) {
     StartGame();
     Frames(30);
+    // The level's start saved progress; the writer thread's work is not the loop's.
+    if (FileWriter* writer = FileWriter::Current()) writer->Wait();
     testing_support::AllocationScope scope;
     Frames(60);
     EXPECT_EQ(scope.Count(), 0u) << "the loop, the managers and the camera step allocate nothing";
