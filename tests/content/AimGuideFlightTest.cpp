@@ -78,15 +78,8 @@ protected:
 
     void StartLevel(int savedIndex) {
         Random::InitState(5);
-        auto table = Resources::Load<LevelTable>("levels/table.json");
-        ASSERT_NE(table, nullptr);
-        auto stored = Resources::Load<ObjectTemplate>(
-            table->levelMetaDataList[static_cast<size_t>(savedIndex)].loadPath);
-        ASSERT_NE(stored, nullptr);
-        // A restraint no ball reaches keeps the level in play whatever the shot breaks.
-        auto* gimmicks = stored->mutableRoot().GetComponentInChildren<GimmickManager>();
-        ASSERT_NE(gimmicks, nullptr);
-        content_test::AddRestraintOutOfReach(*gimmicks->gameObject());
+        content_test::HoldTableLevelInPlay(static_cast<size_t>(savedIndex));
+        if (testing::Test::HasFatalFailure()) return;
         PlayData saved;
         saved.levelIndex = savedIndex;
         saved.Save();

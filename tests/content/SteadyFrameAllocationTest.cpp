@@ -17,11 +17,9 @@
 #include "game/GameManager.h"
 #include "game/GimmickIntroCard.h"
 #include "game/Level.h"
-#include "game/LevelTable.h"
 #include "game/Main.h"
 #include "game/PlayData.h"
 #include "game/autoplay/ScreenAim.h"
-#include "gimmicks/GimmickManager.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/core/FindObjects.h"
 #include "platform/core/Log.h"
@@ -29,7 +27,6 @@
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
-#include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileWriter.h"
@@ -79,14 +76,8 @@ protected:
     void StartGame(int savedIndex, bool held = false) {
         Random::InitState(3);
         if (held) {
-            auto table = Resources::Load<LevelTable>("levels/table.json");
-            ASSERT_NE(table, nullptr);
-            auto level = Resources::Load<ObjectTemplate>(
-                table->levelMetaDataList[static_cast<size_t>(savedIndex)].loadPath);
-            ASSERT_NE(level, nullptr);
-            auto* gimmicks = level->mutableRoot().GetComponentInChildren<GimmickManager>();
-            ASSERT_NE(gimmicks, nullptr);
-            content_test::AddRestraintOutOfReach(*gimmicks->gameObject());
+            content_test::HoldTableLevelInPlay(static_cast<size_t>(savedIndex));
+            if (testing::Test::HasFatalFailure()) return;
         }
         PlayData saved;
         saved.levelIndex = savedIndex;
