@@ -19,6 +19,7 @@ void Level::Reflect(engine::Reflector<Level>& r) {
         .Field("gimmickManager", &Level::gimmickManager)
         .Field("ballManager", &Level::ballManager)
         .Field("IsInfinite", &Level::IsInfinite)
+        .Field("par", &Level::par)
         .Field("ragdollDynamicCollider2D", &Level::ragdollDynamicCollider2D);
 }
 

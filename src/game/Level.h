@@ -28,6 +28,8 @@ public:
     enum class State : int32_t { Playing = 0, Completed = 1, Failed = 2 };
 
     bool IsInfinite = false;
+    /// Volleys a good player needs; the completion display rates the volleys used against it.
+    int par = 3;
 
     State CurrentState() const { return currentState_; }
     bool IsBeingPlayed() const override { return currentState_ == State::Playing; }
