@@ -114,9 +114,8 @@ void PauseMenu::ShowLabels() {
     if (engine::Text* t = motionLabel.get())
         t->text = PlayerSettings::ReducedMotion() ? "REDUCED MOTION: ON" : "REDUCED MOTION: OFF";
     if (engine::Text* t = paletteLabel.get())
-        t->text = PlayerSettings::ChosenPalette() == Palette::ColourBlindSafe
-                      ? "COLOUR-BLIND MODE: ON"
-                      : "COLOUR-BLIND MODE: OFF";
+        t->text = PlayerSettings::ChosenPalette() == Palette::ColourBlindSafe ? "COLOUR-BLIND: ON"
+                                                                              : "COLOUR-BLIND: OFF";
 }
 
 }  // namespace NewGame

@@ -114,7 +114,7 @@ protected:
 TEST_F(ColourPaletteGame, TheStandardPaletteIsTheFilesColours) {
     StartGame(2);
     EXPECT_EQ(PlayerSettings::ChosenPalette(), Palette::Standard);
-    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND MODE: OFF");
+    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND: OFF");
     ExpectPalette(MakeEveryKind(), Palette::Standard);
 }
 
@@ -122,7 +122,7 @@ TEST_F(ColourPaletteGame, TheMenuRecoloursWhatIsShownAndEveryLevelAfter) {
     StartGame(2);
     std::vector<MeshRenderer*> onScreen = MakeEveryKind();
     SwitchPaletteFromTheMenu();
-    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND MODE: ON");
+    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND: ON");
     ExpectPalette(onScreen, Palette::ColourBlindSafe);
 
     // The level built again (with what was made in it), after unused assets were released as
@@ -136,13 +136,13 @@ TEST_F(ColourPaletteGame, TheMenuRecoloursWhatIsShownAndEveryLevelAfter) {
     Relaunch();
     EXPECT_EQ(Settings::GetInt(PlayerSettings::kPaletteKey, -1), 1);
     StartGame(3);
-    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND MODE: ON");
+    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND: ON");
     ExpectPalette(MakeEveryKind(), Palette::ColourBlindSafe);
 
     // And back: the files' colours exactly, on screen at once.
     std::vector<MeshRenderer*> again = MakeEveryKind();
     SwitchPaletteFromTheMenu();
-    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND MODE: OFF");
+    EXPECT_EQ(PaletteLabel(), "COLOUR-BLIND: OFF");
     ExpectPalette(again, Palette::Standard);
     EXPECT_EQ(log_.Dump().find("colour palette"), std::string::npos) << log_.Dump();
 }
