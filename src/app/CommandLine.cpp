@@ -67,6 +67,12 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                    "Print \"state-hash STEP HASH\" after every Nth fixed step: a hash of every "
                    "physics body's position, rotation and velocity, for comparing runs")
         ->check(CLI::PositiveNumber);
+    cli.add_option("--screen-size", o.screenSize,
+                   "Width and height in pixels of the window, or of the headless screen "
+                   "(default 720,1280)")
+        ->delimiter(',')
+        ->expected(2)
+        ->check(CLI::Range(64, 8192));
     AddPoseEditorOptions(cli, o.poseEditor);
     try {
         cli.parse(argc, argv);

@@ -30,6 +30,7 @@ struct Options {
     bool aimSweep = false;  // headless: which evenly spaced aims clear each level in one volley
     int sweepAims = 21;     // aims across the cannon's cone per level
     int hashEvery = 0;      // prints the physics state's hash after every Nth fixed step; 0: never
+    std::vector<int> screenSize;  // the window's or the headless screen's width and height
 };
 
 /// Parses argv. Returns the options, or an exit code when the program should stop at once

@@ -21,6 +21,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/Screen.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileWriter.h"
@@ -202,8 +203,15 @@ int RunGame(const Options& options) {
     engine::Random::InitState(options.seed.value_or(static_cast<uint64_t>(std::random_device{}())));
     bool headless = options.headless || options.autoplay;
     std::unique_ptr<engine::GameWindow> window;
+    if (options.screenSize.size() == 2)
+        engine::Screen::SetSize(options.screenSize[0], options.screenSize[1]);
     if (!headless) {
-        if (HasDisplay()) window = engine::GameWindow::Open();
+        engine::WindowOptions windowOptions;
+        if (options.screenSize.size() == 2) {
+            windowOptions.width = options.screenSize[0];
+            windowOptions.height = options.screenSize[1];
+        }
+        if (HasDisplay()) window = engine::GameWindow::Open(windowOptions);
         if (!window) {
             if (!HasDisplay()) engine::Log::Info("no display found: running headless");
             headless = true;

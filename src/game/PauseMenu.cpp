@@ -21,8 +21,10 @@ void PauseMenu::Reflect(engine::Reflector<PauseMenu>& r) {
         .Field("retryButton", &PauseMenu::retryButton)
         .Field("soundButton", &PauseMenu::soundButton)
         .Field("motionButton", &PauseMenu::motionButton)
+        .Field("paletteButton", &PauseMenu::paletteButton)
         .Field("soundLabel", &PauseMenu::soundLabel)
         .Field("motionLabel", &PauseMenu::motionLabel)
+        .Field("paletteLabel", &PauseMenu::paletteLabel)
         .Field("gameManager", &PauseMenu::gameManager);
 }
 
@@ -46,6 +48,7 @@ void PauseMenu::Start() {
     bind(retryButton, &PauseMenu::Retry);
     bind(soundButton, &PauseMenu::ToggleSound);
     bind(motionButton, &PauseMenu::ToggleReducedMotion);
+    bind(paletteButton, &PauseMenu::TogglePalette);
     if (engine::GameObject* p = panel.get()) p->SetActive(false);
     ShowLabels();
 }
@@ -99,11 +102,20 @@ void PauseMenu::ToggleReducedMotion() {
     ShowLabels();
 }
 
+void PauseMenu::TogglePalette() {
+    bool safe = PlayerSettings::ChosenPalette() == Palette::ColourBlindSafe;
+    PlayerSettings::SetPalette(safe ? Palette::Standard : Palette::ColourBlindSafe);
+    ShowLabels();
+}
+
 void PauseMenu::ShowLabels() {
     if (engine::Text* t = soundLabel.get())
         t->text = PlayerSettings::SoundOn() ? "SOUND: ON" : "SOUND: OFF";
     if (engine::Text* t = motionLabel.get())
         t->text = PlayerSettings::ReducedMotion() ? "REDUCED MOTION: ON" : "REDUCED MOTION: OFF";
+    if (engine::Text* t = paletteLabel.get())
+        t->text = PlayerSettings::ChosenPalette() == Palette::ColourBlindSafe ? "COLOUR-BLIND: ON"
+                                                                              : "COLOUR-BLIND: OFF";
 }
 
 }  // namespace NewGame

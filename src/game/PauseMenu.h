@@ -16,8 +16,9 @@ class MenuButton;
 
 /// Stops the game and shows the pause panel: on the pause button, on Escape, and when the
 /// window loses focus or the game goes to the background. The panel resumes, retries the level,
-/// and switches sound and reduced motion. Game time stands still while it shows, so physics,
-/// the level loop's waits, the cannon's volley and game-time tweens all wait with it.
+/// and switches sound, reduced motion and the colour-blind palette. Game time stands still while it
+/// shows, so physics, the level loop's waits, the cannon's volley and game-time tweens all wait
+/// with it.
 class PauseMenu : public engine::Component {
 public:
     engine::Ref<engine::GameObject> panel;
@@ -26,8 +27,10 @@ public:
     engine::Ref<MenuButton> retryButton;
     engine::Ref<MenuButton> soundButton;
     engine::Ref<MenuButton> motionButton;
+    engine::Ref<MenuButton> paletteButton;
     engine::Ref<engine::Text> soundLabel;
     engine::Ref<engine::Text> motionLabel;
+    engine::Ref<engine::Text> paletteLabel;
     engine::Ref<GameManager> gameManager;
 
     void Pause();
@@ -36,6 +39,7 @@ public:
     void Retry();
     void ToggleSound();
     void ToggleReducedMotion();
+    void TogglePalette();
     bool IsPaused() const { return paused_; }
 
     static void Reflect(engine::Reflector<PauseMenu>& r);

@@ -39,9 +39,21 @@ void PlayerSettings::SetReducedMotion(bool reduced) {
     Apply();
 }
 
+Palette PlayerSettings::ChosenPalette() {
+    return ReadFlag(kPaletteKey, false) ? Palette::ColourBlindSafe : Palette::Standard;
+}
+
+void PlayerSettings::SetPalette(Palette palette) {
+    WriteFlag(kPaletteKey, palette == Palette::ColourBlindSafe);
+    // Back to the standard colours too, which Apply leaves alone.
+    ColourPalette::Apply(palette);
+}
+
 void PlayerSettings::Apply() {
     engine::AudioListener::SetVolume(SoundOn() ? 1.f : 0.f);
     engine::Accessibility::SetReducedMotion(ReducedMotion());
+    // The materials are loaded in the files' colours: only another palette has work to do.
+    if (ChosenPalette() != Palette::Standard) ColourPalette::Apply(ChosenPalette());
 }
 
 }  // namespace NewGame

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "gimmicks/GimmickFixture.h"
 #include "gimmicks/NormalBumper.h"
+#include "platform/runtime/Accessibility.h"
 
 using namespace engine;
 using gimmick_test::CountingBall;
@@ -106,4 +109,24 @@ TEST_F(Bumpers, ThingsThatAreNoBallBounceOffWithoutKickOrPulse) {
     }
     EXPECT_LT(fastest, 3) << "no kick";
     EXPECT_EQ(bumper->transform()->localScale(), Vec3::One());
+}
+
+// Reduced motion stills the shake alone: the kick and the swell are what the player reads.
+TEST_F(Bumpers, WithReducedMotionTheBumperKicksAndSwellsWithoutShaking) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        Accessibility::SetReducedMotion(reduced);
+        const Vec3 at{reduced ? 4.f : -4.f, 0, 0};
+        NormalBumper* bumper = AddBumper(at);
+        CountingBall* ball = AddBall(at + Vec3{0.3f, 2.5f, 0});
+        ASSERT_TRUE(StepUntil([&] { return !ball->pushes.empty(); }));
+        EXPECT_NEAR(ball->pushes[0].Length(), 10, 1e-3f);
+        float farthest = 0;
+        for (int i = 0; i < 20; ++i) {
+            Steps(1);
+            farthest = std::max(farthest, Vec3::Distance(bumper->transform()->position(), at));
+        }
+        EXPECT_EQ(farthest > 0.01f, !reduced);
+        EXPECT_NEAR(bumper->transform()->localScale().x, 1.2f, 0.05f) << "it swells either way";
+    }
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/runtime/Accessibility.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ void ParticleSystem::Reflect(Reflector<ParticleSystem>& r) {
     r.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
         .Field("endColor", &ParticleSystem::endColor);
     r.Field("randomRotation", &ParticleSystem::randomRotation)
+        .Field("flash", &ParticleSystem::flash)
         .Field("maxParticles", &ParticleSystem::maxParticles);
     r.Field("renderMode", &ParticleSystem::renderMode)
         .Field("particleMesh", &ParticleSystem::particleMesh);
@@ -141,6 +143,7 @@ float ParticleSystem::Range(math::Vec2 r) {
 
 void ParticleSystem::Spawn() {
     if (static_cast<int>(particles_.size()) >= std::max(maxParticles, 0)) return;
+    if (flash && Accessibility::ReducedMotion()) return;
     const Transform* t = transform();
     Vec3 up = t->up(), right = t->right(), forward = t->forward();
     Vec3 dir;

@@ -55,6 +55,7 @@ public:
     math::Vec2 sizeOverLifetime{1, 0};     // multiplier at birth and at death
     math::ColorRGBA endColor{1, 1, 1, 0};  // multiplies the colour at death (fades out by default)
     bool randomRotation = true;
+    bool flash = false;  // a bright burst for effect: nothing is emitted with reduced motion
     int maxParticles = 300;
     ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
     std::shared_ptr<Mesh> particleMesh;

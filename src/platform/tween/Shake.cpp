@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runtime/Accessibility.h"
 #include "platform/runtime/Random.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/ValueTween.h"
@@ -99,7 +100,11 @@ public:
         const int i = std::min(static_cast<int>(position), segments - 1);
         float u = position - static_cast<float>(i);
         if (smooth_) u = u * u * (3 - 2 * u);
-        const Vec3 offset = Vec3::Lerp(points_[i], points_[i + 1], u);
+        // With reduced motion a shake or punch keeps its time, its random draws and its
+        // callbacks, and moves nothing.
+        const Vec3 offset = Accessibility::ReducedMotion()
+                                ? Vec3::Zero()
+                                : Vec3::Lerp(points_[i], points_[i + 1], u);
         T value = Offset(start_, offset);
         if constexpr (std::is_same_v<T, Vec3>) {
             if (snapping_) value = Rounded(value);

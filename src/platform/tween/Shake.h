@@ -12,7 +12,8 @@ namespace engine::tween {
 /// Shakes a position read through `getter`: it moves between random offsets of up to `strength`
 /// per axis, `vibrato` offsets a second, each turned from the reverse of the last by up to
 /// `randomness` degrees, shrinking towards the end with `fadeOut`, and ends where it started.
-/// Axes with no strength stay still. The default ease is linear.
+/// Axes with no strength stay still. The default ease is linear. Shakes and punches move nothing
+/// while engine::Accessibility::ReducedMotion() is on, and otherwise run as ever.
 Tween Shake(TweenCallback<math::Vec3()> getter, TweenCallback<void(math::Vec3)> setter,
             float duration, math::Vec3 strength, int vibrato = 10, float randomness = 90,
             bool snapping = false, bool fadeOut = true);

@@ -17,7 +17,7 @@ void Text::Reflect(Reflector<Text>& r) {
     r.Field("lineSpacing", &Text::lineSpacing).Field("alignment", &Text::alignment);
     r.Field("horizontalOverflow", &Text::horizontalOverflow)
         .Field("outlineColor", &Text::outlineColor);
-    r.Field("outlineWidth", &Text::outlineWidth);
+    r.Field("outlineWidth", &Text::outlineWidth).Field("minFontSize", &Text::minFontSize);
 }
 
 Font* Text::ResolveFont() const {
@@ -33,18 +33,45 @@ Font* Text::ResolveFont() const {
     return font_.get();
 }
 
+namespace {
+
+// Some room for rounding: a text that fits exactly is not shrunk.
+bool Fits(const TextLayoutResult& layout, const Rect& rect) {
+    return layout.size.x <= rect.width + 0.5f && layout.size.y <= rect.height + 0.5f;
+}
+
+}  // namespace
+
 const TextLayoutResult& Text::LaidOut(Font& face, const Rect& rect) const {
     LayoutKey& k = laidOutFor_;
     bool same = laidOut_ && k.font == &face && k.fontSize == fontSize &&
-                k.lineSpacing == lineSpacing && k.rect.x == rect.x && k.rect.y == rect.y &&
-                k.rect.width == rect.width && k.rect.height == rect.height &&
-                k.alignment == alignment && k.wrap == horizontalOverflow && k.text == text;
+                k.minFontSize == minFontSize && k.lineSpacing == lineSpacing &&
+                k.rect.x == rect.x && k.rect.y == rect.y && k.rect.width == rect.width &&
+                k.rect.height == rect.height && k.alignment == alignment &&
+                k.wrap == horizontalOverflow && k.text == text;
     if (same) return layout_;
-    layout_ = LayOutText(face, DecodeUtf8(text), fontSize, lineSpacing, rect,
-                         static_cast<int>(alignment), horizontalOverflow == HorizontalWrap::Wrap);
-    k = {text, &face, fontSize, lineSpacing, rect, alignment, horizontalOverflow};
+    const std::u32string letters = DecodeUtf8(text);
+    const bool wrap = horizontalOverflow == HorizontalWrap::Wrap;
+    auto layOut = [&](float size) {
+        return LayOutText(face, letters, size, lineSpacing, rect, static_cast<int>(alignment),
+                          wrap);
+    };
+    shownFontSize_ = fontSize;
+    layout_ = layOut(fontSize);
+    // Steps of 4% down to the smallest size: a few layouts, and only when the text changes.
+    while (minFontSize > 0 && shownFontSize_ > minFontSize && !Fits(layout_, rect)) {
+        shownFontSize_ = std::max(minFontSize, shownFontSize_ * 0.96f);
+        layout_ = layOut(shownFontSize_);
+    }
+    k = {text, &face, fontSize, minFontSize, lineSpacing, rect, alignment, horizontalOverflow};
     laidOut_ = true;
     return layout_;
+}
+
+const TextLayoutResult& Text::LayoutIn(const Rect& rect) const {
+    static const TextLayoutResult kNothing;
+    Font* f = ResolveFont();
+    return f ? LaidOut(*f, rect) : kNothing;
 }
 
 void Text::Populate(UiDrawContext& ctx, const Rect& rect) const {
@@ -55,7 +82,7 @@ void Text::Populate(UiDrawContext& ctx, const Rect& rect) const {
     const Texture* atlas = f->atlas().get();
     float aw = static_cast<float>(atlas->width()), ah = static_cast<float>(atlas->height());
     // Outline thickness in distance-field units: the field spans kSpread base pixels each way.
-    float baseUnits = fontSize > 0 ? outlineWidth * Font::kBaseSize / fontSize : 0;
+    float baseUnits = outlineWidth * Font::kBaseSize / shownFontSize_;
     float outline = std::clamp(baseUnits / (2.f * static_cast<float>(Font::kSpread)), 0.f, 0.45f);
     for (const PlacedGlyph& p : layout.glyphs) {
         const Glyph& g = *p.glyph;

@@ -37,9 +37,18 @@ public:
     HorizontalWrap horizontalOverflow = HorizontalWrap::Wrap;
     math::ColorRGBA outlineColor = math::ColorRGBA::Clear();
     float outlineWidth = 0;  // canvas units
+    /// Above 0: a text too big for its rectangle is drawn smaller, down to this size, so that a
+    /// long line stays inside its panel on every screen.
+    float minFontSize = 0;
 
     void Populate(UiDrawContext& ctx, const Rect& rect) const override;
     static void Reflect(Reflector<Text>& r);
+
+    /// The glyphs as they are drawn in `rect` (this object's rectangle), in its local units;
+    /// empty without a font.
+    const TextLayoutResult& LayoutIn(const Rect& rect) const;
+    /// The size the text was last laid out at: fontSize, or smaller where it had to shrink.
+    float shownFontSize() const { return laidOut_ ? shownFontSize_ : fontSize; }
 
 private:
     Font* ResolveFont() const;
@@ -52,7 +61,7 @@ private:
     struct LayoutKey {
         std::string text;
         const Font* font = nullptr;
-        float fontSize = 0, lineSpacing = 0;
+        float fontSize = 0, minFontSize = 0, lineSpacing = 0;
         Rect rect;
         TextAnchor alignment = TextAnchor::MiddleCenter;
         HorizontalWrap wrap = HorizontalWrap::Wrap;
@@ -60,6 +69,7 @@ private:
     mutable LayoutKey laidOutFor_;
     mutable TextLayoutResult layout_;
     mutable bool laidOut_ = false;
+    mutable float shownFontSize_ = 0;
 };
 
 }  // namespace engine

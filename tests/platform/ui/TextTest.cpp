@@ -81,4 +81,37 @@ TEST_F(TextTest, ALabelLaidOutOnceStillShowsEveryChange) {
     EXPECT_NE(wide, narrow);
 }
 
+// With a smallest size, a line too wide for its box is drawn smaller until it fits, never below
+// that size; one that fits, or one without a smallest size, keeps its own.
+TEST_F(TextTest, ALongLineShrinksToFitItsBoxDownToTheSmallestSize) {
+    if (!Font::Find("DejaVuSans")) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    GameObject* o = GameObject::Create("Label", canvasObject_->transform());
+    auto* text = o->AddComponent<Text>();
+    auto* rect = o->GetComponent<RectTransform>();
+    ASSERT_NE(rect, nullptr);
+    text->text = "COLOUR-BLIND: OFF";
+    text->fontSize = 40;
+    text->horizontalOverflow = HorizontalWrap::Overflow;
+    struct Case {
+        float boxWidth, minFontSize;
+        bool shrinks, fits;
+    };
+    const Case cases[] = {
+        {800, 24, false, true},  // room enough
+        {300, 24, true, true},   // shrinks to fit
+        {300, 0, false, false},  // no smallest size: overflows as authored
+        {100, 24, true, false},  // stops at the smallest size, however narrow the box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.boxWidth);
+        rect->SetSizeDelta({c.boxWidth, 80});
+        text->minFontSize = c.minFontSize;
+        Frames(1);
+        const TextLayoutResult& laid = text->LayoutIn(rect->rect());
+        EXPECT_EQ(text->shownFontSize() < text->fontSize, c.shrinks);
+        EXPECT_GE(text->shownFontSize(), c.minFontSize);
+        EXPECT_EQ(laid.size.x <= c.boxWidth + 0.5f, c.fits) << laid.size.x;
+    }
+}
+
 }  // namespace
