@@ -1,6 +1,7 @@
 #include "game/PauseMenu.h"
 
 #include "game/GameManager.h"
+#include "game/LevelSelect.h"
 #include "game/MenuButton.h"
 #include "game/PlayerSettings.h"
 #include "platform/core/Log.h"
@@ -21,6 +22,8 @@ void PauseMenu::Reflect(engine::Reflector<PauseMenu>& r) {
         .Field("retryButton", &PauseMenu::retryButton)
         .Field("soundButton", &PauseMenu::soundButton)
         .Field("motionButton", &PauseMenu::motionButton)
+        .Field("levelsButton", &PauseMenu::levelsButton)
+        .Field("levelSelect", &PauseMenu::levelSelect)
         .Field("soundLabel", &PauseMenu::soundLabel)
         .Field("motionLabel", &PauseMenu::motionLabel)
         .Field("gameManager", &PauseMenu::gameManager);
@@ -46,13 +49,17 @@ void PauseMenu::Start() {
     bind(retryButton, &PauseMenu::Retry);
     bind(soundButton, &PauseMenu::ToggleSound);
     bind(motionButton, &PauseMenu::ToggleReducedMotion);
+    bind(levelsButton, &PauseMenu::OpenLevelSelect);
     if (engine::GameObject* p = panel.get()) p->SetActive(false);
     ShowLabels();
 }
 
 void PauseMenu::Update() {
     if (!engine::Input::GetButtonDown("Cancel")) return;
-    if (paused_) {
+    // Over the level select, Escape steps back out of it first.
+    if (LevelSelect* select = levelSelect.get(); select && select->IsShowing()) {
+        select->Back();
+    } else if (paused_) {
         Resume();
     } else {
         Pause();
@@ -87,6 +94,14 @@ void PauseMenu::Resume() {
 void PauseMenu::Retry() {
     Resume();
     if (GameManager* manager = gameManager.get()) manager->OnRetryButton();
+}
+
+void PauseMenu::OpenLevelSelect() {
+    engine::Ref<PauseMenu> self(this);
+    if (LevelSelect* select = levelSelect.get())
+        select->Show([self] {
+            if (PauseMenu* menu = self.get()) menu->Resume();
+        });
 }
 
 void PauseMenu::ToggleSound() {
