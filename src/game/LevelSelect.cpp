@@ -40,6 +40,7 @@ void LevelSelect::Reflect(engine::Reflector<LevelSelect>& r) {
         .Field("previousButton", &LevelSelect::previousButton)
         .Field("nextButton", &LevelSelect::nextButton)
         .Field("pageText", &LevelSelect::pageText)
+        .Field("starsText", &LevelSelect::starsText)
         .Field("clickSound", &LevelSelect::clickSound)
         .Field("columns", &LevelSelect::columns)
         .Field("rows", &LevelSelect::rows)
@@ -121,10 +122,25 @@ void LevelSelect::Show(std::function<void()> onChosen) {
     if (!manager || !s || tiles_.empty()) return;
     onChosen_ = std::move(onChosen);
     s->SetActive(true);
-    // The page of the level in play, when it is one of those listed.
+    // Opens on the page of the level being replayed, else of the furthest level reached.
     int playing = manager->FurthestEntry();
     if (manager->IsReplaying()) playing = manager->PlayingLevelIndex();
+    ReadBestStars();
     ShowPage(std::max(playing, 0) / TilesPerPage());
+}
+
+void LevelSelect::ReadBestStars() {
+    const GameManager* manager = gameManager.get();
+    int reached = manager->ReachedLevelCount();
+    bestStars_.assign(static_cast<size_t>(reached), 0);
+    int earned = 0;
+    for (int entry = 0; entry < reached; ++entry) {
+        std::optional<BestResult> best = BestResults::Get(manager->GuidOf(entry));
+        bestStars_[static_cast<size_t>(entry)] = best ? best->stars : 0;
+        earned += best ? best->stars : 0;
+    }
+    if (engine::Text* t = starsText.get())
+        t->text = fmt::format("★ {} / {}", earned, reached * kMaxStars);
 }
 
 void LevelSelect::ShowPage(int page) {
@@ -157,8 +173,8 @@ void LevelSelect::FillTile(engine::GameObject& tile, int entry) const {
         number->text = std::to_string(entry + 1);
     if (auto* back = tile.GetComponent<engine::Image>())
         back->SetColor(entry == manager->FurthestEntry() ? furthestTileColor : tileColor);
-    std::optional<BestResult> best = BestResults::Get(manager->GuidOf(entry));
-    int stars = best ? best->stars : 0;
+    size_t at = static_cast<size_t>(entry);
+    int stars = at < bestStars_.size() ? bestStars_[at] : 0;
     for (int i = 0; i < kMaxStars; ++i)
         if (auto* star = FindBelow<engine::Image>(tile, fmt::format("Stars/Star{}", i)))
             star->SetColor(i < stars ? earnedStar : missingStar);

@@ -37,6 +37,7 @@ public:
     engine::Ref<MenuButton> previousButton;
     engine::Ref<MenuButton> nextButton;
     engine::Ref<engine::Text> pageText;
+    engine::Ref<engine::Text> starsText;          // the best stars of every level reached, summed
     engine::Ref<engine::AudioSource> clickSound;  // given to every tile
     int columns = 4;
     int rows = 5;
@@ -71,10 +72,13 @@ protected:
 
 private:
     void MakeTiles();
+    /// Reads the best stars of every level reached, once each time the screen opens.
+    void ReadBestStars();
     void FillTile(engine::GameObject& tile, int entry) const;
 
     std::vector<engine::Ref<engine::GameObject>> tiles_;
     std::vector<int> shownEntries_;
+    std::vector<int> bestStars_;  // by table entry, for the levels reached
     std::function<void()> onChosen_;
     int page_ = 0;
 };
