@@ -204,6 +204,7 @@ TEST_P(FromTheDisplay, TheSelectHoldsTheLoopAndListsTheLevelJustUnlocked) {
     Play(3);
     manager_->ForceLevelComplete();
     FramesUntilDisplay();
+    Frames(90);  // the button pops in after the title
     Tap(CentreOf("Canvas/LevelComplete/Levels"));
     ASSERT_TRUE(select_->IsShowing());
     EXPECT_EQ(select_->ShownEntries(), (std::vector<int>{0, 1, 2, 3, 4}));
