@@ -139,6 +139,7 @@ protected:
 TEST_F(Stars, TheCompletionDisplayRatesTheVolleysFiredAgainstTheParAndKeepsTheBest) {
     Play(2);
     FireAVolley();
+    Tap(AimPoint());   // let go while the volley still flies: no volley of its own
     FireAVolley();     // with whatever came back of the first
     level()->par = 1;  // two volleys against par 1: two stars
     manager_->ForceLevelComplete();
