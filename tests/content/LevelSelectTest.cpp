@@ -271,6 +271,32 @@ TEST_F(Stars, ReplayingAnEarlierLevelOnTheLastOfTheTableNeitherCelebratesNorMove
     EXPECT_EQ(SavedIndex(), last + 1);
 }
 
+TEST_F(Stars, OnlyLevelsReachedArePlayedAndTheFurthestIsNoReplay) {
+    struct Case {
+        int entry;
+        bool reloads;
+        bool replay;
+    };
+    // Refused ones change nothing; the furthest level chosen ends a replay.
+    const Case cases[] = {{6, false, false}, {-1, false, false}, {40, false, false},
+                          {4, true, true},   {0, true, true},    {5, true, false}};
+    Play(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("entry " + std::to_string(c.entry));
+        log_.Clear();
+        Ref<Level> before(level());
+        manager_->PlayLevel(c.entry);
+        FramesUntilNewLevel(10);
+        EXPECT_EQ(level() != before.get(), c.reloads);
+        EXPECT_EQ(manager_->IsReplaying(), c.replay);
+        EXPECT_EQ(log_.Count(LogLevel::Warning), c.reloads ? 0 : 1) << log_.Dump();
+        if (c.reloads) {
+            EXPECT_EQ(level()->gameObject()->name(), NameOfEntry(c.entry));
+        }
+        EXPECT_EQ(manager_->GetPlayData().levelIndex, 5);
+    }
+}
+
 TEST_F(Stars, EscapeStepsBackOutOfTheSelectBeforeItResumes) {
     Play(2);
     OpenFromThePauseMenu();
