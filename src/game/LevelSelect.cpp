@@ -61,8 +61,9 @@ void LevelSelect::Start() {
     if (!missing.empty())
         engine::Log::Warning("LevelSelect \"{}\": no {}; it does not open", name(),
                              missing.names());
-    columns = std::max(columns, 1);
-    rows = std::max(rows, 1);
+    // A page the screen can hold; also keeps columns x rows far from overflowing.
+    columns = std::clamp(columns, 1, kMostColumns);
+    rows = std::clamp(rows, 1, kMostRows);
     // The buttons call back through a reference, so a screen destroyed first is never called.
     engine::Ref<LevelSelect> self(this);
     auto bind = [&self](const engine::Ref<MenuButton>& button, auto action) {
@@ -107,7 +108,7 @@ void LevelSelect::MakeTiles() {
 }
 
 int LevelSelect::TilesPerPage() const {
-    return std::max(columns, 1) * std::max(rows, 1);
+    return std::clamp(columns, 1, kMostColumns) * std::clamp(rows, 1, kMostRows);
 }
 
 int LevelSelect::PageCount() const {

@@ -65,6 +65,9 @@ public:
     /// The tile showing the n-th level of the page, or null.
     engine::GameObject* Tile(size_t n) const;
 
+    static constexpr int kMostColumns = 10;
+    static constexpr int kMostRows = 10;
+
     static void Reflect(engine::Reflector<LevelSelect>& r);
 
 protected:
