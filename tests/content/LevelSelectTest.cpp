@@ -315,12 +315,16 @@ protected:
     void SetUp() override {
         table_ = Resources::Load<LevelTable>("levels/table.json");
         ASSERT_NE(table_, nullptr);
-        for (int i = table_->Count(); i < 30; ++i) {
-            LevelTable::LevelMetaData entry =
-                table_->levelMetaDataList[static_cast<size_t>(i % 10)];
+        // Exactly thirty, whatever the shipped table holds: its first levels again, as new ones.
+        auto& entries = table_->levelMetaDataList;
+        const size_t shipped = entries.size();
+        ASSERT_GE(shipped, 1u);
+        for (size_t i = shipped; i < 30; ++i) {
+            LevelTable::LevelMetaData entry = entries[i % shipped];
             entry.guid = "extra-level-" + std::to_string(i);
-            table_->levelMetaDataList.push_back(entry);
+            entries.push_back(entry);
         }
+        entries.resize(30);
         ASSERT_EQ(table_->Count(), 30);
     }
     bool Shown(const char* child) const { return Find(kCard + child)->activeSelf(); }
@@ -330,7 +334,7 @@ protected:
 };
 
 TEST_F(ThirtyLevels, AreListedOnTwoPagesThatTheArrowsTurn) {
-    BestResults::Record("extra-level-23", {1, 3});
+    BestResults::Record(table_->levelMetaDataList[23].guid, {1, 3});
     Play(40);  // past the end of the table once: all thirty are reached
     OpenFromThePauseMenu();
     EXPECT_EQ(select_->PageCount(), 2);
