@@ -5,6 +5,7 @@
 // level never moves the saved progress back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,9 @@ TEST_F(Stars, ALevelChosenFromThePauseMenuIsPlayedAgainAndTheProgressStays) {
     Frames(2);
     EXPECT_EQ(Find("Canvas/LevelCounter/Level")->GetComponent<Text>()->text, "LEVEL 2");
     EXPECT_EQ(SavedIndex(), 5) << "the replay is saved as the progress it had";
+    EXPECT_EQ(std::filesystem::file_size(data_ / PlayData::kFileName),
+              4 + std::string(R"({"dataVersion":1,"levelIndex":5})").size())
+        << "the progress file holds what it always held";
 
     // Completed without a volley: three stars, better than the two before.
     manager_->ForceLevelComplete();
