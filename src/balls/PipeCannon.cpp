@@ -75,8 +75,10 @@ void PipeCannon::ManualUpdate() {
     if (AimGuide* guide = aimGuide.get()) guide->Follow(held, refused);
     // A refused aim ends the frame: the release check below waits for an accepted one.
     if (refused) return;
-    if (owned && released && !magazineQueue.empty() && !shootRoutine.IsRunning())
+    if (owned && released && !magazineQueue.empty() && !shootRoutine.IsRunning()) {
+        ++volleysFired_;
         shootRoutine = StartRoutine(coShoot());
+    }
 }
 
 bool PipeCannon::TakesPress(math::Vec3 screen) {

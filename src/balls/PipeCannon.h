@@ -86,6 +86,8 @@ public:
     const BallQueue& MagazineQueue() const { return magazineQueue; }
     const BallQueue& ShootingQueue() const { return shootingQueue; }
     bool IsShooting() const { return shootRoutine.IsRunning(); }
+    /// Volleys this cannon has started since it was made: what a level's result is rated by.
+    int VolleysFired() const { return volleysFired_; }
     /// The pointer is held in a press this cannon follows.
     bool FollowsPress() const { return pressOwned_; }
 
@@ -102,6 +104,7 @@ private:
     BallQueue magazineQueue;
     BallQueue shootingQueue;
     engine::RoutineHandle shootRoutine;
+    int volleysFired_ = 0;
     bool warnedNoCamera = false;
     engine::Ref<AimGuide> aimGuide;  // the guide on the cannon's object, if it has one
     engine::Ref<ILevelPlayState> level_;

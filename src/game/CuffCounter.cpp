@@ -30,8 +30,9 @@ void CuffCounter::LateUpdate() {
     Level* level = manager ? manager->CurrentLevel() : nullptr;
     if (level != level_.get()) {
         follow(level);
-        // The saved index is the level just made; it moves on only once the level is done.
-        levelNumber_ = level ? manager->GetPlayData().levelIndex + 1 : 0;
+        // The saved index (or the replayed entry) is the level just made; it moves on only once
+        // the level is done.
+        levelNumber_ = level ? manager->PlayingLevelIndex() + 1 : 0;
     }
     left_ = 0;
     for (const auto& entry : cuffs_)

@@ -8,6 +8,7 @@
 #include "game/EffectManager.h"
 #include "game/GameSettings.h"
 #include "game/Level.h"
+#include "game/LevelSelect.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
 #include "game/TutorialHand.h"
@@ -41,6 +42,7 @@ void GameManager::Reflect(engine::Reflector<GameManager>& r) {
         .Field("effectManager", &GameManager::effectManager)
         .Field("uiManager", &GameManager::uiManager)
         .Field("allClearedScreen", &GameManager::allClearedScreen)
+        .Field("levelSelect", &GameManager::levelSelect)
         .Field("developLevelTable", &GameManager::developLevelTable);
 }
 
@@ -67,7 +69,7 @@ engine::Routine GameManager::StartGame() {
         for (;;) {
             Level* level = currentLevel.get();
             Level::State state = level ? level->CurrentState() : Level::State::Playing;
-            if (state == Level::State::Playing && !retry) {
+            if (state == Level::State::Playing && !retry && chosenEntry_ < 0) {
                 co_await engine::NextFrame{};
                 continue;
             }
@@ -78,14 +80,21 @@ engine::Routine GameManager::StartGame() {
                 }
                 co_await engine::WaitForSeconds{Settings().LevelFailedDuration()};
             } else if (state == Level::State::Completed) {
+                // A replay is reported as a level end like any other, but it neither moves the
+                // progress on nor counts as the table's first pass ending.
+                bool replay = IsReplaying();
+                advancePending_ = !replay;
                 co_await StartRoutine(ShowLevelComplete());
                 engine::Resources::UnloadUnusedAssets();
                 int count = currentLevelTable ? currentLevelTable->Count() : 0;
-                bool justLooped = playData_.levelIndex == count - 1;
-                bool tableFinished = count > 0 && currentLevelTable->GetActualLevelIndex(
-                                                      playData_.levelIndex) == count - 1;
+                bool justLooped = !replay && playData_.levelIndex == count - 1;
+                bool tableFinished =
+                    !replay && count > 0 &&
+                    currentLevelTable->GetActualLevelIndex(playData_.levelIndex) == count - 1;
                 if (auto* kit = Main::CpiTestKit()) kit->OnLevelEnd(justLooped);
-                AdvanceLevelIndex();
+                if (!replay) AdvanceLevelIndex();
+                advancePending_ = false;
+                replayEntry_ = -1;  // after a replay, back to the furthest level
                 if (tableFinished) co_await StartRoutine(ShowAllCleared());
             }
             break;  // a retry while playing goes straight to the reset
@@ -94,10 +103,16 @@ engine::Routine GameManager::StartGame() {
         OnPointerUpAction = nullptr;
         OnDragAction = nullptr;
         retry = false;
+        if (chosenEntry_ >= 0) {
+            replayEntry_ = chosenEntry_ == FurthestEntry() ? -1 : chosenEntry_;
+            chosenEntry_ = -1;
+        }
     }
 }
 
 engine::Routine GameManager::ShowLevelComplete() {
+    if (Level* level = currentLevel.get())
+        lastResult_ = RateCompletedLevel(*level, GuidOf(PlayingLevelIndex()));
     PreloadNextLevel();
     co_await engine::WaitForSeconds{Settings().LevelCompleteDelay()};
     if (UIManager* ui = uiManager.get()) {
@@ -105,6 +120,8 @@ engine::Routine GameManager::ShowLevelComplete() {
         ui->ShowLevelComplete();
     }
     co_await engine::WaitForSeconds{Settings().LevelCompleteDuration()};
+    // The level select opened from the display holds it until the player is done there.
+    while (levelSelect && levelSelect->IsShowing()) co_await engine::NextFrame{};
 }
 
 engine::Routine GameManager::ShowAllCleared() {
@@ -121,8 +138,7 @@ engine::Routine GameManager::ShowAllCleared() {
 void GameManager::PreloadNextLevel() {
     int count = currentLevelTable ? currentLevelTable->Count() : 0;
     if (count < 1) return;
-    int next = playData_.levelIndex < std::numeric_limits<int32_t>::max() ? playData_.levelIndex + 1
-                                                                          : playData_.levelIndex;
+    int next = IsReplaying() ? playData_.levelIndex : FurthestIndex();
     int entry = currentLevelTable->GetActualLevelIndex(next);
     if (entry < 0) return;
     nextLevel_.Start(currentLevelTable->levelMetaDataList[static_cast<size_t>(entry)].loadPath);
@@ -134,6 +150,15 @@ void GameManager::Update() {
 }
 
 Level* GameManager::InstantiateFromTable() {
+    if (IsReplaying()) {
+        if (const Level* tpl = currentLevelTable->LoadTemplate(replayEntry_))
+            return engine::Instantiate(*tpl, levelContainer.get());
+        engine::Log::Warning(
+            "GameManager: level entry {} cannot be played again; going on with "
+            "the furthest level",
+            replayEntry_);
+        replayEntry_ = -1;
+    }
     // An entry whose level does not exist is passed over (its warning logged), so one broken
     // entry never stops the game; the index moves to the entry actually played.
     int count = currentLevelTable->Count();
@@ -150,6 +175,36 @@ Level* GameManager::InstantiateFromTable() {
 void GameManager::AdvanceLevelIndex() {
     // The largest index is played again rather than wrapping to a negative one.
     if (playData_.levelIndex < std::numeric_limits<int32_t>::max()) playData_.levelIndex += 1;
+}
+
+int GameManager::FurthestIndex() const {
+    bool next = advancePending_ && playData_.levelIndex < std::numeric_limits<int32_t>::max();
+    return next ? playData_.levelIndex + 1 : playData_.levelIndex;
+}
+
+int GameManager::ReachedLevelCount() const {
+    int count = currentLevelTable ? currentLevelTable->Count() : 0;
+    int furthest = FurthestIndex();
+    return furthest < 0 ? 0 : furthest >= count ? count : furthest + 1;
+}
+
+int GameManager::FurthestEntry() const {
+    return currentLevelTable ? currentLevelTable->GetActualLevelIndex(FurthestIndex()) : -1;
+}
+
+std::string GameManager::GuidOf(int levelIndex) const {
+    int entry = currentLevelTable ? currentLevelTable->GetActualLevelIndex(levelIndex) : -1;
+    if (entry < 0) return {};
+    return currentLevelTable->levelMetaDataList[static_cast<size_t>(entry)].guid;
+}
+
+void GameManager::PlayLevel(int entry) {
+    if (entry < 0 || entry >= ReachedLevelCount()) {
+        engine::Log::Warning("GameManager: level entry {} has not been reached; it is not played",
+                             entry);
+        return;
+    }
+    chosenEntry_ = entry;
 }
 
 Level* GameManager::InstantiateFromScene() {

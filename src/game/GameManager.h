@@ -2,7 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "game/LevelResult.h"
 #include "game/PlayData.h"
 #include "input/UserInput.h"
 #include "math/Vec3.h"
@@ -24,6 +27,7 @@ class AllClearedScreen;
 class CameraManager;
 class EffectManager;
 class Level;
+class LevelSelect;
 class LevelTable;
 class TutorialHand;
 class UIManager;
@@ -54,6 +58,24 @@ public:
     Level* CurrentLevel() const { return currentLevel.get(); }
     AllClearedScreen* GetAllClearedScreen() const { return allClearedScreen.get(); }
 
+    /// Plays table entry `entry` next: at once while a level is played, else once the result
+    /// now shown is done with. An entry other than the furthest one reached is played again as
+    /// a replay: the saved progress stays where it is, and once the replay is completed the
+    /// game goes back to the furthest level.
+    void PlayLevel(int entry);
+    bool IsReplaying() const { return replayEntry_ >= 0; }
+    /// The saved index of the level in play, or the table entry being replayed.
+    int PlayingLevelIndex() const { return IsReplaying() ? replayEntry_ : playData_.levelIndex; }
+    /// The table entries the player has reached, from the first: the level in play (or just
+    /// completed for the first time, and the one it unlocks) included.
+    int ReachedLevelCount() const;
+    /// The table entry of the furthest level reached; -1 without a table.
+    int FurthestEntry() const;
+    /// The guid of the table entry a saved index maps to; empty when there is none.
+    std::string GuidOf(int levelIndex) const;
+    /// What the level last completed earned, shown by the completion display.
+    const std::optional<LevelResult>& LastResult() const { return lastResult_; }
+
     PointAction OnPointerDownAction;
     PointAction OnPointerUpAction;
     PointAction OnDragAction;
@@ -72,6 +94,8 @@ private:
     Level* InstantiateFromTable();
     /// The next level's index, held at the largest one.
     void AdvanceLevelIndex();
+    /// The saved index counting the level just completed, before the loop moves it on.
+    int FurthestIndex() const;
     Level* InstantiateFromScene();
     Level* FindLevelInContainer() const;
 
@@ -82,11 +106,16 @@ private:
     engine::Ref<EffectManager> effectManager;
     engine::Ref<UIManager> uiManager;
     engine::Ref<AllClearedScreen> allClearedScreen;
+    engine::Ref<LevelSelect> levelSelect;  // the completion display waits while it is open
     std::shared_ptr<LevelTable> currentLevelTable;
     std::shared_ptr<LevelTable> developLevelTable;
     engine::Ref<Level> currentLevel;
     bool retry = false;
     PlayData playData_;
+    int replayEntry_ = -1;         // the table entry played again, or -1
+    int chosenEntry_ = -1;         // the entry to play at the next load, or -1
+    bool advancePending_ = false;  // a first completion not yet counted in playData_
+    std::optional<LevelResult> lastResult_;
     engine::TemplatePreloader nextLevel_;
     std::unique_ptr<engine::GameObject> scenePlacedLevel_;  // the scene's own level, kept unplayed
 };

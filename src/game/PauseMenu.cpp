@@ -1,6 +1,7 @@
 #include "game/PauseMenu.h"
 
 #include "game/GameManager.h"
+#include "game/LevelSelect.h"
 #include "game/MenuButton.h"
 #include "game/PlayerSettings.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,8 @@ void PauseMenu::Reflect(engine::Reflector<PauseMenu>& r) {
         .Field("soundButton", &PauseMenu::soundButton)
         .Field("motionButton", &PauseMenu::motionButton)
         .Field("paletteButton", &PauseMenu::paletteButton)
+        .Field("levelsButton", &PauseMenu::levelsButton)
+        .Field("levelSelect", &PauseMenu::levelSelect)
         .Field("soundLabel", &PauseMenu::soundLabel)
         .Field("motionLabel", &PauseMenu::motionLabel)
         .Field("paletteLabel", &PauseMenu::paletteLabel)
@@ -49,13 +52,17 @@ void PauseMenu::Start() {
     bind(soundButton, &PauseMenu::ToggleSound);
     bind(motionButton, &PauseMenu::ToggleReducedMotion);
     bind(paletteButton, &PauseMenu::TogglePalette);
+    bind(levelsButton, &PauseMenu::OpenLevelSelect);
     if (engine::GameObject* p = panel.get()) p->SetActive(false);
     ShowLabels();
 }
 
 void PauseMenu::Update() {
     if (!engine::Input::GetButtonDown("Cancel")) return;
-    if (paused_) {
+    // Over the level select, Escape steps back out of it first.
+    if (LevelSelect* select = levelSelect.get(); select && select->IsShowing()) {
+        select->Back();
+    } else if (paused_) {
         Resume();
     } else {
         Pause();
@@ -90,6 +97,14 @@ void PauseMenu::Resume() {
 void PauseMenu::Retry() {
     Resume();
     if (GameManager* manager = gameManager.get()) manager->OnRetryButton();
+}
+
+void PauseMenu::OpenLevelSelect() {
+    engine::Ref<PauseMenu> self(this);
+    if (LevelSelect* select = levelSelect.get())
+        select->Show([self] {
+            if (PauseMenu* menu = self.get()) menu->Resume();
+        });
 }
 
 void PauseMenu::ToggleSound() {

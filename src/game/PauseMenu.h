@@ -12,13 +12,14 @@ class Text;
 namespace NewGame {
 
 class GameManager;
+class LevelSelect;
 class MenuButton;
 
 /// Stops the game and shows the pause panel: on the pause button, on Escape, and when the
 /// window loses focus or the game goes to the background. The panel resumes, retries the level,
-/// and switches sound, reduced motion and the colour-blind palette. Game time stands still while it
-/// shows, so physics, the level loop's waits, the cannon's volley and game-time tweens all wait
-/// with it.
+/// opens the level select, and switches sound, reduced motion and the colour-blind palette. Game
+/// time stands still while it shows, so physics, the level loop's waits, the cannon's volley and
+/// game-time tweens all wait with it.
 class PauseMenu : public engine::Component {
 public:
     engine::Ref<engine::GameObject> panel;
@@ -28,6 +29,8 @@ public:
     engine::Ref<MenuButton> soundButton;
     engine::Ref<MenuButton> motionButton;
     engine::Ref<MenuButton> paletteButton;
+    engine::Ref<MenuButton> levelsButton;
+    engine::Ref<LevelSelect> levelSelect;
     engine::Ref<engine::Text> soundLabel;
     engine::Ref<engine::Text> motionLabel;
     engine::Ref<engine::Text> paletteLabel;
@@ -37,6 +40,8 @@ public:
     void Resume();
     /// Resumes and asks the game manager to play the level again from its start.
     void Retry();
+    /// Opens the level select over the paused game; choosing a level there resumes.
+    void OpenLevelSelect();
     void ToggleSound();
     void ToggleReducedMotion();
     void TogglePalette();
