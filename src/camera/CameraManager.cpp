@@ -33,7 +33,7 @@ void CameraManager::Initialize() {
 }
 
 void CameraManager::StartLevel(engine::Component* newLevel) {
-    // The fit anchors at the camera: a focused one would carry its close view into the level.
+    // A level starts with the camera at its rest place, whatever moment it came in.
     EndFocus();
     level = newLevel;
     points.clear();
