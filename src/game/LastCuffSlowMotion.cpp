@@ -84,7 +84,7 @@ void LastCuffSlowMotion::Start() {
     steps_ = SlowTimeSteps(slowHalvings);
 }
 
-void LastCuffSlowMotion::LateUpdate() {
+void LastCuffSlowMotion::Follow() {
     if (running_) return Advance();
     // Off: one flag, nothing else looked at.
     if (engine::Accessibility::ReducedMotion()) return;

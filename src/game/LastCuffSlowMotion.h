@@ -48,13 +48,15 @@ public:
 
     static void Reflect(engine::Reflector<LastCuffSlowMotion>& r);
 
+    /// The frame's work, done after every update: looking for the moment, or playing it out.
+    void Follow();
     bool IsRunning() const { return running_; }
     /// The cuff the camera eases in on, while running.
     const RagdollRestraint* Cuff() const { return cuff_.get(); }
 
 protected:
     void Start() override;
-    void LateUpdate() override;
+    void LateUpdate() override { Follow(); }
     void OnDisable() override;
 
 private:
