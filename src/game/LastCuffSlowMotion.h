@@ -51,8 +51,6 @@ public:
     /// The frame's work, done after every update: looking for the moment, or playing it out.
     void Follow();
     bool IsRunning() const { return running_; }
-    /// The cuff the camera eases in on, while running.
-    const RagdollRestraint* Cuff() const { return cuff_.get(); }
 
 protected:
     void Start() override;
