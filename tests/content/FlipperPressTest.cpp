@@ -59,6 +59,21 @@ TEST_F(FlipperPress, APressOnAButtonLeavesThePaddlesDown) {
     }
 }
 
+TEST_F(FlipperPress, APressHeldThroughAPauseIsLetGo) {
+    StartGame(kFlipperLevel);
+    Frames(10);
+    input().PointerDown(AimPoint());
+    ASSERT_TRUE(RaisedWithin(3));
+    for (int i = 0; i < 2; ++i) {  // Escape pauses, then resumes
+        input().KeyDown(Key::Escape);
+        Frames(1);
+        input().KeyUp(Key::Escape);
+        Frames(1);
+    }
+    EXPECT_FALSE(RaisedWithin(30)) << "the finger held since before the pause";
+    input().PointerUp(AimPoint());
+}
+
 TEST_F(FlipperPress, APressWhileTheResultShowsLeavesThePaddlesDown) {
     StartGame(kFlipperLevel);
     Frames(10);
