@@ -1,5 +1,7 @@
 #include "camera/CameraManager.h"
 
+#include <algorithm>
+
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -12,7 +14,10 @@ ENGINE_REGISTER_COMPONENT(NewGame::CameraManager, engine::Component)
 namespace NewGame {
 
 void CameraManager::Reflect(engine::Reflector<CameraManager>& r) {
-    r.Field("mainCamera", &CameraManager::mainCamera).Field("stiffness", &CameraManager::stiffness);
+    r.Field("mainCamera", &CameraManager::mainCamera)
+        .Field("stiffness", &CameraManager::stiffness)
+        .Field("focusCentring", &CameraManager::focusCentring)
+        .Field("focusApproach", &CameraManager::focusApproach);
 }
 
 void CameraManager::Initialize() {
@@ -28,6 +33,8 @@ void CameraManager::Initialize() {
 }
 
 void CameraManager::StartLevel(engine::Component* newLevel) {
+    // A level starts with the camera at its rest place, whatever moment it came in.
+    EndFocus();
     level = newLevel;
     points.clear();
     UpdateCameraController();
@@ -35,7 +42,8 @@ void CameraManager::StartLevel(engine::Component* newLevel) {
 }
 
 void CameraManager::UpdateCameraController() {
-    if (!level || !cameraController) return;
+    // Anchored at a focused camera, the goals would follow the focus and keep it after its end.
+    if (!level || !cameraController || focused_) return;
     points.clear();
     cameraController->FitByMove(forward, 0, 0, 0, 0, points);
 }
@@ -50,10 +58,10 @@ void CameraManager::Shake() {
     ShakeCamera(0.15f, {0.2f, 0.2f, 0.2f}, 5);
 }
 
-// With reduced motion the view never shakes.
+// With reduced motion the view never shakes; a focus owns the camera's place while it lasts.
 void CameraManager::ShakeCamera(float duration, math::Vec3 strength, int vibrato) {
     engine::Camera* camera = mainCamera.get();
-    if (!camera || engine::Accessibility::ReducedMotion()) return;
+    if (!camera || engine::Accessibility::ReducedMotion() || focused_) return;
     if (shakeTweener.IsActive()) shakeTweener.Complete();
     engine::Ref<engine::Transform> cameraTransform = camera->transform();
     shakeTweener = engine::tween::ShakePosition(*camera->transform(), duration, strength, vibrato,
@@ -62,6 +70,24 @@ void CameraManager::ShakeCamera(float duration, math::Vec3 strength, int vibrato
                            if (engine::Transform* t = cameraTransform.get())
                                t->SetLocalPosition({0, 0, 0});
                        });
+}
+
+void CameraManager::FocusOn(math::Vec3 point, float weight) {
+    engine::Camera* camera = mainCamera.get();
+    if (!camera) return;
+    if (!(weight > 0)) return EndFocus();
+    // A shake ends where it began, at the rest place: it would jump out of the close view.
+    if (!focused_ && shakeTweener.IsActive()) shakeTweener.Complete();
+    focused_ = true;
+    math::Vec3 local = transform()->InverseTransformPoint(point);
+    math::Vec3 closeView{local.x * focusCentring, local.y * focusCentring, local.z * focusApproach};
+    camera->transform()->SetLocalPosition(closeView * std::min(weight, 1.f));
+}
+
+void CameraManager::EndFocus() {
+    if (!focused_) return;
+    focused_ = false;
+    if (engine::Camera* camera = mainCamera.get()) camera->transform()->SetLocalPosition({0, 0, 0});
 }
 
 }  // namespace NewGame

@@ -17,16 +17,27 @@ namespace NewGame {
 
 /// Drives the game camera: snaps it to its goals when a level starts, eases it every frame and
 /// shakes it on request. The camera sits at the origin of this object; the controller moves this
-/// object, a shake moves only the camera.
+/// object, a shake or a focus moves only the camera.
 class CameraManager : public engine::Component {
 public:
     float stiffness = 5;
+    /// How far a full focus slides the camera towards centring its point: 0 not at all, 1 centred.
+    float focusCentring = 0.5f;
+    /// The share of the way to its point's depth that a full focus moves the camera in.
+    float focusApproach = 0.35f;
 
     void Initialize();
     /// Frames the level that starts (the camera needs only to know that one is playing).
     void StartLevel(engine::Component* level);
-    /// A short standard shake.
+    /// A short standard shake. None while the camera is focused.
     void Shake();
+    /// Moves the camera from its rest place towards a close view of `point`, at once: `weight` 0
+    /// is the rest place, 1 the full close view. The camera slides along its own axes without
+    /// turning; this object keeps its pose and its fit waits until the focus ends.
+    void FocusOn(math::Vec3 point, float weight);
+    /// Puts the camera back at its rest place exactly. Starting a level does it too.
+    void EndFocus();
+    bool IsFocused() const { return focused_; }
 
     void Update() override;
 
@@ -45,6 +56,7 @@ private:
     std::vector<math::Vec3> points;
     engine::Ref<engine::Component> level;
     engine::tween::Tween shakeTweener;
+    bool focused_ = false;
 };
 
 }  // namespace NewGame

@@ -1,7 +1,7 @@
 #include "gimmicks/Flipper.h"
 
 #include "platform/core/Log.h"
-#include "platform/input/Input.h"
+#include "platform/core/Time.h"
 #include "platform/runtime/MissingFields.h"
 #include "platform/serialize/TypeRegistry.h"
 
@@ -29,11 +29,21 @@ void Flipper::Start() {
     if (engine::Rigidbody2D* right = flipperRightRb.get())
         right->SetCenterOfMass(newCenterOfMassRight);
     moveTo(flipperInitialAngle);
+    level_ = GetComponentInParent<ILevelPlayState>();
+    inLevel_ = static_cast<bool>(level_);
+}
+
+bool Flipper::InPlay() const {
+    if (engine::Time::timeScale() <= 0) return false;
+    if (!inLevel_) return true;
+    const ILevelPlayState* level = level_.get();
+    return level && level->IsBeingPlayed();
 }
 
 // The target is set anew every step, so the paddles snap to it within one step and stay there.
 void Flipper::FixedUpdate() {
-    if (!engine::Input::PointerHeld()) {
+    press_.Track(InPlay());
+    if (!press_.Held()) {
         moveTo(flipperInitialAngle);
         return;
     }

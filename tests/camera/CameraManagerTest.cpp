@@ -138,3 +138,59 @@ TEST_F(CameraManagerTest, WithoutACameraItWarnsOnceAndStaysStill) {
     EXPECT_EQ(manager->Controller(), nullptr);
     EXPECT_EQ(rig_->position(), (Vec3{0, 0, -10}));
 }
+
+TEST_F(CameraManagerTest, AFocusSlidesOnlyTheCameraTowardsItsPointAndItsEndPutsItBackExactly) {
+    CameraManager* manager = MakeRig({0, 0, -20}, {0, 0, 0});
+    manager->focusCentring = 0.5f;
+    manager->focusApproach = 0.25f;
+    manager->Initialize();
+    manager->StartLevel(MakeLevel());
+    Frames(2);
+    const Vec3 rigAt = rig_->position();
+    const Quat rigTurn = rig_->rotation();
+    const Vec3 point{4, -2, 0};  // 20 ahead of the rig, off to the right and down
+
+    struct Case {
+        float weight;
+        Vec3 cameraLocal;
+    };
+    const Case cases[] = {
+        {0.5f, {1, -0.5f, 2.5f}},  // half of the close view
+        {1, {2, -1, 5}},           // half-way to centred, a quarter of the way in
+        {3, {2, -1, 5}},           // no further than the close view
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        manager->FocusOn(point, c.weight);
+        EXPECT_TRUE(manager->IsFocused());
+        ExpectNear(camera_->localPosition(), c.cameraLocal);
+        Frames(10);  // the fit waits: the rig does not follow the camera
+        EXPECT_EQ(rig_->position(), rigAt);
+        EXPECT_EQ(rig_->rotation(), rigTurn);
+        ExpectNear(camera_->localPosition(), c.cameraLocal);
+    }
+    manager->Shake();
+    Frames(2);
+    ExpectNear(camera_->localPosition(), {2, -1, 5});  // no shake while focused
+
+    manager->FocusOn(point, 0);
+    EXPECT_FALSE(manager->IsFocused());
+    EXPECT_EQ(camera_->localPosition(), (Vec3{0, 0, 0}));
+    Frames(10);
+    EXPECT_EQ(rig_->position(), rigAt);
+    EXPECT_EQ(rig_->rotation(), rigTurn);
+}
+
+TEST_F(CameraManagerTest, StartingALevelEndsAFocus) {
+    CameraManager* manager = MakeRig({0, 0, -20}, {0, 0, 0});
+    manager->Initialize();
+    manager->StartLevel(MakeLevel());
+    Frames(1);
+    const Vec3 rigAt = rig_->position();
+    manager->FocusOn({3, 3, 0}, 1);
+    ASSERT_NE(camera_->localPosition(), (Vec3{0, 0, 0}));
+    manager->StartLevel(MakeLevel());
+    EXPECT_FALSE(manager->IsFocused());
+    EXPECT_EQ(camera_->localPosition(), (Vec3{0, 0, 0}));
+    EXPECT_EQ(rig_->position(), rigAt);
+}

@@ -117,3 +117,15 @@ TEST_F(Flippers, AMissingPaddleIsNamedInAWarningAndTheOtherStillSwings) {
     EXPECT_NEAR(right_->rotation(), 45, 1e-3f);
     EXPECT_EQ(FlipSounds(), 1);
 }
+
+// In slow motion most frames run no physics step: a press made in one of them still counts.
+TEST_F(Flippers, APressMadeInAFrameWithoutAStepRaisesThePaddlesAtTheNextStep) {
+    AddPair();
+    Steps(1);
+    input().PointerDown({100, 100});
+    Frames(1, 0.005f);  // a quarter of a step: none runs
+    EXPECT_NEAR(left_->rotation(), 15, 1e-3f);
+    Frames(4, 0.005f);
+    EXPECT_NEAR(left_->rotation(), -45, 1e-3f);
+    EXPECT_NEAR(right_->rotation(), 45, 1e-3f);
+}
