@@ -192,18 +192,17 @@ void RoutineScheduler::Resume(RoutineState& s) {
     if (s.finished) collectable_ = true;
 }
 
-bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass) const {
-    uint64_t frame = Time::frameCount();
+bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass, const PassClock& clock) {
+    const uint64_t frame = clock.frame;
     switch (s.wait) {
         case RoutineWait::EndOfFrame:
             return endOfFramePass && frame >= s.wakeFrame;
         case RoutineWait::Frames:
             return !endOfFramePass && frame >= s.wakeFrame;
         case RoutineWait::Seconds:
-            return !endOfFramePass && frame >= s.wakeFrame && Time::timeAsDouble() >= s.wakeTime;
+            return !endOfFramePass && frame >= s.wakeFrame && clock.time >= s.wakeTime;
         case RoutineWait::Realtime:
-            return !endOfFramePass && frame >= s.wakeFrame &&
-                   Time::unscaledTimeAsDouble() >= s.wakeTime;
+            return !endOfFramePass && frame >= s.wakeFrame && clock.unscaledTime >= s.wakeTime;
         case RoutineWait::None:
         case RoutineWait::Routine:
             return false;
@@ -214,6 +213,7 @@ bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass) const {
 void RoutineScheduler::Pass(bool endOfFramePass) {
     // Routines started during this pass wait for the next one: walk only those present now.
     size_t count = states_.size();
+    const PassClock clock{Time::frameCount(), Time::timeAsDouble(), Time::unscaledTimeAsDouble()};
     for (size_t i = 0; i < count; ++i) {
         RoutineState& s = *states_[i];
         if (!s.inUse || s.finished || s.cancelled || s.running) continue;
@@ -222,7 +222,7 @@ void RoutineScheduler::Pass(bool endOfFramePass) {
             collectable_ = true;
             continue;
         }
-        if (Ready(s, endOfFramePass)) Resume(s);
+        if (Ready(s, endOfFramePass, clock)) Resume(s);
     }
     if (collectable_) Collect();
 }

@@ -54,7 +54,12 @@ public:
 private:
     friend struct RoutineHandle;
     void Resume(RoutineState& state);
-    bool Ready(const RoutineState& state, bool endOfFramePass) const;
+    // The clock a pass judges waits by: it stands still while the pass runs.
+    struct PassClock {
+        uint64_t frame;
+        double time, unscaledTime;
+    };
+    static bool Ready(const RoutineState& state, bool endOfFramePass, const PassClock& clock);
     void Pass(bool endOfFramePass);
     void Free(uint32_t index);
 
