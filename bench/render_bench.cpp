@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Comparison.h"
@@ -68,28 +70,67 @@ struct SphereScene {
 
 namespace {
 
-// The bare loop: the same objects walked in a plain list, each recorded as the same draw.
-void BareFrame(const SphereScene& scene, NullBackend& backend, const ViewInfo& view) {
+/// What a hand-written draw loop keeps of each sphere: a plain list made once.
+struct BareDraw {
+    const Transform* transform;
+    const Mesh* mesh;
+    const Material* material;
+    const Renderer* renderer;
+};
+
+std::vector<BareDraw> BareList(const SphereScene& scene) {
+    std::vector<BareDraw> list;
+    for (MeshRenderer* r : scene.renderers)
+        list.push_back(
+            {r->transform(), r->filter()->sharedMesh().get(), r->sharedMaterials()[0].get(), r});
+    return list;
+}
+
+// The bare loop: the plain list walked in order, each sphere recorded as the same draw with the
+// same uniforms, its world matrix worked out again where it moved.
+void BareFrame(const std::vector<BareDraw>& list, NullBackend& backend, const ViewInfo& view) {
     backend.BeginFrame({Screen::width(), Screen::height()});
     backend.BeginView(view);
+    const Texture* white = Texture::White().get();
     DrawItem item;
-    for (MeshRenderer* r : scene.renderers) {
-        const Material* m = r->sharedMaterials()[0].get();
-        item.mesh = r->filter()->sharedMesh().get();
+    for (const BareDraw& d : list) {
+        const Material* m = d.material;
+        item.mesh = d.mesh;
         item.material = m;
-        item.texture = Texture::White().get();
-        item.renderer = r;
-        item.model = r->transform()->localToWorldMatrix();
+        item.texture = m->mainTexture() ? m->mainTexture().get() : white;
+        item.renderer = d.renderer;
+        item.model = d.transform->localToWorldMatrix();
         item.baseColor = m->color();
         item.emissionColor = m->emissionColor();
         item.smoothness = m->smoothness();
         item.shader = m->shader();
         item.blend = m->blend();
+        item.doubleSided = m->doubleSided();
         backend.Draw(item);
     }
     backend.EndView();
     backend.EndFrame();
     benchmark::DoNotOptimize(backend.draws.data());
+}
+
+bool SameItem(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.material == b.material && a.texture == b.texture &&
+           std::memcmp(a.model.m, b.model.m, sizeof a.model.m) == 0 && a.baseColor == b.baseColor &&
+           a.emissionColor == b.emissionColor && a.smoothness == b.smoothness &&
+           a.submesh == b.submesh && a.shader == b.shader && a.blend == b.blend &&
+           a.doubleSided == b.doubleSided;
+}
+
+// The same draw for every renderer, whatever order each drew in.
+bool SameDraws(const std::vector<DrawItem>& engine, const std::vector<DrawItem>& bare) {
+    if (engine.size() != bare.size()) return false;
+    std::unordered_map<const Renderer*, const DrawItem*> byRenderer;
+    for (const DrawItem& d : bare) byRenderer[d.renderer] = &d;
+    for (const DrawItem& d : engine) {
+        auto it = byRenderer.find(d.renderer);
+        if (it == byRenderer.end() || !SameItem(d, *it->second)) return false;
+    }
+    return true;
 }
 
 // The render system's frame against the bare loop, alternating; with `moving`, every sphere
@@ -100,6 +141,7 @@ void RendererAgainstBareLoop(benchmark::State& state, bool moving) {
     SphereScene scene;
     RenderSystem& system = engine.System<RenderSystem>();
     NullBackend bare;
+    const std::vector<BareDraw> list = BareList(scene);
     ViewInfo view;
     view.camera = Camera::Main();
     system.Render();  // the first frame works out the draw order
@@ -121,10 +163,14 @@ void RendererAgainstBareLoop(benchmark::State& state, bool moving) {
                 system.Render();
                 benchmark::DoNotOptimize(system.nullBackend().draws.data());
             },
-            [&] { BareFrame(scene, bare, view); }, move);
+            [&] { BareFrame(list, bare, view); }, move);
     }
-    if (system.nullBackend().draws.size() != bare.draws.size())
-        state.SkipWithError("the two frames drew different numbers of spheres");
+    // Once more from the same placement: the two must have recorded the same draws.
+    move();
+    system.Render();
+    BareFrame(list, bare, view);
+    if (!SameDraws(system.nullBackend().draws, bare.draws))
+        state.SkipWithError("the two frames recorded different draws");
     state.counters["bare_us"] = timing.MedianBaselineSeconds() * 1e6;
     state.counters["engine_us"] = timing.MedianEngineSeconds() * 1e6;
     state.counters["median_ratio"] = timing.MedianRatio();

@@ -1,5 +1,6 @@
 #include "platform/core/RoutineScheduler.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "platform/core/EngineCore.h"
@@ -135,6 +136,10 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
     s.inUse = true;
     s.coroutine = h;
     s.owner = owner ? owner->Handle() : ObjectHandle{};
+    if (Owned* owned = OwnedBy(s.owner)) {
+        if (owned->generation != s.owner.generation) *owned = {s.owner.generation, 0};
+        ++owned->count;
+    }
     h.promise().state = &s;
     RoutineHandle handle{index + 1, generation};
     Resume(s);
@@ -154,14 +159,26 @@ bool RoutineScheduler::IsRunning(RoutineHandle h) const {
 }
 
 void RoutineScheduler::Stop(RoutineHandle h) {
-    if (RoutineState* s = Resolve(h)) s->cancelled = true;
+    if (RoutineState* s = Resolve(h)) {
+        s->cancelled = true;
+        collectable_ = true;
+    }
 }
 
 void RoutineScheduler::StopAll(const Object* owner) {
     if (!owner) return;
     ObjectHandle oh = owner->Handle();
+    const Owned* owned = OwnedBy(oh);
+    if (!owned || owned->generation != oh.generation || owned->count == 0) return;
     for (RoutineState* s : states_)
         if (s->inUse && s->owner == oh) s->cancelled = true;
+    collectable_ = true;
+}
+
+RoutineScheduler::Owned* RoutineScheduler::OwnedBy(ObjectHandle owner) {
+    if (owner.generation == 0) return nullptr;
+    if (owner.index >= owned_.size()) owned_.resize(std::max<size_t>(owner.index + 1, 64));
+    return &owned_[owner.index];
 }
 
 void RoutineScheduler::Resume(RoutineState& s) {
@@ -171,20 +188,21 @@ void RoutineScheduler::Resume(RoutineState& s) {
     s.running = true;
     s.coroutine.resume();
     current_ = previous;
+    // Routines end only while one runs: one that waited for it may have ended with it.
+    if (s.finished) collectable_ = true;
 }
 
-bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass) const {
-    uint64_t frame = Time::frameCount();
+bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass, const PassClock& clock) {
+    const uint64_t frame = clock.frame;
     switch (s.wait) {
         case RoutineWait::EndOfFrame:
             return endOfFramePass && frame >= s.wakeFrame;
         case RoutineWait::Frames:
             return !endOfFramePass && frame >= s.wakeFrame;
         case RoutineWait::Seconds:
-            return !endOfFramePass && frame >= s.wakeFrame && Time::timeAsDouble() >= s.wakeTime;
+            return !endOfFramePass && frame >= s.wakeFrame && clock.time >= s.wakeTime;
         case RoutineWait::Realtime:
-            return !endOfFramePass && frame >= s.wakeFrame &&
-                   Time::unscaledTimeAsDouble() >= s.wakeTime;
+            return !endOfFramePass && frame >= s.wakeFrame && clock.unscaledTime >= s.wakeTime;
         case RoutineWait::None:
         case RoutineWait::Routine:
             return false;
@@ -195,16 +213,18 @@ bool RoutineScheduler::Ready(const RoutineState& s, bool endOfFramePass) const {
 void RoutineScheduler::Pass(bool endOfFramePass) {
     // Routines started during this pass wait for the next one: walk only those present now.
     size_t count = states_.size();
+    const PassClock clock{Time::frameCount(), Time::timeAsDouble(), Time::unscaledTimeAsDouble()};
     for (size_t i = 0; i < count; ++i) {
         RoutineState& s = *states_[i];
         if (!s.inUse || s.finished || s.cancelled || s.running) continue;
         if (!Object::IsAlive(s.owner)) {
             s.cancelled = true;
+            collectable_ = true;
             continue;
         }
-        if (Ready(s, endOfFramePass)) Resume(s);
+        if (Ready(s, endOfFramePass, clock)) Resume(s);
     }
-    Collect();
+    if (collectable_) Collect();
 }
 
 void RoutineScheduler::ResumeFramePass() {
@@ -216,25 +236,41 @@ void RoutineScheduler::ResumeEndOfFramePass() {
 }
 
 void RoutineScheduler::Collect() {
+    collectable_ = false;
     for (uint32_t i = 0; i < states_.size(); ++i) {
         RoutineState& s = *states_[i];
-        if (!s.inUse || s.running) continue;
-        if (!s.finished && !s.cancelled) continue;
-        if (RoutineState* w = s.waiter) {
-            // A stopped routine releases the routine that waits for it.
-            if (w->inUse && w->wait == RoutineWait::Routine) {
-                w->wait = RoutineWait::Frames;
-                w->wakeFrame = Time::frameCount();
-            }
+        if (!s.inUse) continue;
+        if (s.running) {
+            collectable_ = true;  // it may end before the next collection
+            continue;
         }
+        if (s.finished || s.cancelled) Free(i);
+    }
+}
+
+void RoutineScheduler::Free(uint32_t index) {
+    RoutineState& s = *states_[index];
+    if (RoutineState* w = s.waiter) {
+        // A stopped routine releases the routine that waits for it.
+        if (w->inUse && w->wait == RoutineWait::Routine) {
+            w->wait = RoutineWait::Frames;
+            w->wakeFrame = Time::frameCount();
+        }
+    }
+    // Only a routine this one waits for can name it as its waiter.
+    if (s.wait == RoutineWait::Routine) {
         for (RoutineState* other : states_)
             if (other->waiter == &s) other->waiter = nullptr;
-        if (s.coroutine) s.coroutine.destroy();
-        s.coroutine = {};
-        s.inUse = false;
-        if (++s.generation == 0) s.generation = 1;
-        free_.push_back(i);
     }
+    if (s.coroutine) s.coroutine.destroy();
+    s.coroutine = {};
+    s.inUse = false;
+    if (++s.generation == 0) s.generation = 1;
+    if (s.owner.generation != 0 && s.owner.index < owned_.size()) {
+        Owned& owned = owned_[s.owner.index];
+        if (owned.generation == s.owner.generation && owned.count > 0) --owned.count;
+    }
+    free_.push_back(index);
 }
 
 size_t RoutineScheduler::RunningCount() const {

@@ -54,12 +54,28 @@ public:
 private:
     friend struct RoutineHandle;
     void Resume(RoutineState& state);
-    bool Ready(const RoutineState& state, bool endOfFramePass) const;
+    // The clock a pass judges waits by: it stands still while the pass runs.
+    struct PassClock {
+        uint64_t frame;
+        double time, unscaledTime;
+    };
+    static bool Ready(const RoutineState& state, bool endOfFramePass, const PassClock& clock);
     void Pass(bool endOfFramePass);
+    void Free(uint32_t index);
+
+    // Routines held (running or waiting to be freed) per owner, by the owner's slot: most
+    // components own none, so stopping theirs on deactivation need not walk the table.
+    struct Owned {
+        uint32_t generation = 0;
+        uint32_t count = 0;
+    };
+    Owned* OwnedBy(ObjectHandle owner);
 
     // States are held by pointer so that a routine's own pointer stays valid as the table grows.
     std::vector<RoutineState*> states_;
     std::vector<uint32_t> free_;
+    std::vector<Owned> owned_;
+    bool collectable_ = false;  // a routine may have finished or been stopped since Collect
     RoutineState* current_ = nullptr;
     bool inEndOfFramePass_ = false;
 };

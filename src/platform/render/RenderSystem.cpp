@@ -25,6 +25,8 @@ const Material& MagentaStandIn() {
     return *m;
 }
 
+const math::Mat4 kIdentity = math::Mat4::Identity();
+
 template <class T>
 void EraseValue(std::vector<T*>& list, T* value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
@@ -61,6 +63,10 @@ bool RenderSystem::NothingSeesTheFrame() const {
     return backend_ == &null_ && Application::isHeadless();
 }
 
+bool RenderSystem::SingleMaterial(const Record& rec) {
+    return rec.kind == RendererKind::Mesh && rec.materialCount == 1 && rec.material != nullptr;
+}
+
 RenderSystem::Record RenderSystem::MakeRecord(Renderer* r) {
     Record rec{};
     rec.renderer = r;
@@ -69,6 +75,7 @@ RenderSystem::Record RenderSystem::MakeRecord(Renderer* r) {
     const auto& materials = r->sharedMaterials();
     rec.material = materials.empty() ? nullptr : materials[0].get();
     rec.materialCount = static_cast<uint32_t>(materials.size());
+    rec.singleMaterial = SingleMaterial(rec);
     return rec;
 }
 
@@ -103,6 +110,7 @@ void RenderSystem::MaterialsChanged(Renderer* r) {
     const auto& materials = r->sharedMaterials();
     rec.material = materials.empty() ? nullptr : materials[0].get();
     rec.materialCount = static_cast<uint32_t>(materials.size());
+    rec.singleMaterial = SingleMaterial(rec);
 }
 
 inline const Mesh* RenderSystem::MeshOf(Record& rec) {
@@ -261,32 +269,24 @@ void RenderSystem::Walk(const ViewInfo& view) {
         if (!plainMesh) rec.renderer->PrepareView(view);
         const Mesh* mesh = MeshOf(rec);
         if (!mesh || mesh->vertexCount() == 0) continue;
-        // Bounds and visibility are worked out again only when something moved.
-        uint64_t tv = rec.transform->version();
-        const bool sameMesh =
-            rec.boundsValid && rec.mesh == mesh && rec.meshVersion == mesh->version();
-        const bool moved = !sameMesh || rec.transformVersion != tv;
-        if (moved) {
-            // A plain mesh's box is its mesh's, moved: no need to ask the renderer.
-            if (plainMesh)
-                rec.box.Refit(mesh->bounds(), rec.transform->localToWorldMatrix(), sameMesh);
-            else
-                rec.box.Set(rec.renderer->BoundsOf(*mesh));
-            rec.mesh = mesh;
-            rec.meshVersion = mesh->version();
-            rec.transformVersion = tv;
-            rec.boundsValid = true;
-        }
-        if (rec.viewId != viewId) {
-            rec.box.Untest();
-            rec.box.Cull(frustum);
-            rec.viewId = viewId;
-        } else if (moved) {
-            rec.box.Cull(frustum);
-        }
-        if (!rec.box.visible) {
+        if (!Visible(rec, *mesh, plainMesh, frustum, viewId)) {
             ++culled;
             continue;
+        }
+        // Most renderers are a plain mesh with one opaque material: one draw of submesh 0.
+        if (rec.singleMaterial) {
+            const Material* m = mesh->isStandIn() ? &magenta : rec.material;
+            if (!m->isTransparent()) [[likely]] {
+                // The same state as the last draw has the last draw's key: still in order.
+                if (m != keyMaterial_ || mesh != keyMesh_ || keySubmesh_ != 0) {
+                    uint64_t key = KeyOf(*m, *mesh, 0);
+                    outOfOrder |= key < lastKey;
+                    lastKey = key;
+                }
+                Emit(rec.renderer, rec.transform, mesh, m, 0, false);
+                ++draws;
+                continue;
+            }
         }
         bool worldSpace = !plainMesh && rec.renderer->DrawsInWorldSpace();
         size_t slots = std::max<size_t>(rec.materialCount, 1);
@@ -323,6 +323,33 @@ void RenderSystem::Walk(const ViewInfo& view) {
     outOfOrder_ = outOfOrder;
 }
 
+inline bool RenderSystem::Visible(Record& rec, const Mesh& mesh, bool plainMesh,
+                                  const FrustumPlanes& frustum, uint64_t viewId) {
+    // Bounds and visibility are worked out again only when something moved.
+    uint64_t tv = rec.transform->version();
+    // The mesh is noted once its box is known.
+    const bool sameMesh = rec.mesh == &mesh && rec.meshVersion == mesh.version();
+    const bool moved = !sameMesh || rec.transformVersion != tv;
+    if (moved) {
+        // A plain mesh's box is its mesh's, moved: no need to ask the renderer.
+        if (plainMesh)
+            rec.box.Refit(mesh.bounds(), rec.transform->localToWorldMatrix(), sameMesh);
+        else
+            rec.box.Set(rec.renderer->BoundsOf(mesh));
+        rec.mesh = &mesh;
+        rec.meshVersion = mesh.version();
+        rec.transformVersion = tv;
+    }
+    if (rec.viewId != viewId) {
+        rec.box.Untest();
+        rec.box.Cull(frustum);
+        rec.viewId = viewId;
+    } else if (moved) {
+        rec.box.Cull(frustum);
+    }
+    return rec.box.visible;
+}
+
 uint64_t RenderSystem::KeyOf(const Material& m, const Mesh& mesh, int submesh) {
     // Draws come grouped by state, so the key of the last draw is most often this one's too.
     // Only within one view: a material may change between frames.
@@ -351,24 +378,18 @@ uint64_t RenderSystem::KeyOf(const Material& m, const Mesh& mesh, int submesh) {
         part.blend = m->blend();
         part.doubleSided = m->doubleSided();
     }
-    // Made whole in one place, so it goes to the backend without being read back piecemeal.
-    const DrawItem item{mesh,
-                        m,
-                        part.texture,
-                        renderer,
-                        worldSpace ? math::Mat4::Identity() : transform->localToWorldMatrix(),
-                        part.baseColor,
-                        part.emissionColor,
-                        part.smoothness,
-                        submesh,
-                        part.shader,
-                        part.blend,
-                        part.doubleSided};
-    // The null backend is the usual one where frames are counted; it needs no virtual call.
-    if (backend_ == &null_)
-        null_.Draw(item);
-    else
-        backend_->Draw(item);
+    const math::Mat4& model = worldSpace ? kIdentity : transform->localToWorldMatrix();
+    // The null backend is the usual one where frames are counted: the draw is made in its list
+    // in place, with no virtual call and no copy.
+    if (backend_ == &null_) {
+        null_.draws.emplace_back(mesh, m, part.texture, renderer, model, part.baseColor,
+                                 part.emissionColor, part.smoothness, submesh, part.shader,
+                                 part.blend, part.doubleSided);
+        return;
+    }
+    backend_->Draw(DrawItem{mesh, m, part.texture, renderer, model, part.baseColor,
+                            part.emissionColor, part.smoothness, submesh, part.shader, part.blend,
+                            part.doubleSided});
 }
 
 void RenderSystem::KeepDrawOrder() {

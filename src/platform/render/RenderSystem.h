@@ -93,15 +93,16 @@ private:
         const Material* material;  // first slot; the others are read from the renderer
         uint32_t materialCount;
         RendererKind kind;
-        bool boundsValid;
-        uint64_t viewId;  // the view box.visible was worked out for
-        const Mesh* mesh;
+        bool singleMaterial;  // a plain mesh renderer with one material set: one draw
+        uint64_t viewId;      // the view box.visible was worked out for
+        const Mesh* mesh;     // the one its box was worked out for; null before
         uint64_t meshVersion;
         uint64_t transformVersion;
         CachedBox box;
     };
 
     static Record MakeRecord(Renderer* r);
+    static bool SingleMaterial(const Record& rec);
     bool NothingSeesTheFrame() const;
     void Draw();
     const Mesh* MeshOf(Record& rec);
@@ -114,6 +115,8 @@ private:
     };
     uint64_t ViewId(const ViewInfo& view);
     void Walk(const ViewInfo& view);
+    bool Visible(Record& rec, const Mesh& mesh, bool plainMesh, const FrustumPlanes& frustum,
+                 uint64_t viewId);
     uint64_t KeyOf(const Material& m, const Mesh& mesh, int submesh);
     void Emit(const Renderer* renderer, const Transform* transform, const Mesh* mesh,
               const Material* m, int submesh, bool worldSpace);

@@ -262,3 +262,68 @@ TEST_F(RenderSystemTest, ARendererMovingAcrossTheEdgeOfTheViewIsDrawnExactlyWhil
     EXPECT_GT(drawn, 50);
     EXPECT_GT(culled, 50);
 }
+
+namespace {
+
+// Whether draws of equal materials come together, each material in one run.
+bool GroupedByMaterial(const std::vector<DrawItem>& draws) {
+    std::vector<const Material*> seen;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        if (i > 0 && draws[i].material == draws[i - 1].material) continue;
+        if (std::find(seen.begin(), seen.end(), draws[i].material) != seen.end()) return false;
+        seen.push_back(draws[i].material);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(RenderSystemTest, DrawsFollowARenderersMaterialsAsTheyChange) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->SetVertices({{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}});
+    mesh->SetTriangles({0, 1, 2}, 0);
+    mesh->SetTriangles({1, 3, 2}, 1);
+    auto skin = Mat("skin"), cloth = Mat("cloth"), glass = Mat("glass", BlendMode::Alpha);
+    MeshRenderer* r = Make({}, skin, mesh);
+    // Registered again, now that it has its one material: later changes must be followed.
+    r->gameObject()->SetActive(false);
+    r->gameObject()->SetActive(true);
+    struct Case {
+        std::vector<std::shared_ptr<Material>> materials;
+        std::vector<const Material*> drawn;  // in draw order
+    } cases[] = {
+        {{skin}, {skin.get()}},
+        {{skin, cloth}, {skin.get(), cloth.get()}},
+        {{glass}, {glass.get()}},
+        {{cloth}, {cloth.get()}},
+        {{glass, skin}, {skin.get(), glass.get()}},  // opaque first, then the blended
+    };
+    for (const Case& c : cases) {
+        r->SetSharedMaterials(c.materials);
+        Frames(1);
+        const auto& d = Drawn().draws;
+        ASSERT_EQ(d.size(), c.drawn.size()) << c.materials.size() << " materials";
+        for (size_t i = 0; i < d.size(); ++i) {
+            EXPECT_EQ(d[i].material, c.drawn[i]) << "draw " << i;
+            EXPECT_EQ(d[i].blend, c.drawn[i]->blend());
+        }
+    }
+}
+
+TEST_F(RenderSystemTest, OpaqueDrawsRegroupWhenMaterialsChangeAfterTheOrderIsKept) {
+    auto red = Mat("red"), blue = Mat("blue"), green = Mat("green");
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 8; ++i)
+        rs.push_back(
+            Make({static_cast<float>(i % 4), static_cast<float>(i / 4), 0}, i % 2 ? red : blue));
+    Frames(2);
+    ASSERT_EQ(Drawn().draws.size(), 8u);
+    EXPECT_TRUE(GroupedByMaterial(Drawn().draws));
+    // Changes in the middle of runs of equal state, so the kept order no longer holds.
+    rs[0]->SetSharedMaterial(green);
+    rs[5]->SetSharedMaterial(green);
+    rs[6]->SetSharedMaterial(red);
+    Frames(2);
+    ASSERT_EQ(Drawn().draws.size(), 8u);
+    EXPECT_TRUE(GroupedByMaterial(Drawn().draws));
+}

@@ -28,6 +28,12 @@ public:
         co_await StartRoutine(Child());
         trace.push_back("parent resumed");
     }
+    // Waits for a routine of another component, which outlives this one's owner.
+    Routine WaitFor(Owner* other) {
+        trace.push_back("waits for the other");
+        co_await other->StartRoutine(other->Child());
+        trace.push_back("resumed by the other");
+    }
     Routine Reuse() {
         WaitForSeconds wait{0.25f};
         for (int i = 0; i < 3; ++i) {
@@ -111,6 +117,60 @@ TEST_F(Routines, EndWithTheirOwnerDeactivatedOrDestroyedByHandleOrAllAtOnce) {
     Frames(20);
     EXPECT_TRUE(owner_->trace.empty()) << "both of the owner's routines ended";
     EXPECT_TRUE(kept.IsRunning()) << "another component's routine goes on";
+}
+
+// A routine stopped while it waits for another's leaves nothing behind: the frame it held is
+// taken by the next routine, and the other's end must not wake that one.
+TEST_F(Routines, AStoppedWaiterIsNotWokenInItsSuccessorsPlace) {
+    auto* other = GameObject::Create("other")->AddComponent<Owner>();
+    owner_->StartRoutine(owner_->WaitFor(other));
+    owner_->gameObject()->SetActive(false);
+    owner_->gameObject()->SetActive(true);
+    Frames(3);
+    owner_->trace.clear();
+    owner_->StartRoutine(owner_->Parent());  // waits 0.1 s for its own child
+    Frames(4);  // the other's child has ended by now; this one's has not
+    ASSERT_EQ(other->trace, (std::vector<std::string>{"child start", "child end"}));
+    EXPECT_EQ(owner_->trace, (std::vector<std::string>{"parent start", "child start"}));
+    Frames(10);
+    EXPECT_EQ(owner_->trace, (std::vector<std::string>{"parent start", "child start", "child end",
+                                                       "parent resumed"}));
+}
+
+// Stopping by owner finds every routine the owner holds now, whatever it held and let go of
+// before, and none of another object that took a destroyed owner's place.
+TEST_F(Routines, StoppingAnOwnersRoutinesFollowsWhatItHoldsNow) {
+    owner_->StartRoutine(owner_->Forever());
+    owner_->StartRoutine(owner_->Steps());
+    Frames(40);  // Steps has ended and been freed; Forever goes on
+    owner_->trace.clear();
+    owner_->StopAllRoutines();
+    Frames(3);
+    EXPECT_TRUE(owner_->trace.empty()) << "the routine still held was stopped";
+
+    owner_->StartRoutine(owner_->Forever());
+    owner_->StartRoutine(owner_->Forever());
+    owner_->StopAllRoutines();
+    owner_->StopAllRoutines();  // nothing left: a second call changes nothing
+    Frames(3);
+    EXPECT_EQ(owner_->trace, (std::vector<std::string>{"loop", "loop"}));
+
+    for (int round = 0; round < 3; ++round) {
+        auto* gone = GameObject::Create("gone")->AddComponent<Owner>();
+        gone->StartRoutine(gone->Forever());
+        Object::Destroy(gone->gameObject());
+        Frames(1);
+        auto* next = GameObject::Create("next")->AddComponent<Owner>();
+        next->StartRoutine(next->Forever());
+        Frames(1);
+        EXPECT_EQ(next->trace.size(), 2u);
+        next->gameObject()->SetActive(false);
+        Frames(2);
+        EXPECT_EQ(next->trace.size(), 2u) << "round " << round;
+        Object::Destroy(next->gameObject());
+        Frames(1);
+    }
+    EXPECT_EQ(engine_->Routines().RunningCount(), 0u);
 }
 
 TEST_F(Routines, EndOfFrameResumesInTheSameFrame) {
