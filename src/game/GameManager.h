@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "game/LevelAttempt.h"
 #include "game/PlayData.h"
 #include "input/UserInput.h"
 #include "math/Vec3.h"
@@ -54,6 +55,17 @@ public:
     Level* CurrentLevel() const { return currentLevel.get(); }
     AllClearedScreen* GetAllClearedScreen() const { return allClearedScreen.get(); }
 
+    /// The attempt at the current level: since it was loaded, retried or reloaded after a failure.
+    LevelAttempt& Attempt() { return attempt_; }
+    const LevelAttempt& Attempt() const { return attempt_; }
+    /// Builds the current level again, as it was when its attempt began: the progress is not
+    /// saved again and no level start is reported. The first step of undoing a shot.
+    void RebuildLevel();
+    /// The same in the level loop's next pass, where a level is built after the start-up.
+    void RequestRebuild() { rebuild_ = true; }
+    /// The level loop is waiting on a level in play, where a rebuild request is taken up.
+    bool WatchingLevel() const { return watchingLevel_; }
+
     PointAction OnPointerDownAction;
     PointAction OnPointerUpAction;
     PointAction OnDragAction;
@@ -68,7 +80,14 @@ private:
     /// Starts loading the next level's templates, a file a frame (in Update) while the result
     /// shows, so that the frame that builds the level only copies them.
     void PreloadNextLevel();
-    void LoadLevel();
+    /// `atStartUp`: the first load, which runs inside the start-up as the frame begins.
+    void LoadLevel(bool atStartUp);
+    /// Takes the current level out of play at once; destroyed at the end of the frame.
+    void RetireCurrentLevel();
+    /// New physics worlds when the old ones hold nothing any more.
+    void StartPhysicsAfresh();
+    Level* InstantiateLevel();
+    void StartBuiltLevel(Level* level);
     Level* InstantiateFromTable();
     /// The next level's index, held at the largest one.
     void AdvanceLevelIndex();
@@ -86,6 +105,9 @@ private:
     std::shared_ptr<LevelTable> developLevelTable;
     engine::Ref<Level> currentLevel;
     bool retry = false;
+    bool rebuild_ = false;
+    bool watchingLevel_ = false;
+    LevelAttempt attempt_;
     PlayData playData_;
     engine::TemplatePreloader nextLevel_;
     std::unique_ptr<engine::GameObject> scenePlacedLevel_;  // the scene's own level, kept unplayed
