@@ -4,6 +4,7 @@
 #   assets/ui/result/star.png                    the stars of the completion display
 #   assets/effects/textures/sparkle.png          the sparkle of the star effect
 #   assets/ui/buttons/retry.png                  the retry button
+#   assets/ui/buttons/undo.png                   the undo button
 # The tap pictures put the fingertip at 10 % across and half way up, the drag picture at 45 %
 # across and 90 % up: the pivots the hand uses for its tap and drag demonstrations.
 set -euo pipefail
@@ -34,3 +35,6 @@ png "$work/sparkle.png" effects/textures/sparkle.png
 
 convert -density 384 -background none ui/buttons/retry_source.svg -resize 25% "$work/retry.png"
 png "$work/retry.png" ui/buttons/retry.png
+
+convert -density 384 -background none ui/buttons/undo_source.svg -resize 25% "$work/undo.png"
+png "$work/undo.png" ui/buttons/undo.png

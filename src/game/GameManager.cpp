@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include <limits>
+#include <utility>
 
 #include "analytics/CpiTestKit.h"
 #include "camera/CameraManager.h"
@@ -15,6 +16,8 @@
 #include "game/UIManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/physics2d/Physics2DWorld.h"
+#include "platform/physics3d/Physics3DWorld.h"
 #include "platform/resources/Resources.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -64,13 +67,16 @@ engine::Routine GameManager::StartGame() {
         fx->Reserve("HitMagicalStars_Rainbow", 10);
         fx->Reserve("ConfettiEffect", 10);
     }
-    for (;;) {
-        LoadLevel();
+    for (bool atStartUp = true;; atStartUp = false) {
+        LoadLevel(atStartUp);
         for (;;) {
             Level* level = currentLevel.get();
             Level::State state = level ? level->CurrentState() : Level::State::Playing;
             if (state == Level::State::Playing && !retry && chosenEntry_ < 0) {
+                if (std::exchange(rebuild_, false)) RebuildLevel();
+                watchingLevel_ = true;
                 co_await engine::NextFrame{};
+                watchingLevel_ = false;
                 continue;
             }
             if (state == Level::State::Failed) {
@@ -230,30 +236,68 @@ Level* GameManager::FindLevelInContainer() const {
     return nullptr;
 }
 
-void GameManager::LoadLevel() {
+void GameManager::RetireCurrentLevel() {
     // Out of play at once: a destroyed level lives to the end of the frame, and would be drawn and
     // stepped beside the new one in that frame.
     if (Level* old = currentLevel.get()) {
         old->gameObject()->SetActive(false);
         engine::Object::Destroy(old->gameObject());
     }
+}
+
+void GameManager::StartPhysicsAfresh() {
+    // With the old level out of play the worlds are normally empty: every attempt then begins in
+    // new ones, which an undo's replay of the attempt needs to step alike.
+    bool fresh2D = engine::Physics2DWorld::Current()->StartAfreshIfEmpty();
+    bool fresh3D = engine::Physics3DWorld::Current()->StartAfreshIfEmpty();
+    if (!fresh2D || !fresh3D)
+        engine::Log::Info("GameManager: the level is built beside bodies from before ({}{})",
+                          fresh2D ? "" : "2D ", fresh3D ? "" : "3D");
+}
+
+Level* GameManager::InstantiateLevel() {
     Level* level = nullptr;
     if (currentLevelTable && currentLevelTable->Count() >= 1) level = InstantiateFromTable();
     if (!level) level = InstantiateFromScene();
     currentLevel = level;
+    return level;
+}
+
+void GameManager::LoadLevel(bool atStartUp) {
+    RetireCurrentLevel();
+    StartPhysicsAfresh();
+    attempt_.BeforeBuild();
+    Level* level = InstantiateLevel();
     nextLevel_.Release();  // built: the cache lets go of them once nothing uses them
     playData_.Save();
+    attempt_.AfterSave();
     if (!level) {
         engine::Log::Error("GameManager \"{}\": there is no level to play", name());
         return;
     }
+    StartBuiltLevel(level);
+    if (auto* kit = Main::CpiTestKit()) kit->OnLevelStart();
+    attempt_.Began(atStartUp);
+}
+
+void GameManager::RebuildLevel() {
+    RetireCurrentLevel();
+    StartPhysicsAfresh();
+    attempt_.RestoreBeforeBuild();
+    Level* level = InstantiateLevel();
+    attempt_.RestoreAfterSave();
+    if (!level) return;
+    StartBuiltLevel(level);
+    attempt_.RestoreClock();
+}
+
+void GameManager::StartBuiltLevel(Level* level) {
     level->Initialize();
     if (CameraManager* cam = cameraManager.get()) cam->StartLevel(level);
     if (UIManager* ui = uiManager.get()) {
         ui->SetActiveLevelComplete(false);
         ui->SetActiveLevelFailed(false);
     }
-    if (auto* kit = Main::CpiTestKit()) kit->OnLevelStart();
 }
 
 void GameManager::ForceLevelComplete() {

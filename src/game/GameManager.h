@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "game/LevelAttempt.h"
 #include "game/LevelResult.h"
 #include "game/PlayData.h"
 #include "input/UserInput.h"
@@ -75,6 +76,16 @@ public:
     std::string GuidOf(int levelIndex) const;
     /// What the level last completed earned, shown by the completion display.
     const std::optional<LevelResult>& LastResult() const { return lastResult_; }
+    /// The attempt at the current level: since it was loaded, retried or reloaded after a failure.
+    LevelAttempt& Attempt() { return attempt_; }
+    const LevelAttempt& Attempt() const { return attempt_; }
+    /// Builds the current level again, as it was when its attempt began: the progress is not
+    /// saved again and no level start is reported. The first step of undoing a shot.
+    void RebuildLevel();
+    /// The same in the level loop's next pass, where a level is built after the start-up.
+    void RequestRebuild() { rebuild_ = true; }
+    /// The level loop is waiting on a level in play, where a rebuild request is taken up.
+    bool WatchingLevel() const { return watchingLevel_; }
 
     PointAction OnPointerDownAction;
     PointAction OnPointerUpAction;
@@ -90,7 +101,14 @@ private:
     /// Starts loading the next level's templates, a file a frame (in Update) while the result
     /// shows, so that the frame that builds the level only copies them.
     void PreloadNextLevel();
-    void LoadLevel();
+    /// `atStartUp`: the first load, which runs inside the start-up as the frame begins.
+    void LoadLevel(bool atStartUp);
+    /// Takes the current level out of play at once; destroyed at the end of the frame.
+    void RetireCurrentLevel();
+    /// New physics worlds when the old ones hold nothing any more.
+    void StartPhysicsAfresh();
+    Level* InstantiateLevel();
+    void StartBuiltLevel(Level* level);
     Level* InstantiateFromTable();
     /// The next level's index, held at the largest one.
     void AdvanceLevelIndex();
@@ -111,6 +129,9 @@ private:
     std::shared_ptr<LevelTable> developLevelTable;
     engine::Ref<Level> currentLevel;
     bool retry = false;
+    bool rebuild_ = false;
+    bool watchingLevel_ = false;
+    LevelAttempt attempt_;
     PlayData playData_;
     int replayEntry_ = -1;         // the table entry played again, or -1
     int chosenEntry_ = -1;         // the entry to play at the next load, or -1

@@ -76,6 +76,11 @@ public:
     /// second request in the same frame replaces the first. Scene loads use it.
     void ReplaceEndOfFrameAction(std::function<void()> action);
     void RequestQuit() { quitRequested_ = true; }
+
+    /// Game time not yet taken by a fixed step. Replaying recorded frames from a point starts from
+    /// the value it had there, so that the steps fall in the same frames.
+    double fixedStepAccumulator() const { return fixedAccumulator_; }
+    void SetFixedStepAccumulator(double seconds) { fixedAccumulator_ = seconds; }
     bool QuitRequested() const { return quitRequested_; }
 
 protected:

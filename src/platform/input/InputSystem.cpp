@@ -1,6 +1,7 @@
 #include "platform/input/InputSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -16,22 +17,55 @@ using Kind = InputEvent::Kind;
 
 InputSystem::InputSystem() {
     state_.onPointerChange = [this](PointerChange change, math::Vec2 at) {
+        if (catchUp_) return;
         if (recorder_) recorder_->Record(change, at);
+        if (attemptRecorder_) attemptRecorder_->Record(change, at);
     };
 }
 
 void InputSystem::BeginFrame() {
+    if (catchUp_) {
+        queued_.clear();
+        catchUp_->EmitFrame(0, applying_);
+        state_.Advance(applying_, Time::unscaledDeltaTime());
+        applying_.clear();
+        return;
+    }
     // Swap first: anything queued while this frame's events apply belongs to the next frame.
     applying_.swap(queued_);
     queued_.clear();
+    if (std::exchange(dropQueuedPresses_, false))
+        std::erase_if(applying_, [](const InputEvent& e) {
+            return e.kind == Kind::MouseDown || e.kind == Kind::FingerDown;
+        });
     if (player_) {
         scriptElapsed_ += Time::unscaledDeltaTime();
         player_->EmitFrame(scriptElapsed_, applying_);
         if (player_->finished()) player_.reset();
     }
-    if (recorder_) recorder_->BeginFrame();
+    if (recorder_) recorder_->BeginFrame(Time::unscaledDeltaTime());
+    if (attemptRecorder_) attemptRecorder_->BeginFrame(Time::unscaledDeltaTime());
+    RecordKeys();
     state_.Advance(applying_, Time::unscaledDeltaTime());
     applying_.clear();
+}
+
+void InputSystem::RecordKeys() {
+    // Keys matter to play too (Escape pauses): a replay without them would go another way.
+    for (const InputEvent& e : applying_) {
+        if (e.kind != Kind::KeyDown && e.kind != Kind::KeyUp) continue;
+        if (recorder_) recorder_->RecordKey(e.key, e.kind == Kind::KeyDown);
+        if (attemptRecorder_) attemptRecorder_->RecordKey(e.key, e.kind == Kind::KeyDown);
+    }
+}
+
+void InputSystem::BeginCatchUp(InputScript script) {
+    catchUp_ = std::make_unique<InputScriptPlayer>(std::move(script));
+}
+
+void InputSystem::EndCatchUp() {
+    catchUp_.reset();
+    dropQueuedPresses_ = true;
 }
 
 math::Vec2 InputSystem::LastPosition(int pointer) const {

@@ -53,6 +53,20 @@ public:
     /// Ends recording and writes it to `file`; false with `error` set when it cannot.
     bool SaveRecording(const std::filesystem::path& file, std::string& error);
 
+    /// A second recorder, owned by the caller and fed like the session's own (null: none). The
+    /// game keeps one for each attempt at a level.
+    void SetAttemptRecorder(InputRecorder* recorder) { attemptRecorder_ = recorder; }
+
+    /// Until EndCatchUp, each frame takes its input from `script` alone (frame 0 is the next
+    /// one): events from the window or from code are dropped, the attempt recorder is not fed,
+    /// and the session's own script and recording wait, so that frames the game runs again on
+    /// its own leave no trace in them. Calling it again starts another script.
+    void BeginCatchUp(InputScript script);
+    /// Back to live input. A press queued before the next frame came in while the game was
+    /// catching up, and is dropped.
+    void EndCatchUp();
+    bool catchingUp() const { return catchUp_ != nullptr; }
+
     const InputState& state() const { return state_; }
     void SetMultiTouchEnabled(bool enabled) { state_.SetMultiTouchEnabled(enabled); }
 
@@ -64,6 +78,7 @@ public:
 
 private:
     math::Vec2 LastPosition(int pointer) const;
+    void RecordKeys();
 
     InputState state_;
     PointerCapture capture_;
@@ -71,6 +86,9 @@ private:
     std::unique_ptr<InputScriptPlayer> player_;
     double scriptElapsed_ = 0;
     std::unique_ptr<InputRecorder> recorder_;
+    InputRecorder* attemptRecorder_ = nullptr;
+    std::unique_ptr<InputScriptPlayer> catchUp_;
+    bool dropQueuedPresses_ = false;
     std::unordered_set<std::string> reportedNames_;
     // Where code last put each pointer, so a release without a position lands there.
     std::vector<std::pair<int, math::Vec2>> injectedPositions_;

@@ -41,4 +41,8 @@ size_t Physics2DWorld::contactPairCount() const {
     return impl_->pairCount();
 }
 
+bool Physics2DWorld::StartAfreshIfEmpty() {
+    return impl_->StartAfreshIfEmpty();
+}
+
 }  // namespace engine

@@ -37,6 +37,10 @@ public:
     /// Collider pairs currently tracked for callbacks.
     size_t contactPairCount() const;
 
+    /// With no body left, starts over with a new world of the same settings, so that a level
+    /// built next steps alike whatever came before; false when a body is left.
+    bool StartAfreshIfEmpty();
+
     physics2d::World2D& impl() { return *impl_; }
 
 private:

@@ -171,6 +171,17 @@ World2D::World2D(const PhysicsSettings& settings)
     SetIterations(settings.velocityIterations, settings.positionIterations);
 }
 
+bool World2D::StartAfreshIfEmpty() {
+    // Box2D numbers its broad-phase proxies from a free list, and the order of those numbers
+    // decides which collider of a new pair comes first: a used world hands out other numbers.
+    if (world_->GetBodyCount() != 0 || world_->GetJointCount() != 0) return false;
+    b2Vec2 gravity = world_->GetGravity();
+    world_->SetContactListener(nullptr);
+    world_ = std::make_unique<b2World>(gravity);
+    world_->SetContactListener(this);
+    return true;
+}
+
 World2D::~World2D() {
     world_->SetContactListener(nullptr);
     Clear();

@@ -123,6 +123,9 @@ public:
 
     b2World& world() { return *world_; }
     void SetIterations(int velocity, int position);
+    /// With no body left, swaps in a new world of the same settings: what is built next then
+    /// steps bit for bit alike whatever the old world had been through. False when not empty.
+    bool StartAfreshIfEmpty();
 
     BodyProxy* AddBody(Rigidbody2D& rb);
     void ApplyBodySettings(BodyProxy& proxy);

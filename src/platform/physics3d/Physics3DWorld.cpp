@@ -33,4 +33,8 @@ void Physics3DWorld::SetGravity(math::Vec3 gravity) {
     impl_->world().setGravity(physics3d::ToBt(gravity));
 }
 
+bool Physics3DWorld::StartAfreshIfEmpty() {
+    return impl_->StartAfreshIfEmpty();
+}
+
 }  // namespace engine

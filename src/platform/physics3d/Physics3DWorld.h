@@ -32,6 +32,10 @@ public:
     void SetGravity(math::Vec3 gravity);
     const PhysicsSettings& settings() const { return *settings_; }
 
+    /// With no body or joint left, starts over with a new world of the same settings, so that a
+    /// level built next steps alike whatever came before; false when one is left.
+    bool StartAfreshIfEmpty();
+
     physics3d::World3D& impl() { return *impl_; }
 
 private:

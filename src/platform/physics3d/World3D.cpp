@@ -97,6 +97,23 @@ World3D::World3D(const PhysicsSettings& settings)
     world_->setForceUpdateAllAabbs(false);
 }
 
+bool World3D::StartAfreshIfEmpty() {
+    // The broad phase keeps counters and a tree that rebalances step by step, the dispatcher a
+    // pool of manifolds: all of them shape the order in which a new world's pairs are solved.
+    if (world_->getNumCollisionObjects() != 0 || world_->getNumConstraints() != 0) return false;
+    btVector3 gravity = world_->getGravity();
+    world_.reset();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                       solver_.get(), config_.get());
+    world_->setGravity(gravity);
+    world_->getSolverInfo().m_numIterations = solverIterations_;
+    world_->setForceUpdateAllAabbs(false);
+    return true;
+}
+
 World3D::~World3D() {
     for (auto& j : joints_) {
         if (j->constraint) world_->removeConstraint(j->constraint.get());

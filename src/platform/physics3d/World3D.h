@@ -110,6 +110,9 @@ public:
     ~World3D();
 
     btDiscreteDynamicsWorld& world() { return *world_; }
+    /// With no body or joint left, swaps in a new world of the same settings: what is built next
+    /// then steps bit for bit alike whatever the old world had been through. False when not empty.
+    bool StartAfreshIfEmpty();
 
     BodyProxy* AddBody(Rigidbody& rb);
     /// Type, damping, gravity and frozen axes from the component.

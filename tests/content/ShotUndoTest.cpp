@@ -1,0 +1,181 @@
+// Taking back a volley: the level is built again and its attempt's frames run again, and the
+// physics state comes back bit for bit as it was the moment before the volley's aiming press;
+// undoing twice walks back volley by volley, and play goes on from there as it would have.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "content/PlayedGame.h"
+#include "game/LevelAttempt.h"
+#include "game/PlayData.h"
+#include "game/ShotUndo.h"
+#include "platform/physicshash/StateHash.h"
+#include "platform/runtime/Random.h"
+
+using namespace engine;
+using namespace NewGame;
+
+namespace {
+
+// Levels that move different things: a bumper, a turning shield, a gate that doubles balls
+// beside a spinner, blocks that break into 3D fragments.
+struct UndoCase {
+    int level;
+    const char* gimmicks;
+};
+const UndoCase kCases[] = {
+    {2, "bumper"},
+    {9, "circle shield"},
+    {11, "gate and spinner"},
+    {13, "breaking blocks"},
+};
+
+class ShotUndoGame : public content_test::PlayedGame {
+protected:
+    void Start(int level) {
+        StartGame(level);
+        undo_ = manager_->GetComponent<ShotUndo>();
+        ASSERT_NE(undo_, nullptr);
+        WaitUntilLoaded();
+    }
+    void WaitUntilLoaded() {
+        for (int i = 0; i < 60 * 20 && !AllLoaded(); ++i) Frames(1);
+        ASSERT_TRUE(AllLoaded());
+    }
+    bool AllLoaded() const {
+        return cannon() && !cannon()->IsShooting() && !cannon()->MagazineQueue().empty() &&
+               cannon()->MagazineQueue().size() ==
+                   cannon()->ShootingQueue().size() + cannon()->MagazineQueue().size();
+    }
+    /// Aims `degrees` off straight down, drags a little, fires and lets it fly for `frames`.
+    void Fire(float degrees, int frames) {
+        Frames(1);
+        math::Vec2 at = AimPoint();
+        if (auto p = ScreenPointAiming(*cannon(), -90 + degrees)) at = *p;
+        input().PointerDown(at + math::Vec2{0, 30});
+        Frames(4);
+        input().PointerMove(at);
+        Frames(3);
+        input().PointerUp(at);
+        Frames(frames);
+    }
+    const std::vector<LevelAttempt::Volley>& Volleys() const {
+        return manager_->Attempt().volleys();
+    }
+    bool ButtonShown() const { return Find("Canvas/UndoButton")->activeSelf(); }
+    /// Clicks the undo button, which undoes at the end of the click's frame. A frame goes first:
+    /// the one after an undo drops presses made while it ran.
+    void PressUndo() {
+        Frames(1);
+        Tap(CentreOf("Canvas/UndoButton"));
+    }
+    static std::optional<math::Vec2> ScreenPointAiming(const PipeCannon& c, float angle) {
+        return NewGame::ScreenPointAiming(c, angle);
+    }
+
+    std::string FileText(const char* name) const {
+        PlayData::WaitForSaves();
+        std::ifstream in(data_.path() / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    ShotUndo* undo_ = nullptr;
+};
+
+class ShotUndoInPlay : public ShotUndoGame, public ::testing::WithParamInterface<UndoCase> {};
+
+}  // namespace
+
+TEST_P(ShotUndoInPlay, EachUndoBringsBackTheStateBeforeItsVolley) {
+    Start(GetParam().level);
+    EXPECT_FALSE(ButtonShown()) << "nothing fired yet";
+    Fire(-6, 150);
+    ASSERT_EQ(Volleys().size(), 1u);
+    EXPECT_TRUE(ButtonShown());
+    WaitUntilLoaded();
+    Fire(8, 120);
+    ASSERT_EQ(Volleys().size(), 2u);
+    const std::vector<LevelAttempt::Volley> fired = Volleys();
+    ASSERT_NE(fired[0].stateHash, fired[1].stateHash) << "the first volley moved nothing";
+    ASSERT_NE(physics::StateHash(), fired[1].stateHash);
+
+    engine::Ref<Level> before(level());
+    PressUndo();
+    EXPECT_FALSE(before) << "the level was built again";
+    ASSERT_EQ(Volleys().size(), 1u);
+    EXPECT_EQ(physics::StateHash(), fired[1].stateHash) << GetParam().gimmicks;
+    EXPECT_GT(undo_->lastCatchUp().frames, 0);
+    EXPECT_TRUE(ButtonShown());
+
+    PressUndo();
+    EXPECT_TRUE(Volleys().empty());
+    EXPECT_EQ(physics::StateHash(), fired[0].stateHash) << GetParam().gimmicks;
+    EXPECT_FALSE(ButtonShown()) << "nothing left to take back";
+    EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+}
+
+TEST_P(ShotUndoInPlay, ANewShotAfterAnUndoTakesTheUndoneOnesPlace) {
+    Start(GetParam().level);
+    Fire(-4, 140);
+    WaitUntilLoaded();
+    Fire(10, 90);
+    ASSERT_EQ(Volleys().size(), 2u);
+    const uint64_t beforeSecond = Volleys()[1].stateHash;
+
+    PressUndo();
+    ASSERT_EQ(physics::StateHash(), beforeSecond);
+    Fire(-12, 90);
+    ASSERT_EQ(Volleys().size(), 2u) << "the new shot counts once, in the undone one's place";
+    const LevelAttempt::Volley newShot = Volleys()[1];
+    EXPECT_GT(newShot.pressFrame, 0);
+    ASSERT_NE(physics::StateHash(), newShot.stateHash) << "the new shot moved something";
+
+    // The frames played after the first undo are the attempt's own now: undoing the new shot
+    // runs them again and lands before its press.
+    PressUndo();
+    ASSERT_EQ(Volleys().size(), 1u);
+    EXPECT_EQ(physics::StateHash(), newShot.stateHash) << GetParam().gimmicks;
+    EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<UndoCase>& c) {
+    return "Level" + std::to_string(c.param.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShotUndoInPlay, ::testing::ValuesIn(kCases), CaseName);
+
+TEST_F(ShotUndoGame, TheRunAgainIsNoNewPlayForTheProgressOrTheAnalytics) {
+    Start(2);
+    Fire(0, 120);
+    const std::string progress = FileText("ngplaydata");
+    const std::string events = FileText("attribution.jsonl");
+    ASSERT_FALSE(progress.empty());
+    PressUndo();
+    ASSERT_TRUE(Volleys().empty());
+    EXPECT_EQ(FileText("ngplaydata"), progress) << "a save would salt the file anew";
+    EXPECT_EQ(FileText("attribution.jsonl"), events) << "no second level start";
+    EXPECT_NE(log_.Dump().find("undo: "), std::string::npos);
+}
+
+TEST_F(ShotUndoGame, NoUndoWhilePausedOrOnceTheLevelIsOver) {
+    Start(2);
+    Fire(0, 60);
+    ASSERT_TRUE(ButtonShown());
+    Tap(CentreOf("Canvas/PauseButton"));
+    EXPECT_FALSE(undo_->CanUndo()) << "paused";
+    EXPECT_FALSE(ButtonShown());
+    EXPECT_FALSE(undo_->Undo());
+    Tap(CentreOf("Canvas/PauseMenu/Panel/Card/Resume"));
+    Frames(1);
+    EXPECT_TRUE(ButtonShown()) << "resumed";
+    level()->ForceComplete();
+    Frames(1);
+    EXPECT_FALSE(undo_->CanUndo()) << "completed";
+    EXPECT_FALSE(ButtonShown());
+    EXPECT_FALSE(undo_->Undo());
+    EXPECT_EQ(Volleys().size(), 1u);
+}
