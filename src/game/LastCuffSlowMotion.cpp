@@ -88,12 +88,16 @@ void LastCuffSlowMotion::Follow() {
     if (running_) return Advance();
     // Off: one flag, nothing else looked at.
     if (engine::Accessibility::ReducedMotion()) return;
+    const GameManager* manager = gameManager.get();
+    Level* level = manager ? manager->CurrentLevel() : nullptr;
+    if (level != seenLevel_.get()) {
+        seenLevel_ = level;
+        resting_ = 0;
+    }
     if (resting_ > 0) {
         resting_ -= engine::Time::unscaledDeltaTime();
         return;
     }
-    const GameManager* manager = gameManager.get();
-    Level* level = manager ? manager->CurrentLevel() : nullptr;
     // Only from normal time: a pause, or anything else that scales time, is left alone.
     if (!level || !level->IsBeingPlayed() || engine::Time::timeScale() != 1) return;
     if (RagdollRestraint* cuff = CuffAboutToBeHit(*level)) Begin(*level, *cuff);

@@ -69,6 +69,9 @@ private:
     void Finish();
 
     engine::Ref<Level> level_;
+    // The level last looked at: a level built anew (a new level, a retry, an undo's rebuild)
+    // starts with no rest left from a moment before it.
+    engine::Ref<Level> seenLevel_;
     engine::Ref<RagdollRestraint> cuff_;
     math::Vec3 focus_;
     SlowTimeSteps steps_{2};
