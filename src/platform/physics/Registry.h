@@ -55,9 +55,10 @@ struct ColliderProxyBase {
 /// `World` derives from it and supplies what needs its engine: `Attach(collider, owner)` and
 /// `Detach(collider)` (a null owner: a fixed body of the collider's own), `ReleaseBody(body)`,
 /// `ReadPlacement(body, teleport)`, `WriteBack(body)`, `FollowTransform(collider)` for a collider
-/// moved on its body, `FillPayload` and `DeliverSide` for the callbacks, and `LinkOf(component)`,
-/// the component's pointer to its proxy. Its body proxies answer `movedInStep()` and
-/// `followsTransform()`.
+/// moved on its body, `FillPayload` and `DeliverSide(event, receiverIsFirst, bodiesKnownAlive)`
+/// for the callbacks, and `LinkOf(component)`, the component's pointer to its proxy. Its body
+/// proxies answer `movedInStep()` and `followsTransform()`. Colliders change bodies only through
+/// the registry's calls, which tell the ledger so.
 template <class World, class BodyProxy, class ColliderProxy, class Ledger>
 class Registry {
 public:
@@ -73,6 +74,7 @@ public:
         proxy.serial = nextSerial_++;
         proxy.index = colliders_.size() - 1;
         World::LinkOf(collider) = &proxy;
+        ledger_.NoteOwnersChanged();
         self().Attach(proxy, FindOwner(collider));
         return &proxy;
     }
@@ -82,6 +84,7 @@ public:
         assert(!solving_ && "a collider is removed during a physics step");
         ++removals_;
         EndPairsOf(proxy->serial, destroying);
+        ledger_.NoteOwnersChanged();
         self().Detach(*proxy);
         World::LinkOf(*proxy->component) = nullptr;
         SwapRemove(colliders_, proxy->index);
@@ -92,6 +95,7 @@ public:
         assert(!solving_ && "a rigid body is removed during a physics step");
         ++removals_;
         World::LinkOf(*proxy->component) = nullptr;
+        ledger_.NoteOwnersChanged();
         std::vector<ColliderProxy*> colliders = proxy->colliders;
         self().ReleaseBody(*proxy);
         // Colliders left without a body are picked up again before the next step if still in play.
@@ -134,9 +138,11 @@ protected:
     }
     bool solving() const { return solving_; }
 
-    /// A proxy for a body being made, in the list and linked to its component.
+    /// A proxy for a body being made, in the list and linked to its component; it may claim
+    /// colliders from other bodies.
     BodyProxy& NewBody(Body& rb) {
         assert(!solving_ && "a rigid body is made during a physics step");
+        ledger_.NoteOwnersChanged();
         BodyProxy& proxy = *bodies_.emplace_back(std::make_unique<BodyProxy>());
         proxy.world = &self();
         proxy.component = &rb;
@@ -221,6 +227,7 @@ private:
         for (auto& owned : colliders_) {
             ColliderProxy& c = *owned;
             if (!c.owner) {
+                ledger_.NoteOwnersChanged();
                 self().Attach(c, FindOwner(*c.component));
                 continue;
             }
@@ -229,6 +236,7 @@ private:
             c.seenVersion = version;
             BodyProxy* wanted = FindOwner(*c.component);
             if (c.fixedBody ? wanted != nullptr : wanted != c.owner) {
+                ledger_.NoteOwnersChanged();
                 self().Detach(c);
                 self().Attach(c, wanted);
                 continue;
@@ -267,11 +275,15 @@ private:
         ledger_.EndPairsOf(serial, deliverNow, [this](const auto& e) { Deliver(e, false); });
     }
 
+    // Known alive, the event's bodies need no look-up either: nothing has been taken out since
+    // the pair noted them.
     void Deliver(const typename Ledger::Event& e, bool partiesKnownAlive) {
         if (!partiesKnownAlive &&
             (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)))
             return;
-        if (self().DeliverSide(e, true)) self().DeliverSide(e, false);
+        const uint64_t removalsBefore = removals_;
+        if (self().DeliverSide(e, true, partiesKnownAlive))
+            self().DeliverSide(e, false, partiesKnownAlive && removals_ == removalsBefore);
     }
 
     uint32_t nextSerial_ = 1;

@@ -164,8 +164,9 @@ private:
     void FillPayload(Ledger::Pair& pair, Ledger::Event& event);
     bool TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out);
     b2Contact* FindTouchingContact(const Ledger::Pair& pair) const;
-    /// False when a handler destroyed either collider.
-    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst);
+    /// False when a handler destroyed either collider; `bodiesKnownAlive`: nothing was taken out
+    /// since the event's bodies were noted.
+    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst, bool bodiesKnownAlive);
 
     std::unique_ptr<b2World> world_;
     int velocityIterations_ = 8;

@@ -10,6 +10,22 @@ namespace engine::physics2d {
 
 using physics::ContactPhase;
 
+namespace {
+
+Component::ContactHook HookOf(const Ledger::Event& e) {
+    switch (e.phase) {
+        case ContactPhase::Enter:
+            return e.trigger ? Component::kTriggerEnter2D : Component::kCollisionEnter2D;
+        case ContactPhase::Stay:
+            return e.trigger ? Component::kTriggerStay2D : Component::kCollisionStay2D;
+        case ContactPhase::Exit:
+            break;
+    }
+    return e.trigger ? Component::kTriggerExit2D : Component::kCollisionExit2D;
+}
+
+}  // namespace
+
 void World2D::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
@@ -79,16 +95,16 @@ void World2D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
     if (!pair.trigger) p.hasSnapshot = TakeSnapshot(pair, p.snapshot);
 }
 
-bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
+bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst, bool bodiesKnownAlive) {
     Collider2D* self = receiverIsFirst ? e.first : e.second;
     Collider2D* other = receiverIsFirst ? e.second : e.first;
-    const Ref<Rigidbody2D>& selfBody = receiverIsFirst ? e.firstBody : e.secondBody;
-    const Ref<Rigidbody2D>& otherBody = receiverIsFirst ? e.secondBody : e.firstBody;
+    const Ledger::NotedBody& selfBody = receiverIsFirst ? e.firstBody : e.secondBody;
+    const Ledger::NotedBody& otherBody = receiverIsFirst ? e.secondBody : e.firstBody;
     Collision2D collision;
     collision.collider_ = other;
     collision.otherCollider_ = self;
-    collision.rigidbody_ = otherBody.get();
-    collision.otherRigidbody_ = selfBody.get();
+    collision.rigidbody_ = bodiesKnownAlive ? otherBody.known() : otherBody.get();
+    collision.otherRigidbody_ = bodiesKnownAlive ? selfBody.known() : selfBody.get();
     b2Vec2 v = receiverIsFirst ? e.payload.relativeVelocity : -e.payload.relativeVelocity;
     collision.relativeVelocity_ = FromB2(v);
     collision.snapshot_ = e.payload.hasSnapshot ? &e.payload.snapshot : nullptr;
@@ -96,8 +112,8 @@ bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
 
     Rigidbody2D* body = collision.otherRigidbody_;
     return physics::NotifyReceivers(
-        self->gameObject(), body ? body->gameObject() : nullptr, removals_, e.firstHandle,
-        e.secondHandle,
+        self->gameObject(), body ? body->gameObject() : nullptr, HookOf(e), removals_,
+        e.firstHandle, e.secondHandle,
         [&](Component* c) {
             if (e.trigger) {
                 switch (e.phase) {

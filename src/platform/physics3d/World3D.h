@@ -157,7 +157,9 @@ private:
     void StartMoves();
     void CollectContacts();
     void FillPayload(Ledger::Pair& pair, Ledger::Event& event);
-    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst);
+    /// False when a handler destroyed either collider; `bodiesKnownAlive`: nothing was taken out
+    /// since the event's bodies were noted.
+    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst, bool bodiesKnownAlive);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
