@@ -39,6 +39,7 @@ struct ColliderProxyBase {
 
     World* world = nullptr;
     Collider* component = nullptr;
+    Transform* transform = nullptr;  // the component's, kept for the per-step version checks
     ObjectHandle handle;
     uint32_t serial = 0;  // the collider as a contact party: a new one when it changes kind
     BodyProxy* owner = nullptr;
@@ -70,6 +71,7 @@ public:
         ColliderProxy& proxy = *colliders_.emplace_back(std::make_unique<ColliderProxy>());
         proxy.world = &self();
         proxy.component = &collider;
+        proxy.transform = collider.transform();
         proxy.handle = collider.Handle();
         proxy.serial = nextSerial_++;
         proxy.index = colliders_.size() - 1;
@@ -200,7 +202,7 @@ protected:
     /// After a write-back the body's transform and its colliders' agree with the body again.
     void NoteWrittenBack(BodyProxy& p) {
         p.seenVersion = p.transform->version();
-        for (ColliderProxy* c : p.colliders) c->seenVersion = c->component->transform()->version();
+        for (ColliderProxy* c : p.colliders) c->seenVersion = c->transform->version();
     }
 
     /// Components that outlive the world must not reach into it.
@@ -231,7 +233,7 @@ private:
                 self().Attach(c, FindOwner(*c.component));
                 continue;
             }
-            uint64_t version = c.component->transform()->version();
+            uint64_t version = c.transform->version();
             if (version == c.seenVersion) continue;
             c.seenVersion = version;
             BodyProxy* wanted = FindOwner(*c.component);
