@@ -31,37 +31,8 @@ constexpr Rgba kBlush{1.0f, 0.55f, 0.60f, 1};
 constexpr Rgba kNose{0.62f, 0.40f, 0.36f, 1};
 constexpr Rgba kEarInside{1.0f, 0.70f, 0.76f, 1};
 
-/// A flat face point on the front of the head sphere, each layer a little further out.
-P3 OntoFront(P2 p, int layer) {
-    float r = 0.5f + 0.006f + 0.02f * static_cast<float>(layer);
-    float zz = r * r - p.x * p.x - p.y * p.y;
-    return {p.x, p.y, -std::sqrt(std::max(zz, 0.f))};
-}
-
-bool WriteFace(const std::filesystem::path& file, const char* name, const FaceDrawing& f,
-               const std::vector<const char*>& shapeNames) {
-    std::vector<P3> vertices, normals;
-    for (size_t i = 0; i < f.base.size(); ++i) {
-        P3 p = OntoFront(f.base[i], f.layer[i]);
-        vertices.push_back(p);
-        float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-        normals.push_back({p.x / len, p.y / len, p.z / len});
-    }
-    std::ofstream out(file);
-    if (!out) return false;
-    WriteMeshLists(out, name, vertices, normals, f.colors, f.triangles);
-    std::vector<std::vector<P3>> deltas;
-    for (size_t s = 0; s < shapeNames.size(); ++s) {
-        deltas.emplace_back();
-        for (size_t i = 0; i < f.base.size(); ++i) {
-            P3 to = OntoFront(f.shapes[s][i], f.layer[i]);
-            deltas.back().push_back(
-                {to.x - vertices[i].x, to.y - vertices[i].y, to.z - vertices[i].z});
-        }
-    }
-    WriteBlendShapes(out, shapeNames, deltas);
-    return static_cast<bool>(out);
-}
+// Face layers sit 0.02 apart: these faces draw more layers than the common face.
+constexpr float kFaceLayerStep = 0.02f;
 
 /// One unit of a shape (-1 for none): what a drawing reads to place its points.
 template <int Count>
@@ -106,8 +77,9 @@ bool WriteBigGuyFace(const std::filesystem::path& file) {
         auto [top, bottom] = Oval({0, -0.25f}, 0.24f, 0.11f, t);
         return std::pair<P2, P2>{top, bottom};
     });
-    return WriteFace(file, "bigguy_face", f,
-                     {"MouthOpen", "LeftBrowFrown", "RightBrowFrown", "MouthFrown"});
+    return WriteFaceMesh(file, "bigguy_face", f,
+                         {"MouthOpen", "LeftBrowFrown", "RightBrowFrown", "MouthFrown"},
+                         kFaceLayerStep);
 }
 
 // ---- the big character's body and shirt ----
@@ -390,7 +362,7 @@ bool WriteWomanFace(const std::filesystem::path& file) {
         DrawWomanBrow(f, side);
         DrawWomanLashes(f, side);
     }
-    return WriteFace(file, "woman_face", f, kWomanShapeNames);
+    return WriteFaceMesh(file, "woman_face", f, kWomanShapeNames, kFaceLayerStep);
 }
 
 // ---- the cat ear ----

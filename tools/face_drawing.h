@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -85,6 +87,39 @@ inline std::vector<P2> Curve(P2 a, P2 mid, P2 b, int samples = 16) {
 
 inline std::pair<P2, P2> Collapsed(P2 c) {
     return {c, c};
+}
+
+/// A flat face point on the front (-z) of a head of radius 0.5, each layer `layerStep` further out.
+inline P3 OntoHeadFront(P2 p, int layer, float layerStep) {
+    float r = 0.5f + 0.006f + layerStep * static_cast<float>(layer);
+    float zz = r * r - p.x * p.x - p.y * p.y;
+    return {p.x, p.y, -std::sqrt(std::max(zz, 0.f))};
+}
+
+/// Writes the drawing wrapped onto the head's front as mesh `name`, its shapes as blend shapes.
+inline bool WriteFaceMesh(const std::filesystem::path& file, const char* name, const FaceDrawing& f,
+                          const std::vector<const char*>& shapeNames, float layerStep) {
+    std::vector<P3> vertices, normals;
+    for (size_t i = 0; i < f.base.size(); ++i) {
+        P3 p = OntoHeadFront(f.base[i], f.layer[i], layerStep);
+        vertices.push_back(p);
+        float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        normals.push_back({p.x / len, p.y / len, p.z / len});
+    }
+    std::ofstream out(file);
+    if (!out) return false;
+    WriteMeshLists(out, name, vertices, normals, f.colors, f.triangles);
+    std::vector<std::vector<P3>> deltas;
+    for (size_t s = 0; s < shapeNames.size(); ++s) {
+        deltas.emplace_back();
+        for (size_t i = 0; i < f.base.size(); ++i) {
+            P3 to = OntoHeadFront(f.shapes[s][i], f.layer[i], layerStep);
+            deltas.back().push_back(
+                {to.x - vertices[i].x, to.y - vertices[i].y, to.z - vertices[i].z});
+        }
+    }
+    WriteBlendShapes(out, shapeNames, deltas);
+    return static_cast<bool>(out);
 }
 
 }  // namespace meshgen

@@ -128,12 +128,7 @@ void DrawCheek(FaceDrawing& f, float side) {
     });
 }
 
-/// Puts a flat face point onto the front of the head sphere, each layer a little further out.
-P3 OntoHead(P2 p, int layer) {
-    float r = 0.5f + 0.006f + 0.025f * static_cast<float>(layer);
-    float zz = r * r - p.x * p.x - p.y * p.y;
-    return {p.x, p.y, -std::sqrt(std::max(zz, 0.f))};
-}
+constexpr float kFaceLayerStep = 0.025f;
 
 bool WriteFace(const std::filesystem::path& file) {
     FaceDrawing f(kShapeCount);
@@ -144,27 +139,9 @@ bool WriteFace(const std::filesystem::path& file) {
     DrawBrow(f, -1);
     DrawBrow(f, 1);
     DrawMouth(f);
-    std::vector<P3> vertices, normals;
-    for (size_t i = 0; i < f.base.size(); ++i) {
-        P3 p = OntoHead(f.base[i], f.layer[i]);
-        vertices.push_back(p);
-        float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-        normals.push_back({p.x / len, p.y / len, p.z / len});
-    }
-    std::ofstream out(file);
-    if (!out) return false;
-    WriteMeshLists(out, "character_face", vertices, normals, f.colors, f.triangles);
-    std::vector<std::vector<P3>> deltas;
-    for (int s = 0; s < kShapeCount; ++s) {
-        deltas.emplace_back();
-        for (size_t i = 0; i < f.base.size(); ++i) {
-            P3 to = OntoHead(f.shapes[static_cast<size_t>(s)][i], f.layer[i]);
-            deltas.back().push_back(
-                {to.x - vertices[i].x, to.y - vertices[i].y, to.z - vertices[i].z});
-        }
-    }
-    WriteBlendShapes(out, std::vector<const char*>(kShapeNames, kShapeNames + kShapeCount), deltas);
-    return static_cast<bool>(out);
+    return WriteFaceMesh(file, "character_face", f,
+                         std::vector<const char*>(kShapeNames, kShapeNames + kShapeCount),
+                         kFaceLayerStep);
 }
 
 /// Sun rays: wedges round the z axis in the x/y plane, facing -z, alternately warm and pale.

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "humans/HumanBase.h"
+#include "humans/PosingError.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
@@ -15,11 +15,6 @@
 namespace {
 
 using Kind = PoseEdit::Kind;
-
-// Thrown inside this file only, turned into the error at the top.
-struct PosingError {
-    std::string message;
-};
 
 HumanReaction* FirstPose(HumanBase& human, HumanReactionType type) {
     for (HumanReaction& r : human.HumanReactions)
@@ -95,18 +90,10 @@ void TrackLike(HumanReaction& pose, const HumanReaction& from) {
 
 int ShapeIndex(const engine::SkinnedMeshRenderer& mesh, const PoseEdit& edit,
                const std::string& where) {
-    int count = mesh.blendShapeCount();
-    int index = -1;
-    auto [end, ec] =
-        std::from_chars(edit.shape.data(), edit.shape.data() + edit.shape.size(), index);
-    if (ec != std::errc() || end != edit.shape.data() + edit.shape.size()) {
-        index = -1;
-        for (int i = 0; i < count; ++i)
-            if (mesh.sharedMesh()->GetBlendShapeName(i) == edit.shape) index = i;
-    }
-    if (index < 0 || index >= count)
+    int index = FindBlendShape(mesh, edit.shape);
+    if (index < 0)
         throw PosingError{fmt::format("{}: object \"{}\" has no blend shape \"{}\" ({} shapes)",
-                                      where, edit.path, edit.shape, count)};
+                                      where, edit.path, edit.shape, mesh.blendShapeCount())};
     return index;
 }
 
@@ -155,11 +142,5 @@ void Pose(HumanBase& human, const PoseChange& change, const std::string& where) 
 
 bool PoseAndRecord(HumanBase& human, const PoseChange& change, const std::string& where,
                    std::string& error) {
-    try {
-        Pose(human, change, where);
-        return true;
-    } catch (const PosingError& e) {
-        error = e.message;
-        return false;
-    }
+    return CatchPosingError([&] { Pose(human, change, where); }, error);
 }

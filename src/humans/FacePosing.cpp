@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <charconv>
 #include <string>
 
 #include "humans/Face.h"
+#include "humans/PosingError.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
@@ -15,11 +15,6 @@ namespace {
 
 using Kind = PoseEdit::Kind;
 using Expression = FaceExpression;
-
-// Thrown inside this file only, turned into the error at the top.
-struct PosingError {
-    std::string message;
-};
 
 std::string TypeName(FaceExpressionType type) {
     auto name = engine::EnumNames<FaceExpressionType>::ToName(type);
@@ -97,18 +92,10 @@ std::optional<FacePart> PartAt(const Face& face, const engine::Transform* target
 
 int ShapeIndex(const engine::SkinnedMeshRenderer& mouth, const PoseEdit& edit,
                const std::string& where) {
-    int count = mouth.blendShapeCount();
-    int index = -1;
-    auto [end, ec] =
-        std::from_chars(edit.shape.data(), edit.shape.data() + edit.shape.size(), index);
-    if (ec != std::errc() || end != edit.shape.data() + edit.shape.size()) {
-        index = -1;
-        for (int i = 0; i < count; ++i)
-            if (mouth.sharedMesh()->GetBlendShapeName(i) == edit.shape) index = i;
-    }
-    if (index < 0 || index >= count)
+    int index = FindBlendShape(mouth, edit.shape);
+    if (index < 0)
         throw PosingError{fmt::format("{}: the mouth has no blend shape \"{}\" ({} shapes)", where,
-                                      edit.shape, count)};
+                                      edit.shape, mouth.blendShapeCount())};
     return index;
 }
 
@@ -173,11 +160,5 @@ void Express(Face& face, const ExpressionChange& change, const std::string& wher
 
 bool ExpressAndRecord(Face& face, const ExpressionChange& change, const std::string& where,
                       std::string& error) {
-    try {
-        Express(face, change, where);
-        return true;
-    } catch (const PosingError& e) {
-        error = e.message;
-        return false;
-    }
+    return CatchPosingError([&] { Express(face, change, where); }, error);
 }

@@ -20,10 +20,6 @@ public:
     float HitSwell() const override;
 
 protected:
-    engine::Routine coLookAt(math::Vec3 target);
-    engine::Routine coDamage();
-    engine::Routine coCelebrate();
-
     /// Called right after every aim of the head; the kinds with a head offset apply it here.
     virtual void afterAimingHead() {}
 

@@ -1,5 +1,6 @@
 #include "humans/Human_BigGuy.h"
 
+#include "humans/HumanReactionRoutines.h"
 #include "humans/HumanReactionSteps.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/MissingFields.h"
@@ -16,12 +17,14 @@ constexpr float kShockedEyeScale = 0.07f;
 constexpr math::Vec3 kShockedEyesAt{0, -0.0244f, 0};
 
 constexpr float kLookAtHold = 0.8f;
-constexpr float kSwell = 2;
-constexpr float kDamagedShakeDuration = 1;
-constexpr float kDamagedShakeStrength = 30;
-constexpr int kDamagedShakeVibrato = 20;
-constexpr float kHold = 1;
-constexpr float kSwellBackDuration = 0.6f;
+constexpr HumanSteps::HitShow kHit{.swell = 2,
+                                   .shakeDuration = 1,
+                                   .shakeStrength = 30,
+                                   .shakeVibrato = 20,
+                                   .hold = 1,
+                                   .swellBackDuration = 0.6f};
+constexpr HumanSteps::CelebrationShow kCelebration{
+    .swell = 2, .hold = 1, .swellBackDuration = 0.6f};
 
 }  // namespace
 
@@ -57,59 +60,39 @@ void Human_BigGuy::warnAboutMissingParts() const {
 void Human_BigGuy::HeadLookAt(math::Vec3 target) {
     // Unlike the other kinds he looks even when dead.
     currentReactionType = HumanReactionType::Shocked;
-    StartRoutine(coLookAt(target));
+    StartRoutine(HumanSteps::LookAndHold(
+        head.get(), target, kLookAtHold,
+        [this] {
+            HumanSteps::ApplyHeadOffset(head.get(), headOffset);
+            shockFace();
+        },
+        [this] { defaultFace(); }));
 }
 
 void Human_BigGuy::DamagedReaction() {
     if (IsDead()) return;
     currentReactionType = HumanReactionType::Damaged;
-    StartRoutine(coDamaged());
+    shockFace();
+    StartRoutine(HumanSteps::ShowHit(
+        *this, head.get(), initialHeadScale, kHit,
+        HumanSteps::ShakeChests(humanPartRigidbodies, chestShakeFrameTime, chestShakeForce),
+        [this] { defaultFace(); }));
 }
 
 void Human_BigGuy::CelebrateReaction() {
     if (IsDead()) return;
     currentReactionType = HumanReactionType::Celebrate;
-    StartRoutine(coCelebrate());
-}
-
-engine::Routine Human_BigGuy::coLookAt(math::Vec3 target) {
-    engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
-    HumanSteps::LockRotation(body.get());
-    HumanSteps::AimHead(head.get(), target);
-    HumanSteps::ApplyHeadOffset(head.get(), headOffset);
-    shockFace();
-    co_await engine::WaitForSeconds{kLookAtHold};
-    HumanSteps::ReleaseConstraints(body.get());
-    defaultFace();
+    StartRoutine(HumanSteps::Celebrate(
+        head.get(), initialHeadScale, kCelebration,
+        [this] {
+            HumanSteps::ApplyHeadOffset(head.get(), headOffset);
+            shockFace();
+        },
+        [this] { defaultFace(); }));
 }
 
 float Human_BigGuy::HitSwell() const {
-    return kSwell;
-}
-
-engine::Routine Human_BigGuy::coDamaged() {
-    shockFace();
-    HumanSteps::SwellHead(head.get(), initialHeadScale, HitSwell());
-    HumanSteps::ShakeHead(head.get(), kDamagedShakeDuration, kDamagedShakeStrength,
-                          kDamagedShakeVibrato);
-    co_await StartRoutine(
-        HumanSteps::ShakeChests(humanPartRigidbodies, chestShakeFrameTime, chestShakeForce));
-    co_await engine::WaitForSeconds{kHold};
-    defaultFace();
-    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kSwellBackDuration);
-}
-
-engine::Routine Human_BigGuy::coCelebrate() {
-    HumanSteps::SwellHead(head.get(), initialHeadScale, kSwell);
-    if (auto camera = HumanSteps::MainCameraPosition()) HumanSteps::AimHead(head.get(), *camera);
-    HumanSteps::ApplyHeadOffset(head.get(), headOffset);
-    engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
-    HumanSteps::SetRotationFrozen(body.get(), true);
-    shockFace();
-    co_await engine::WaitForSeconds{kHold};
-    HumanSteps::SetRotationFrozen(body.get(), false);
-    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kSwellBackDuration);
-    defaultFace();
+    return kHit.swell;
 }
 
 void Human_BigGuy::defaultFace() {

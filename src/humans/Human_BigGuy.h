@@ -30,10 +30,6 @@ public:
     static void Reflect(engine::Reflector<Human_BigGuy>& r);
 
 protected:
-    engine::Routine coLookAt(math::Vec3 target);
-    engine::Routine coDamaged();
-    engine::Routine coCelebrate();
-
     /// Resting face, small eyes; also makes the reaction Idle.
     void defaultFace();
     /// Open mouth, big eyes, the eyes dropped a little; the reaction is left as it is.

@@ -1,5 +1,6 @@
 #include "humans/Human_StickMan01.h"
 
+#include "humans/HumanReactionRoutines.h"
 #include "humans/HumanReactionSteps.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -15,8 +16,8 @@ constexpr float kSwell = 2;
 constexpr float kDamagedShakeStrength = 30;
 constexpr int kDamagedShakeVibrato = 20;
 constexpr float kDamagedSwellBackDuration = 0.3f;
-constexpr float kCelebrateHold = 0.5f;
-constexpr float kCelebrateSwellBackDuration = 0.2f;
+constexpr HumanSteps::CelebrationShow kCelebration{
+    .swell = kSwell, .hold = 0.5f, .swellBackDuration = 0.2f};
 
 }  // namespace
 
@@ -71,13 +72,36 @@ void Human_StickMan01::DamagedReaction() {
     if (IsDead() || currentReactionType == HumanReactionType::Celebrate) return;
     currentReactionType = HumanReactionType::Damaged;
     restartDamageSound();
-    StartRoutine(coDamaged());
+    // The head shakes as long as the hit face holds.
+    const HumanSteps::HitShow hit{.swell = kSwell,
+                                  .shakeDuration = damegeReactionDuration,
+                                  .shakeStrength = kDamagedShakeStrength,
+                                  .shakeVibrato = kDamagedShakeVibrato,
+                                  .hold = damegeReactionDuration,
+                                  .swellBackDuration = kDamagedSwellBackDuration};
+    setExpression(Expression::Shocked);
+    StartRoutine(HumanSteps::ShowHit(
+        *this, head.get(), initialHeadScale, hit,
+        HumanSteps::ShakeChests(humanPartRigidbodies, chestShakeFrameTime, chestShakeForce),
+        [this] {
+            setExpression(Expression::Sad);
+            currentReactionType = HumanReactionType::Idle;
+        }));
 }
 
 void Human_StickMan01::CelebrateReaction() {
     if (IsDead()) return;
     currentReactionType = HumanReactionType::Celebrate;
-    StartRoutine(coCelebrate());
+    StartRoutine(HumanSteps::Celebrate(
+        head.get(), initialHeadScale, kCelebration,
+        [this] {
+            HumanSteps::ApplyHeadOffset(head.get(), headOffset);
+            setExpression(Expression::Smile);
+        },
+        [this] {
+            setExpression(Expression::Smile);
+            currentReactionType = HumanReactionType::Idle;
+        }));
 }
 
 void Human_StickMan01::ResetReaction() {
@@ -87,33 +111,6 @@ void Human_StickMan01::ResetReaction() {
 
 float Human_StickMan01::HitSwell() const {
     return kSwell;
-}
-
-engine::Routine Human_StickMan01::coDamaged() {
-    HumanSteps::SwellHead(head.get(), initialHeadScale, HitSwell());
-    HumanSteps::ShakeHead(head.get(), damegeReactionDuration, kDamagedShakeStrength,
-                          kDamagedShakeVibrato);
-    setExpression(Expression::Shocked);
-    co_await StartRoutine(
-        HumanSteps::ShakeChests(humanPartRigidbodies, chestShakeFrameTime, chestShakeForce));
-    co_await engine::WaitForSeconds{damegeReactionDuration};
-    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kDamagedSwellBackDuration);
-    setExpression(Expression::Sad);
-    currentReactionType = HumanReactionType::Idle;
-}
-
-engine::Routine Human_StickMan01::coCelebrate() {
-    HumanSteps::SwellHead(head.get(), initialHeadScale, kSwell);
-    if (auto camera = HumanSteps::MainCameraPosition()) HumanSteps::AimHead(head.get(), *camera);
-    HumanSteps::ApplyHeadOffset(head.get(), headOffset);
-    engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
-    HumanSteps::SetRotationFrozen(body.get(), true);
-    setExpression(Expression::Smile);
-    co_await engine::WaitForSeconds{kCelebrateHold};
-    HumanSteps::SetRotationFrozen(body.get(), false);
-    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kCelebrateSwellBackDuration);
-    setExpression(Expression::Smile);
-    currentReactionType = HumanReactionType::Idle;
 }
 
 void Human_StickMan01::setExpression(Face::ExpressionType type) {

@@ -36,9 +36,6 @@ public:
     static void Reflect(engine::Reflector<Human_StickMan01>& r);
 
 protected:
-    engine::Routine coDamaged();
-    engine::Routine coCelebrate();
-
     engine::Ref<Face> face;
     bool isLookingAt = false;
     math::Vec3 lookAtTarget{0, 0, 0};

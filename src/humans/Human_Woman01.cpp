@@ -1,5 +1,6 @@
 #include "humans/Human_Woman01.h"
 
+#include "humans/HumanReactionRoutines.h"
 #include "humans/HumanReactionSteps.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/MissingFields.h"
@@ -21,13 +22,8 @@ struct Weight {
 constexpr Weight kSadWeights[] = {{11, -100}, {13, 200}, {14, 200}};
 
 constexpr float kLookAtHold = 0.8f;
-constexpr float kDamagedSwell = 3;
-constexpr float kDamagedShakeDuration = 1;
-constexpr float kDamagedShakeStrength = 50;
-constexpr int kDamagedShakeVibrato = 30;
-constexpr float kCelebrateSwell = 2;
-constexpr float kHold = 1;
-constexpr float kSwellBackDuration = 0.6f;
+constexpr HumanSteps::HitShow kHit = HumanSteps::kCommonHit;
+constexpr HumanSteps::CelebrationShow kCelebration = HumanSteps::kCommonCelebration;
 
 }  // namespace
 
@@ -71,57 +67,35 @@ void Human_Woman01::warnAboutMissingParts() const {
 
 void Human_Woman01::HeadLookAt(math::Vec3 target) {
     if (IsDead()) return;
-    StartRoutine(coLookAt(target));
+    StartRoutine(HumanSteps::LookAndHold(
+        head.get(), target, kLookAtHold, [this] { setShockedFace(); },
+        [this] {
+            resetFace();
+            setSmileFace();
+        }));
 }
 
 void Human_Woman01::DamagedReaction() {
     if (IsDead()) return;
-    StartRoutine(coDamaged());
+    setShockedFace();
+    StartRoutine(HumanSteps::ShowHit(
+        *this, head.get(), initialHeadScale, kHit,
+        HumanSteps::ShakeChests(humanPartRigidbodies, chestShakeFrameTime, chestShakeForce),
+        [this] {
+            resetFace();
+            setSadFace();
+        }));
 }
 
 void Human_Woman01::CelebrateReaction() {
     if (IsDead()) return;
-    StartRoutine(coCelebrate());
-}
-
-engine::Routine Human_Woman01::coLookAt(math::Vec3 target) {
-    engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
-    HumanSteps::LockRotation(body.get());
-    HumanSteps::AimHead(head.get(), target);
-    setShockedFace();
-    co_await engine::WaitForSeconds{kLookAtHold};
-    HumanSteps::ReleaseConstraints(body.get());
-    resetFace();
-    setSmileFace();
+    StartRoutine(HumanSteps::Celebrate(
+        head.get(), initialHeadScale, kCelebration, [this] { setSmileFace(); },
+        [this] { resetFace(); }));
 }
 
 float Human_Woman01::HitSwell() const {
-    return kDamagedSwell;
-}
-
-engine::Routine Human_Woman01::coDamaged() {
-    setShockedFace();
-    HumanSteps::SwellHead(head.get(), initialHeadScale, HitSwell());
-    HumanSteps::ShakeHead(head.get(), kDamagedShakeDuration, kDamagedShakeStrength,
-                          kDamagedShakeVibrato);
-    co_await StartRoutine(
-        HumanSteps::ShakeChests(humanPartRigidbodies, chestShakeFrameTime, chestShakeForce));
-    co_await engine::WaitForSeconds{kHold};
-    resetFace();
-    setSadFace();
-    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kSwellBackDuration);
-}
-
-engine::Routine Human_Woman01::coCelebrate() {
-    HumanSteps::SwellHead(head.get(), initialHeadScale, kCelebrateSwell);
-    if (auto camera = HumanSteps::MainCameraPosition()) HumanSteps::AimHead(head.get(), *camera);
-    engine::Ref<engine::Rigidbody> body = HumanSteps::HeadBody(head.get());
-    HumanSteps::SetRotationFrozen(body.get(), true);
-    setSmileFace();
-    co_await engine::WaitForSeconds{kHold};
-    HumanSteps::SetRotationFrozen(body.get(), false);
-    HumanSteps::SwellHeadBack(head.get(), initialHeadScale, kSwellBackDuration);
-    resetFace();
+    return kHit.swell;
 }
 
 void Human_Woman01::resetFace() {

@@ -41,10 +41,6 @@ public:
     static void Reflect(engine::Reflector<Human_Woman01>& r);
 
 protected:
-    engine::Routine coLookAt(math::Vec3 target);
-    engine::Routine coDamaged();
-    engine::Routine coCelebrate();
-
     /// All twenty weights to 0, the eyes back where they were at start.
     void resetFace();
     /// Lowers the brows' inner ends and the mouth's corners; nothing else moves.

@@ -25,7 +25,7 @@ public:
     float colliderUpdateInterval = 0.1f;
     /// A rebuild is skipped while no point has moved further than this (in the collider's own
     /// units) from where the last rebuild put it; 0 rebuilds every time.
-    float rebuildTolerance = 0;
+    float rebuildTolerance = 0.005f;
 
     virtual void ManualStart();
     virtual void ManualUpdate();

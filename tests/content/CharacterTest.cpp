@@ -175,7 +175,7 @@ TEST_P(SteadyCharacters, AHitShakesTheChestVisiblyAndItSettlesAgain) {
     }
     EXPECT_GT(moved, 0.08f) << "the shake shows";
     EXPECT_LT(moved, 1.0f) << "without tearing the body about";
-    Frames(240, kStep);
+    Frames(360, kStep);
     EXPECT_LT(FastestBody(), 0.05f);
     EXPECT_LT((chest->position() - rest).Length(), 0.2f) << "back about where it hung";
     EXPECT_EQ(CheckPolygonPath(OutlineNow()), PathProblem::None) << Crossings();

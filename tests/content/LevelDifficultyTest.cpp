@@ -38,9 +38,9 @@ struct LevelAims {
 // Every level after the first is missed by most of the cone; the first forgives almost any aim.
 const std::vector<LevelAims> kLevels = {
     {"Level01", {8}, {19}},    {"Level02", {}, {14}},    {"Level03", {9}, {3, 16}},
-    {"Level04", {6}, {9}},     {"Level05", {19}, {8}},   {"Level06", {}, {10}},
-    {"Level07", {9}, {4, 14}}, {"Level08", {}, {17}},    {"Level09", {2}, {17}},
-    {"Level10", {}, {4, 15}},  {"Level11", {6}, {10}},   {"Level12", {10}, {16}},
+    {"Level04", {4}, {9}},     {"Level05", {19}, {8}},   {"Level06", {}, {10}},
+    {"Level07", {9}, {4, 14}}, {"Level08", {}, {17}},    {"Level09", {3}, {17}},
+    {"Level10", {}, {4, 15}},  {"Level11", {12}, {10}},  {"Level12", {10}, {16}},
     {"Level13", {}, {12}},     {"Level14", {}, {3}},     {"Level15", {}, {10}},
     {"Level16", {}, {14}},     {"Level17", {}, {4, 13}}, {"Level18", {}, {3, 15}},
     {"Level19", {10}, {16}},   {"Level20", {6}, {15}},

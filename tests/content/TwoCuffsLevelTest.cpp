@@ -90,10 +90,15 @@ TEST_F(TwoCuffsLevel, ShotsAtTheCuffsFreeTheRagdollAndCompleteTheLevel) {
     if (!foot->IsDestroyed()) {
         EXPECT_FLOAT_EQ(footJoint->massScale(), 10) << "the cuff left holds twice as firmly";
         EXPECT_EQ(level_->CurrentState(), NewGame::Level::State::Playing);
-        ASSERT_TRUE(StepUntil([&] { return !cannon->MagazineQueue().empty(); }, 600))
-            << "a ball comes back to the cannon";
-        ShootAt(foot->transform()->position());
-        ASSERT_TRUE(StepUntil([&] { return foot->IsDestroyed(); }, 100));
+        // Hanging by one cuff the body swings across the line of fire, so a volley may hit it
+        // instead; a few volleys at the foot must break it.
+        for (int volley = 0; volley < 3 && !foot->IsDestroyed(); ++volley) {
+            ASSERT_TRUE(StepUntil([&] { return !cannon->MagazineQueue().empty(); }, 600))
+                << "a ball comes back to the cannon";
+            ShootAt(foot->transform()->position());
+            StepUntil([&] { return foot->IsDestroyed(); }, 100);
+        }
+        ASSERT_TRUE(foot->IsDestroyed()) << "volleys at the foot break its cuff";
         Frames(1, kStep);
     }
     EXPECT_EQ(level_->CurrentState(), NewGame::Level::State::Completed);

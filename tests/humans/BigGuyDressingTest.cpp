@@ -16,6 +16,7 @@
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/EngineFixture.h"
+#include "support/MeshWithShapes.h"
 
 using namespace engine;
 using MaterialPtr = std::shared_ptr<Material>;
@@ -30,13 +31,7 @@ constexpr const char* kModelJson = R"({"name": "BigGuyModel", "components": [
     {"name": "Body", "components": [{"type": "SkinnedMeshRenderer"}]},
     {"name": "Shirt", "components": [{"type": "MeshRenderer"}]}]})";
 
-std::shared_ptr<Mesh> MeshWithShapes(int count) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    for (int i = 0; i < count; ++i)
-        mesh->AddBlendShape("shape" + std::to_string(i), {{0, 0, 1}, {}, {}});
-    return mesh;
-}
+using testing_support::MeshWithShapes;
 
 class BigGuyDressing : public testing_support::EngineTest {
 protected:

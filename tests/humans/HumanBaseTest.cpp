@@ -3,6 +3,7 @@
 #include "humans/HumanBase.h"
 #include "platform/render/Mesh.h"
 #include "support/EngineFixture.h"
+#include "support/MeshWithShapes.h"
 
 using namespace engine;
 using Type = HumanReactionType;
@@ -15,13 +16,7 @@ public:
     using HumanBase::setReaction;
 };
 
-std::shared_ptr<Mesh> MeshWithShapes(int count) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    for (int i = 0; i < count; ++i)
-        mesh->AddBlendShape("shape" + std::to_string(i), {{0, 0, 1}, {}, {}});
-    return mesh;
-}
+using testing_support::MeshWithShapes;
 
 class Humans : public testing_support::EngineTest {
 protected:

@@ -17,6 +17,7 @@
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "support/EngineFixture.h"
+#include "support/MeshWithShapes.h"
 
 using namespace engine;
 using Type = HumanReactionType;
@@ -124,13 +125,7 @@ std::string CharacterJson(const std::string& kind, int chestFrames) {
         kind.find("StickMan") != std::string::npos ? FaceRigJson() : R"({"name": "Rig"})");
 }
 
-std::shared_ptr<Mesh> MeshWithShapes(int count) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    for (int i = 0; i < count; ++i)
-        mesh->AddBlendShape("shape" + std::to_string(i), {{0, 0, 1}, {}, {}});
-    return mesh;
-}
+using testing_support::MeshWithShapes;
 
 class HumanVariants : public testing_support::EngineTest {
 protected:

@@ -24,7 +24,7 @@ public:
     /// A 3D body of one collider takes that collider's shape itself, its frame where the shape
     /// is, instead of a compound of one: cheaper contacts and no compound pair caches. Off, the
     /// 3D results stay those of compounds to the last bit.
-    bool singleShapeBodies3D = false;
+    bool singleShapeBodies3D = true;
 
     static void Reflect(Reflector<PhysicsSettings>& r);
 

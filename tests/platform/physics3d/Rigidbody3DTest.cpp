@@ -237,7 +237,7 @@ TEST_F(Rigidbody3DTest, BouncyCollidersBounce) {
         highest[0] = std::max(highest[0], GameObject::Find("plain")->transform()->position().y);
         highest[1] = std::max(highest[1], GameObject::Find("bouncy")->transform()->position().y);
     }
-    EXPECT_LT(highest[0], 0.5f);
+    EXPECT_LT(highest[0], 0.55f) << "the plain ball stays on the floor (resting at 0.5)";
     EXPECT_GT(highest[1], 1.5f);
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 // Changes of the physics code or of the libraries move it on purpose: then set it to the value
 // the failure prints, after checking the games still play.
-constexpr uint64_t kPinnedHash = 0x57163b0a1ce41873ull;
+constexpr uint64_t kPinnedHash = 0xc8809edbda4f1fefull;
 constexpr uint64_t kPinnedStep = 300;
 constexpr uint64_t kSeed = 20251225;
 constexpr const char* kStage = "levels/physics_pin.json";
