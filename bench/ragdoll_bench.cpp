@@ -10,7 +10,8 @@
 // own work (point following and rebuilds). Baseline: the same bodies, joints, pushes and solver
 // settings built directly in Bullet and stepped with nothing around them. The two step in turn,
 // each going first every other step; the figure is the median of the steps' ratios. It is taken
-// as shipped, and again with single-shape 3D bodies and an outline rebuild tolerance (reported).
+// as the game runs (the engine's physics settings and the outline's own rebuild tolerance), and
+// again with every 3D body a compound and the outline rebuilt on every timer tick (reported).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -292,7 +294,7 @@ void PushEngine(const EngineCharacter& c, int step) {
 }
 
 // An engine over an assets folder holding only physics settings (the character is built in
-// code), with single-shape 3D bodies on or off.
+// code).
 struct TempAssets {
     std::filesystem::path path;
     TempAssets() {
@@ -310,10 +312,9 @@ struct EngineWith {
     TempAssets assets;
     std::unique_ptr<engine::Engine> engine;
 
-    explicit EngineWith(bool singleShapes) {
+    explicit EngineWith(const char* physicsSettings) {
         std::filesystem::create_directories(assets.path / "settings");
-        std::ofstream(assets.path / "settings" / "physics.json")
-            << R"({"singleShapeBodies3D": )" << (singleShapes ? "true" : "false") << "}";
+        std::ofstream(assets.path / "settings" / "physics.json") << physicsSettings;
         engine::EngineOptions options;
         options.assetsRoot = assets.path;
         options.headless = true;
@@ -323,8 +324,8 @@ struct EngineWith {
 
 struct Setup {
     const char* name;
-    bool singleShapes;
-    float rebuildTolerance;
+    const char* physicsSettings;            // the settings file's text
+    std::optional<float> rebuildTolerance;  // none: the outline's own
     bench::Goal goal;
 };
 
@@ -332,9 +333,9 @@ struct Setup {
 void CharacterStep(benchmark::State& state, const Setup& setup) {
     engine::Log::SetConsoleEnabled(false);
     engine::LogCapture log;
-    EngineWith eng(setup.singleShapes);
+    EngineWith eng(setup.physicsSettings);
     EngineCharacter character = BuildEngineCharacter();
-    character.outline->rebuildTolerance = setup.rebuildTolerance;
+    if (setup.rebuildTolerance) character.outline->rebuildTolerance = *setup.rebuildTolerance;
     BareWorld bare;
     int step = 0, bareStep = 0;
     for (; step < kWarmUpSteps; ++step, ++bareStep) {
@@ -376,22 +377,26 @@ void CharacterStep(benchmark::State& state, const Setup& setup) {
     if (log.Count(engine::LogLevel::Warning) > 0) std::printf("%s\n", log.Dump().c_str());
     bench::Report({std::string("character frame, ") + setup.name, timing.MedianRatio(), setup.goal,
                    1.15, "x",
-                   "11-body ragdoll with its 27-point outline following and rebuilt every 0.1 s "
-                   "vs the same bodies and joints in bare Bullet, one step each in turn"});
+                   "11-body ragdoll with its 27-point outline following and rebuilt on its 0.1 s "
+                   "timer vs the same bodies and joints in bare Bullet, one step each in turn"});
 }
 
-const Setup kShipped = {"as shipped", false, 0, bench::Goal::AtMost};
-const Setup kLeanest = {"single-shape bodies and 0.005 outline tolerance", true, 0.005f,
-                        bench::Goal::Report};
+// The game's physics settings are the engine's defaults.
+const Setup kAsTheGameRuns = {"as the game runs", "{}", std::nullopt, bench::Goal::AtMost};
+const Setup kCompoundsAndEveryRebuild = {"compound 3D bodies, outline rebuilt every tick",
+                                         R"({"singleShapeBodies3D": false})", 0.f,
+                                         bench::Goal::Report};
 
 void BM_CharacterStep(benchmark::State& state) {
-    CharacterStep(state, kShipped);
+    CharacterStep(state, kAsTheGameRuns);
 }
-void BM_CharacterStepLeanest(benchmark::State& state) {
-    CharacterStep(state, kLeanest);
+void BM_CharacterStepCompoundsAndEveryRebuild(benchmark::State& state) {
+    CharacterStep(state, kCompoundsAndEveryRebuild);
 }
 BENCHMARK(BM_CharacterStep)->Iterations(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CharacterStepLeanest)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CharacterStepCompoundsAndEveryRebuild)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

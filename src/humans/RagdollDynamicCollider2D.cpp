@@ -3,6 +3,7 @@
 #include <string>
 
 #include "balls/BallBase.h"
+#include "math/Mat4.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -78,33 +79,46 @@ void RagdollDynamicCollider2D::ManualFixedUpdate() {
     // The receivers alive this step, looked up once rather than once per sender.
     liveReceivers_.clear();
     for (const engine::Ref<ColliderPointReceiver>& receiver : pointReceivers)
-        if (ColliderPointReceiver* r = receiver.get())
-            liveReceivers_.push_back({r->RagdollPointType(), r->transform()});
-    WorldToParent toParent;
+        if (ColliderPointReceiver* r = receiver.get()) {
+            Transform* t = r->transform();
+            liveReceivers_.push_back({r->RagdollPointType(), t, t->parent()});
+        }
     for (const engine::Ref<ColliderPointSender>& sender : character->ColliderPointSenders()) {
         const ColliderPointSender* s = sender.get();
         if (!s) continue;
         ColliderPointType type = s->RagdollPointType();
-        Vec3 followed = s->transform()->position();
+        const Transform* t = s->transform();
+        Vec3 followed = WorldToParent::WorldPosition(*t, t->parent());
         for (const LiveReceiver& r : liveReceivers_) {
             if (r.type != type) continue;
             // Only x and y follow: the outline keeps its own depth.
-            Vec3 world{followed.x, followed.y, r.transform->position().z};
-            r.transform->SetLocalPosition(toParent.Map(*r.transform, world));
+            Vec3 world{followed.x, followed.y,
+                       WorldToParent::WorldPosition(*r.transform, r.parent).z};
+            r.transform->SetLocalPosition(WorldToParent::Map(r.parent, world));
         }
     }
 }
 
-Vec3 RagdollDynamicCollider2D::WorldToParent::Map(const Transform& child, Vec3 world) {
-    const Transform* parent = child.parent();
-    if (!parent) return world;
-    // The points share a parent: its inverse is worked out once while the parent stays put.
-    if (parent != parent_ || parent->version() != version_) {
-        inverse_ = parent->localToWorldMatrix().Inverse();
-        parent_ = parent;
-        version_ = parent->version();
-    }
-    return inverse_.MultiplyPoint3x4(world);
+Vec3 RagdollDynamicCollider2D::WorldToParent::Map(const Transform* parent, Vec3 world) {
+    // The points share a parent, which keeps its inverse while it stays put.
+    return parent ? parent->worldToLocalMatrix().MultiplyPoint3x4(world) : world;
+}
+
+Vec3 RagdollDynamicCollider2D::WorldToParent::WorldPosition(const Transform& child,
+                                                            const Transform* parent) {
+    const Vec3 local = child.localPosition();
+    if (!parent) return local;
+    // Summed in the order of the transform's own matrix product, so the point is the same.
+    const math::Mat4& m = parent->localToWorldMatrix();
+    auto row = [&](int r) {
+        float sum = 0;
+        sum += m.at(r, 0) * local.x;
+        sum += m.at(r, 1) * local.y;
+        sum += m.at(r, 2) * local.z;
+        sum += m.at(r, 3);
+        return sum;
+    };
+    return {row(0), row(1), row(2)};
 }
 
 void RagdollDynamicCollider2D::ManualUpdate() {

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 #include "humans/ColliderPointReceiver.h"
 #include "humans/HumanBase.h"
-#include "math/Mat4.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "platform/core/Component.h"
@@ -52,18 +50,17 @@ private:
     struct LiveReceiver {
         ColliderPointType type;
         engine::Transform* transform;
+        const engine::Transform* parent;
     };
     std::vector<LiveReceiver> liveReceivers_;  // scratch of one physics step
     std::vector<math::Vec2> outline_;          // the points of a rebuild, kept between them
 
-    // World points into a transform's parent frame, the parent's inverse kept between points.
-    class WorldToParent {
-    public:
-        math::Vec3 Map(const engine::Transform& child, math::Vec3 world);
-
-    private:
-        const engine::Transform* parent_ = nullptr;
-        uint64_t version_ = 0;
-        math::Mat4 inverse_;
+    // World points into a transform's parent frame and back, through the parent's placement
+    // alone: the points moved one after another need no placement of their own worked out.
+    struct WorldToParent {
+        static math::Vec3 Map(const engine::Transform* parent, math::Vec3 world);
+        /// Where a transform under `parent` is in the world, the same to the bit as position().
+        static math::Vec3 WorldPosition(const engine::Transform& child,
+                                        const engine::Transform* parent);
     };
 };

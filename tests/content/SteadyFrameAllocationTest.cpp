@@ -38,17 +38,11 @@ using namespace NewGame;
 
 namespace {
 
-// Allocations the 3D physics layer still makes in steady frames: Bullet's compound shapes and
-// their pair caches, and the 3D world's body rebuilds (a collider moved on its body).
+// Allocations the 3D physics layer still makes in steady frames: Bullet's broadphase tree moving
+// a body that came to rest into its tree of still ones, and the 3D world's body rebuilds (a
+// collider moved on its body: shape, broadphase entry and joints made again).
 const std::vector<std::string_view> kAllowed = {
-    "btHashedSimplePairCache",
-    "btCompoundCompoundCollisionAlgorithm",
-    "btCompoundCollisionAlgorithm",
-    "btCompoundShape",
     "btDbvt",
-    "btHashedOverlappingPairCache",
-    "btSequentialImpulseConstraintSolver",
-    "btSimulationIslandManager",
     "engine::physics3d::World3D::",
 };
 

@@ -109,6 +109,33 @@ TEST_F(Ragdolls, PointsFollowTheirSendersInXAndYFromTheFirstStep) {
     EXPECT_EQ(outline_->PointReceivers()[2]->transform(), lone);
 }
 
+// Senders on turned, scaled bones, and an outline tilted out of its plane (so a point's depth
+// changes as it moves in x and y): points still land on their senders' x and y at the depth
+// they had.
+TEST_F(Ragdolls, PointsFollowThroughTurnedScaledAndTiltedParents) {
+    Transform* bone = GameObject::Create("Bone", human_->transform())->transform();
+    bone->SetPosition({0.5f, 1, 0});
+    bone->SetRotation(Quat::Euler(0, 0, 30));
+    bone->SetLocalScale({1.5f, 0.5f, 1});
+    GameObject* sender = GameObject::Create("Sender", bone);
+    sender->transform()->SetLocalPosition({0.4f, -0.2f, 0.1f});
+    sender->AddComponent<ColliderPointSender>()->SetRagdollPointType(P::Head_Top_Left);
+    outline_->transform()->SetRotation(Quat::Euler(20, -15, 10));
+    Transform* point = AddPoint(P::Head_Top_Left, {0.3f, 0.2f, 0.5f});
+    const float depthBefore = point->position().z;
+    Frames(1, kStep);
+    const Vec3 target = sender->transform()->position();
+    const Vec3 landed = point->position();
+    EXPECT_NEAR(landed.x, target.x, 1e-5f);
+    EXPECT_NEAR(landed.y, target.y, 1e-5f);
+    EXPECT_NEAR(landed.z, depthBefore, 1e-5f);
+    bone->SetRotation(Quat::Euler(0, 0, -50));  // the bone swings: the point follows again
+    Frames(1, kStep);
+    EXPECT_NEAR(point->position().x, sender->transform()->position().x, 1e-5f);
+    EXPECT_NEAR(point->position().y, sender->transform()->position().y, 1e-5f);
+    EXPECT_NEAR(point->position().z, depthBefore, 1e-5f);
+}
+
 TEST_F(Ragdolls, RebuildsEveryIntervalAndAtOnceOnAPressWithoutResettingTheTimer) {
     ColliderPointSender* s = AddSender(P::Head_Top_Left, {1, 1, 0});
     AddPoint(P::Head_Top_Left, {1, 1, 0});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -56,15 +57,34 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
 
-    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
-    virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
-    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
-    virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
-    virtual void OnTriggerStay2D(Collider2D* /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
-    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
-    virtual void OnCollisionStay(const Collision& /*collision*/) {}
-    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    /// The contact hooks, as bits for HearsContact().
+    enum ContactHook : uint16_t {
+        kCollisionEnter2D = 1 << 0,
+        kCollisionStay2D = 1 << 1,
+        kCollisionExit2D = 1 << 2,
+        kTriggerEnter2D = 1 << 3,
+        kTriggerStay2D = 1 << 4,
+        kTriggerExit2D = 1 << 5,
+        kCollisionEnter = 1 << 6,
+        kCollisionStay = 1 << 7,
+        kCollisionExit = 1 << 8,
+    };
+    /// Whether a contact callback of this kind is worth making: the component is active and
+    /// enabled, and the hook has not been found left as it is here (these versions note that when
+    /// first called, so physics stops calling them; overrides therefore never call them).
+    bool HearsContact(ContactHook hook) const { return live_ && !(unheardContacts_ & hook); }
+
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {
+        Unheard(kCollisionEnter2D);
+    }
+    virtual void OnCollisionStay2D(const Collision2D& /*collision*/) { Unheard(kCollisionStay2D); }
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) { Unheard(kCollisionExit2D); }
+    virtual void OnTriggerEnter2D(Collider2D* /*other*/) { Unheard(kTriggerEnter2D); }
+    virtual void OnTriggerStay2D(Collider2D* /*other*/) { Unheard(kTriggerStay2D); }
+    virtual void OnTriggerExit2D(Collider2D* /*other*/) { Unheard(kTriggerExit2D); }
+    virtual void OnCollisionEnter(const Collision& /*collision*/) { Unheard(kCollisionEnter); }
+    virtual void OnCollisionStay(const Collision& /*collision*/) { Unheard(kCollisionStay); }
+    virtual void OnCollisionExit(const Collision& /*collision*/) { Unheard(kCollisionExit); }
 
 protected:
     void DestroyNow() override;
@@ -77,14 +97,16 @@ private:
     // A hook found not overridden: the loop drops the component from that list at frame end.
     void Skip(uint8_t hook);
     static constexpr uint8_t kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
+    void Unheard(ContactHook hook) { unheardContacts_ |= hook; }
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool live_ = false;    // OnEnable has run and OnDisable has not
-    uint8_t skipped_ = 0;  // hooks found not overridden: the loop stops calling them
+    bool live_ = false;             // OnEnable has run and OnDisable has not
+    uint8_t skipped_ = 0;           // hooks found not overridden: the loop stops calling them
+    uint16_t unheardContacts_ = 0;  // contact hooks found not overridden: physics skips them
     int slots_[3] = {-1, -1, -1};
 };
 

@@ -9,7 +9,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
-#include "platform/core/Ref.h"
 
 namespace engine::physics {
 
@@ -97,11 +96,23 @@ private:
 ///
 /// Colliders are told apart by serial numbers the world hands out (a collider switched off and on
 /// again is a new party). `Collider` must offer attachedRigidbody(); `Extra` is what the world
-/// keeps per pair, `Payload` what it adds to enters and stays.
+/// keeps per pair, `Payload` what it adds to enters and stays. Pairs keep the bodies of their
+/// colliders as last seen, and look again only after the world said a collider changed body.
 template <class Collider, class Body, class Extra, class Payload>
 class ContactLedger {
 public:
     static constexpr uint32_t kNoPair = UINT32_MAX;
+
+    /// A collider's body as a pair saw it, with its handle to tell whether it is still there.
+    struct NotedBody {
+        Body* body = nullptr;
+        ObjectHandle handle;
+
+        /// The body, or null once it is gone.
+        Body* get() const { return body && Object::IsAlive(handle) ? body : nullptr; }
+        /// The body, when nothing has been taken out of the world since it was noted.
+        Body* known() const { return body; }
+    };
 
     // Room for a busy level's pairs from the start: play does not make the lists grow.
     ContactLedger() {
@@ -121,7 +132,8 @@ public:
         bool reported = false;            // an enter has been delivered and no exit yet
         bool ended = false;               // a collider went: retire, owing an exit when reported
         bool done = false;                // apart and told: retire silently
-        Ref<Body> firstBody, secondBody;  // as last seen, for exits delivered after a collider left
+        uint64_t ownersSeen = 0;          // the ledger's owners version when the bodies were noted
+        NotedBody firstBody, secondBody;  // as last seen, for exits delivered after a collider left
         Extra extra{};
     };
 
@@ -132,7 +144,7 @@ public:
         Collider* first = nullptr;
         Collider* second = nullptr;
         ObjectHandle firstHandle, secondHandle;
-        Ref<Body> firstBody, secondBody;
+        NotedBody firstBody, secondBody;
         Payload payload{};
     };
 
@@ -168,6 +180,8 @@ public:
     size_t size() const { return pairs_.size(); }
     /// Whether events are being delivered (handlers are running) now.
     bool delivering() const { return lock_ > 0; }
+    /// A collider joined or left a body (or the world): pairs note their bodies again.
+    void NoteOwnersChanged() { ++ownersVersion_; }
 
     /// Ends every pair of a collider that is leaving; with `deliverNow` (it is being destroyed)
     /// their exits go out at once, while both colliders still exist, else with the next dispatch.
@@ -222,7 +236,7 @@ public:
                 ++retiring_;
                 if (!p.reported) continue;
             }
-            NoteBodies(p);
+            if (p.ownersSeen != ownersVersion_) NoteBodies(p);
             Event& e = events_.emplace_back();
             Describe(e, p,
                      p.touching == 0 ? ContactPhase::Exit
@@ -287,10 +301,12 @@ private:
         return e;
     }
 
-    static void NoteBodies(Pair& p) {
-        p.firstBody = p.first->attachedRigidbody();
-        p.secondBody = p.second->attachedRigidbody();
+    void NoteBodies(Pair& p) const {
+        p.ownersSeen = ownersVersion_;
+        p.firstBody = Note(p.first->attachedRigidbody());
+        p.secondBody = Note(p.second->attachedRigidbody());
     }
+    static NotedBody Note(Body* body) { return {body, body ? body->Handle() : ObjectHandle{}}; }
 
     void Retire() {
         if (retiring_ == 0) return;
@@ -318,15 +334,17 @@ private:
     std::vector<Event> delivering_;  // the owed exits a dispatch delivers, kept for its buffer
     int lock_ = 0;
     size_t retiring_ = 0;
+    uint64_t ownersVersion_ = 1;  // moves on whenever a collider's body may have changed
 };
 
 /// Runs `call(component)` for every live component of the collider's object and, when it is
-/// another, of its body's object. A call may take colliders or bodies away at once; the world's
-/// `removals` count then moves on, and delivery stops (false) when either party is gone, else goes
-/// on after `refresh()` has re-read what may have gone.
+/// another, of its body's object, that hears `hook`. A call may take colliders or bodies away at
+/// once; the world's `removals` count then moves on, and delivery stops (false) when either party
+/// is gone, else goes on after `refresh()` has re-read what may have gone.
 template <class Call, class Refresh>
-bool NotifyReceivers(GameObject* colliderObject, GameObject* bodyObject, const uint64_t& removals,
-                     ObjectHandle first, ObjectHandle second, Call&& call, Refresh&& refresh) {
+bool NotifyReceivers(GameObject* colliderObject, GameObject* bodyObject,
+                     Component::ContactHook hook, const uint64_t& removals, ObjectHandle first,
+                     ObjectHandle second, Call&& call, Refresh&& refresh) {
     GameObject* objects[2] = {colliderObject, bodyObject != colliderObject ? bodyObject : nullptr};
     uint64_t seen = removals;
     for (GameObject* object : objects) {
@@ -335,7 +353,7 @@ bool NotifyReceivers(GameObject* colliderObject, GameObject* bodyObject, const u
         // colliders covers the objects too.
         for (size_t i = 0; i < object->components().size(); ++i) {
             Component* c = object->components()[i].get();
-            if (!c->isActiveAndEnabled()) continue;
+            if (!c->HearsContact(hook)) continue;
             call(c);
             if (removals == seen) continue;
             seen = removals;

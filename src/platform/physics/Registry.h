@@ -39,6 +39,7 @@ struct ColliderProxyBase {
 
     World* world = nullptr;
     Collider* component = nullptr;
+    Transform* transform = nullptr;  // the component's, kept for the per-step version checks
     ObjectHandle handle;
     uint32_t serial = 0;  // the collider as a contact party: a new one when it changes kind
     BodyProxy* owner = nullptr;
@@ -55,9 +56,10 @@ struct ColliderProxyBase {
 /// `World` derives from it and supplies what needs its engine: `Attach(collider, owner)` and
 /// `Detach(collider)` (a null owner: a fixed body of the collider's own), `ReleaseBody(body)`,
 /// `ReadPlacement(body, teleport)`, `WriteBack(body)`, `FollowTransform(collider)` for a collider
-/// moved on its body, `FillPayload` and `DeliverSide` for the callbacks, and `LinkOf(component)`,
-/// the component's pointer to its proxy. Its body proxies answer `movedInStep()` and
-/// `followsTransform()`.
+/// moved on its body, `FillPayload` and `DeliverSide(event, receiverIsFirst, bodiesKnownAlive)`
+/// for the callbacks, and `LinkOf(component)`, the component's pointer to its proxy. Its body
+/// proxies answer `movedInStep()` and `followsTransform()`. Colliders change bodies only through
+/// the registry's calls, which tell the ledger so.
 template <class World, class BodyProxy, class ColliderProxy, class Ledger>
 class Registry {
 public:
@@ -69,10 +71,12 @@ public:
         ColliderProxy& proxy = *colliders_.emplace_back(std::make_unique<ColliderProxy>());
         proxy.world = &self();
         proxy.component = &collider;
+        proxy.transform = collider.transform();
         proxy.handle = collider.Handle();
         proxy.serial = nextSerial_++;
         proxy.index = colliders_.size() - 1;
         World::LinkOf(collider) = &proxy;
+        ledger_.NoteOwnersChanged();
         self().Attach(proxy, FindOwner(collider));
         return &proxy;
     }
@@ -82,6 +86,7 @@ public:
         assert(!solving_ && "a collider is removed during a physics step");
         ++removals_;
         EndPairsOf(proxy->serial, destroying);
+        ledger_.NoteOwnersChanged();
         self().Detach(*proxy);
         World::LinkOf(*proxy->component) = nullptr;
         SwapRemove(colliders_, proxy->index);
@@ -92,6 +97,7 @@ public:
         assert(!solving_ && "a rigid body is removed during a physics step");
         ++removals_;
         World::LinkOf(*proxy->component) = nullptr;
+        ledger_.NoteOwnersChanged();
         std::vector<ColliderProxy*> colliders = proxy->colliders;
         self().ReleaseBody(*proxy);
         // Colliders left without a body are picked up again before the next step if still in play.
@@ -134,9 +140,11 @@ protected:
     }
     bool solving() const { return solving_; }
 
-    /// A proxy for a body being made, in the list and linked to its component.
+    /// A proxy for a body being made, in the list and linked to its component; it may claim
+    /// colliders from other bodies.
     BodyProxy& NewBody(Body& rb) {
         assert(!solving_ && "a rigid body is made during a physics step");
+        ledger_.NoteOwnersChanged();
         BodyProxy& proxy = *bodies_.emplace_back(std::make_unique<BodyProxy>());
         proxy.world = &self();
         proxy.component = &rb;
@@ -194,7 +202,7 @@ protected:
     /// After a write-back the body's transform and its colliders' agree with the body again.
     void NoteWrittenBack(BodyProxy& p) {
         p.seenVersion = p.transform->version();
-        for (ColliderProxy* c : p.colliders) c->seenVersion = c->component->transform()->version();
+        for (ColliderProxy* c : p.colliders) c->seenVersion = c->transform->version();
     }
 
     /// Components that outlive the world must not reach into it.
@@ -221,14 +229,16 @@ private:
         for (auto& owned : colliders_) {
             ColliderProxy& c = *owned;
             if (!c.owner) {
+                ledger_.NoteOwnersChanged();
                 self().Attach(c, FindOwner(*c.component));
                 continue;
             }
-            uint64_t version = c.component->transform()->version();
+            uint64_t version = c.transform->version();
             if (version == c.seenVersion) continue;
             c.seenVersion = version;
             BodyProxy* wanted = FindOwner(*c.component);
             if (c.fixedBody ? wanted != nullptr : wanted != c.owner) {
+                ledger_.NoteOwnersChanged();
                 self().Detach(c);
                 self().Attach(c, wanted);
                 continue;
@@ -267,11 +277,15 @@ private:
         ledger_.EndPairsOf(serial, deliverNow, [this](const auto& e) { Deliver(e, false); });
     }
 
+    // Known alive, the event's bodies need no look-up either: nothing has been taken out since
+    // the pair noted them.
     void Deliver(const typename Ledger::Event& e, bool partiesKnownAlive) {
         if (!partiesKnownAlive &&
             (!Object::IsAlive(e.firstHandle) || !Object::IsAlive(e.secondHandle)))
             return;
-        if (self().DeliverSide(e, true)) self().DeliverSide(e, false);
+        const uint64_t removalsBefore = removals_;
+        if (self().DeliverSide(e, true, partiesKnownAlive))
+            self().DeliverSide(e, false, partiesKnownAlive && removals_ == removalsBefore);
     }
 
     uint32_t nextSerial_ = 1;

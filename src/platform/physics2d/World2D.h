@@ -100,6 +100,7 @@ struct ContactSnapshot {
 /// What the world keeps per pair beside the ledger's state.
 struct PairContacts {
     b2Contact* contact = nullptr;  // one touching contact of the pair, if known
+    bool firstIsFixtureA = true;   // of that contact: whether the pair's first collider owns A
     b2Vec2 enterVelocity{0, 0};    // second's velocity minus first's as they met
 };
 
@@ -166,9 +167,11 @@ private:
 
     void FillPayload(Ledger::Pair& pair, Ledger::Event& event);
     bool TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out);
-    b2Contact* FindTouchingContact(const Ledger::Pair& pair) const;
-    /// False when a handler destroyed either collider.
-    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst);
+    /// Finds a touching contact of the pair and keeps it; null when there is none.
+    b2Contact* FindTouchingContact(Ledger::Pair& pair) const;
+    /// False when a handler destroyed either collider; `bodiesKnownAlive`: nothing was taken out
+    /// since the event's bodies were noted.
+    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst, bool bodiesKnownAlive);
 
     std::unique_ptr<b2World> world_;
     int velocityIterations_ = 8;

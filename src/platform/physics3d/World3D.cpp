@@ -364,6 +364,7 @@ void World3D::Place(ColliderProxy& proxy) {
 
 bool World3D::BuildShape(ColliderProxy& proxy) {
     const Collider& collider = *proxy.component;
+    proxy.primitiveBuilt = false;  // until this build succeeds
     ColliderShape desc = collider.Shape();
     btVector3 s = proxy.scale;
     btVector3 absScale(std::fabs(s.x()), std::fabs(s.y()), std::fabs(s.z()));
@@ -442,6 +443,8 @@ bool World3D::BuildShape(ColliderProxy& proxy) {
     if (shape) shape->setUserPointer(&proxy);
     proxy.shape = std::move(shape);
     proxy.volume = volume;
+    proxy.center = center;
+    proxy.primitiveBuilt = proxy.shape && desc.kind != ColliderShape::Kind::ConvexHull;
     proxy.local = proxy.relative * btTransform(btQuaternion::getIdentity(), center);
     return true;
 }
@@ -458,9 +461,18 @@ void World3D::FollowTransform(ColliderProxy& proxy) {
     btTransform relative = PoseOnOwner(proxy);
     btVector3 scale = ToBt(proxy.component->transform()->lossyScale());
     if (SamePose(relative, proxy.relative) && SameScale(scale, proxy.scale)) return;
+    // Moved at exactly the scale it was built at, a box, sphere or capsule is the same shape in
+    // a new place on its body: only the body is rebuilt around it.
+    const bool keepShape = scale == proxy.scale && proxy.primitiveBuilt && proxy.owner;
     proxy.relative = relative;
     proxy.scale = scale;
-    Rebuild(proxy);
+    if (!keepShape) {
+        Rebuild(proxy);
+        return;
+    }
+    TakeOut(*proxy.owner);
+    proxy.local = proxy.relative * btTransform(btQuaternion::getIdentity(), proxy.center);
+    RebuildBody(*proxy.owner);
 }
 
 // ---- the step -------------------------------------------------------------------------------

@@ -68,6 +68,8 @@ struct ColliderProxy : physics::ColliderProxyBase<World3D, Collider, BodyProxy> 
         btTransform::getIdentity();  // collider transform in the owner's, unscaled
     btVector3 scale{1, 1, 1};
     float volume = 0;
+    btVector3 center{0, 0, 0};    // the shape's middle in the collider's frame, scaled
+    bool primitiveBuilt = false;  // the shape is a box, sphere or capsule built from the collider
 };
 
 /// A Bullet constraint for one joint, and the frames it was first made with.
@@ -160,7 +162,9 @@ private:
     void StartMoves();
     void CollectContacts();
     void FillPayload(Ledger::Pair& pair, Ledger::Event& event);
-    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst);
+    /// False when a handler destroyed either collider; `bodiesKnownAlive`: nothing was taken out
+    /// since the event's bodies were noted.
+    bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst, bool bodiesKnownAlive);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -24,6 +24,18 @@ ColliderProxy* ChildCollider(const btCollisionObject* object, int childIndex) {
     return body->children.size() == 1 ? body->children[0] : nullptr;
 }
 
+Component::ContactHook HookOf(ContactPhase phase) {
+    switch (phase) {
+        case ContactPhase::Enter:
+            return Component::kCollisionEnter;
+        case ContactPhase::Stay:
+            return Component::kCollisionStay;
+        case ContactPhase::Exit:
+            break;
+    }
+    return Component::kCollisionExit;
+}
+
 }  // namespace
 
 void World3D::CollectContacts() {
@@ -64,16 +76,16 @@ void World3D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
     e.payload.relativeVelocity = velocity(pair.second) - velocity(pair.first);
 }
 
-bool World3D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
+bool World3D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst, bool bodiesKnownAlive) {
     Collider* self = receiverIsFirst ? e.first : e.second;
     Collider* other = receiverIsFirst ? e.second : e.first;
-    const Ref<Rigidbody>& selfBody = receiverIsFirst ? e.firstBody : e.secondBody;
-    const Ref<Rigidbody>& otherBody = receiverIsFirst ? e.secondBody : e.firstBody;
+    const Ledger::NotedBody& selfBody = receiverIsFirst ? e.firstBody : e.secondBody;
+    const Ledger::NotedBody& otherBody = receiverIsFirst ? e.secondBody : e.firstBody;
     float towardsReceiver = receiverIsFirst ? 1.f : -1.f;
     Collision collision;
     collision.collider_ = other;
     collision.thisCollider_ = self;
-    collision.rigidbody_ = otherBody.get();
+    collision.rigidbody_ = bodiesKnownAlive ? otherBody.known() : otherBody.get();
     collision.relativeVelocity_ = FromBt(e.payload.relativeVelocity * towardsReceiver);
     collision.impulse_ = FromBt(e.payload.points.impulse * towardsReceiver);
     collision.contactCount_ = e.payload.points.count;
@@ -83,10 +95,10 @@ bool World3D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst) {
                                   p.separation};
     }
 
-    Rigidbody* body = selfBody.get();
+    Rigidbody* body = bodiesKnownAlive ? selfBody.known() : selfBody.get();
     return physics::NotifyReceivers(
-        self->gameObject(), body ? body->gameObject() : nullptr, removals_, e.firstHandle,
-        e.secondHandle,
+        self->gameObject(), body ? body->gameObject() : nullptr, HookOf(e.phase), removals_,
+        e.firstHandle, e.secondHandle,
         [&](Component* c) {
             switch (e.phase) {
                 case ContactPhase::Enter:

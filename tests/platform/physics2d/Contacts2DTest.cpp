@@ -224,6 +224,92 @@ TEST_F(Contacts2DTest, TriggerAreasReportEnterStayAndExitToBothSides) {
     EXPECT_EQ(ballLog->Count("trigger enter"), 1);
 }
 
+namespace {
+
+// Components that each override one contact hook and leave the rest as they are.
+struct HearsEnter : engine::Component {
+    int calls = 0;
+    void OnCollisionEnter2D(const Collision2D&) override { ++calls; }
+};
+struct HearsStay : engine::Component {
+    int calls = 0;
+    void OnCollisionStay2D(const Collision2D&) override { ++calls; }
+};
+struct HearsExit : engine::Component {
+    int calls = 0;
+    void OnCollisionExit2D(const Collision2D&) override { ++calls; }
+};
+struct HearsTriggerEnter : engine::Component {
+    int calls = 0;
+    void OnTriggerEnter2D(Collider2D*) override { ++calls; }
+};
+struct HearsTriggerStay : engine::Component {
+    int calls = 0;
+    void OnTriggerStay2D(Collider2D*) override { ++calls; }
+};
+struct HearsTriggerExit : engine::Component {
+    int calls = 0;
+    void OnTriggerExit2D(Collider2D*) override { ++calls; }
+};
+
+}  // namespace
+
+// Hooks a component leaves alone are skipped after their first call; the ones it overrides, and
+// every hook of the other components on the object, still get every callback.
+TEST_F(Contacts2DTest, EachHookReachesEveryComponentThatOverridesIt) {
+    for (bool trigger : {false, true}) {
+        SCOPED_TRACE(trigger ? "trigger area" : "solid floor");
+        GameObject* area = Ground("area", {0, 0}, {2, 1});
+        area->GetComponent<BoxCollider2D>()->SetIsTrigger(trigger);
+        ball = Ball("ball", {0, 1.2f});
+        ballLog = ball->AddComponent<ContactLog>();
+        const std::pair<const char*, const int*> hooks[] = {
+            {"enter", &ball->AddComponent<HearsEnter>()->calls},
+            {"stay", &ball->AddComponent<HearsStay>()->calls},
+            {"exit", &ball->AddComponent<HearsExit>()->calls},
+            {"trigger enter", &ball->AddComponent<HearsTriggerEnter>()->calls},
+            {"trigger stay", &ball->AddComponent<HearsTriggerStay>()->calls},
+            {"trigger exit", &ball->AddComponent<HearsTriggerExit>()->calls},
+        };
+        Steps(30);
+        ball->transform()->SetPosition({0, 5, 0});  // away: the contact ends
+        Steps(30);
+        ball->transform()->SetPosition({0, 1.2f, 0});  // and begins again
+        Steps(30);
+        ASSERT_GE(ballLog->Count(trigger ? "trigger stay" : "stay"), 10);
+        ASSERT_GE(ballLog->Count(trigger ? "trigger exit" : "exit"), 1);
+        for (const auto& [kind, calls] : hooks) EXPECT_EQ(*calls, ballLog->Count(kind)) << kind;
+        engine::Object::DestroyImmediate(area);
+        engine::Object::DestroyImmediate(ball);
+    }
+}
+
+// Pairs keep the bodies of their colliders between steps: a collider that gains or loses a body
+// while touching is reported with its new one from the next callback on.
+TEST_F(Contacts2DTest, ACollidersNewBodyIsReportedOnceItChangesBody) {
+    FloorAndBall();
+    ASSERT_TRUE(StepUntil(floorLog, "enter"));
+    EXPECT_EQ(floorLog->entries.back().ownBody, nullptr);
+
+    Rigidbody2D* stage = Body(floor, engine::RigidbodyType2D::Kinematic);
+    Steps(1);
+    ASSERT_EQ(floorLog->entries.back().what, "stay");
+    EXPECT_EQ(floorLog->entries.back().ownBody, stage);
+
+    GameObject* holder = Object("holder", {0, 0});
+    Rigidbody2D* held = Body(holder, engine::RigidbodyType2D::Kinematic);
+    floor->transform()->SetParent(holder->transform());
+    stage->SetEnabled(false);  // the floor's collider now belongs to the body above
+    Steps(1);
+    ASSERT_EQ(floorLog->entries.back().what, "stay");
+    EXPECT_EQ(floorLog->entries.back().ownBody, held);
+
+    held->SetEnabled(false);
+    Steps(1);
+    ASSERT_EQ(floorLog->entries.back().what, "stay");
+    EXPECT_EQ(floorLog->entries.back().ownBody, nullptr) << "fixed in the world again";
+}
+
 #ifndef NDEBUG
 namespace {
 

@@ -42,6 +42,46 @@ TEST_F(Contacts3DTest, ACrateOnTheFloorEntersStaysAndExits) {
     EXPECT_EQ(floorLog->Count("exit"), 1);
 }
 
+namespace {
+
+// Components that each override one contact hook and leave the rest as they are.
+struct HearsEnter : engine::Component {
+    int calls = 0;
+    void OnCollisionEnter(const engine::Collision&) override { ++calls; }
+};
+struct HearsStay : engine::Component {
+    int calls = 0;
+    void OnCollisionStay(const engine::Collision&) override { ++calls; }
+};
+struct HearsExit : engine::Component {
+    int calls = 0;
+    void OnCollisionExit(const engine::Collision&) override { ++calls; }
+};
+
+}  // namespace
+
+// Hooks a component leaves alone are skipped after their first call; the ones it overrides still
+// get every callback, and so do the other components of the object.
+TEST_F(Contacts3DTest, EachHookReachesEveryComponentThatOverridesIt) {
+    Floor();
+    GameObject* crate = Crate("crate", {0, 1, 0});
+    auto* crateLog = crate->AddComponent<ContactLog>();
+    const std::pair<const char*, const int*> hooks[] = {
+        {"enter", &crate->AddComponent<HearsEnter>()->calls},
+        {"stay", &crate->AddComponent<HearsStay>()->calls},
+        {"exit", &crate->AddComponent<HearsExit>()->calls},
+    };
+    for (int round = 0; round < 2; ++round) {
+        crate->transform()->SetPosition({0, 1, 0});
+        for (int i = 0; i < 200 && crateLog->Count("enter") == round; ++i) Steps(1);
+        Steps(10);
+        crate->transform()->SetPosition({0, 5, 0});
+        Steps(1);
+    }
+    ASSERT_EQ(crateLog->Count("exit"), 2);
+    for (const auto& [kind, calls] : hooks) EXPECT_EQ(*calls, crateLog->Count(kind)) << kind;
+}
+
 TEST_F(Contacts3DTest, SceneryFeelsAKinematicBallRestingOnIt) {
     GameObject* stage = Floor("stage");
     auto* stageLog = stage->AddComponent<ContactLog>();

@@ -90,6 +90,36 @@ TEST_P(SingleShapeBodies, TwoCollidersOnOneBodyStillMakeOneBody) {
     EXPECT_NEAR(dumbbell->transform()->position().y, 0.3f, 0.02f) << "resting on both ends";
 }
 
+// A block moved along its body, then resized: balls dropped afterwards land on it where it is
+// and as big as it is now, and fall past where it was.
+TEST_P(SingleShapeBodies, AColliderMovedOrResizedOnItsBodyIsWhereItWasPut) {
+    Floor();
+    GameObject* holder = Object("holder", {0, 0, 0});
+    holder->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    GameObject* block = GameObject::Create("block", holder->transform());
+    block->transform()->SetLocalPosition({0, 0.5f, 0});
+    block->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+    Steps(1);
+    block->transform()->SetLocalPosition({3, 0.5f, 0});
+    Steps(1);
+    auto drop = [](const char* name, float x) {
+        GameObject* ball = Object(name, {x, 3, 0});
+        ball->AddComponent<engine::SphereCollider>()->SetRadius(0.25f);
+        ball->AddComponent<engine::Rigidbody>();
+        return ball;
+    };
+    GameObject* onBlock = drop("onBlock", 3);
+    GameObject* whereItWas = drop("whereItWas", 0);
+    Steps(150);
+    EXPECT_NEAR(onBlock->transform()->position().y, 1.25f, 0.02f) << "on the moved block";
+    EXPECT_NEAR(whereItWas->transform()->position().y, 0.25f, 0.02f) << "on the floor";
+
+    block->transform()->SetLocalScale({1, 2, 1});  // now 2 high about its middle: top at 1.5
+    Steps(150);
+    EXPECT_NEAR(onBlock->transform()->position().y, 1.75f, 0.02f) << "lifted by the taller block";
+    EXPECT_EQ(log_.Count(engine::LogLevel::Warning), 0) << log_.Dump();
+}
+
 INSTANTIATE_TEST_SUITE_P(CompoundOrShape, SingleShapeBodies, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& param) {
                              return param.param ? "TheShapeItself" : "ACompoundOfOne";
