@@ -125,10 +125,10 @@ protected:
 // to the player's own bound.
 int MostShots(const std::string& level) {
     static const std::map<std::string, int> kMost = {
-        {"Level01", 2},  {"Level02", 6},  {"Level03", 20}, {"Level04", 3}, {"Level05", 4},
-        {"Level06", 12}, {"Level07", 20}, {"Level08", 20}, {"Level09", 6}, {"Level10", 8},
-        {"Level11", 6},  {"Level12", 6},  {"Level13", 4},  {"Level14", 5}, {"Level15", 6},
-        {"Level16", 16}, {"Level17", 12}, {"Level18", 10}, {"Level19", 4}, {"Level20", 4},
+        {"Level01", 2},  {"Level02", 10}, {"Level03", 3}, {"Level04", 6}, {"Level05", 3},
+        {"Level06", 3},  {"Level09", 4},  {"Level13", 4}, {"Level15", 5}, {"Level10", 10},
+        {"Level11", 10}, {"Level07", 12}, {"Level14", 3}, {"Level12", 3}, {"Level16", 12},
+        {"Level08", 4},  {"Level17", 5},  {"Level19", 5}, {"Level20", 4}, {"Level18", 11},
     };
     auto found = kMost.find(level);
     return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;
