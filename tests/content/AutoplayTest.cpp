@@ -125,10 +125,10 @@ protected:
 // to the player's own bound.
 int MostShots(const std::string& level) {
     static const std::map<std::string, int> kMost = {
-        {"Level01", 2},  {"Level02", 10}, {"Level03", 3}, {"Level04", 6}, {"Level05", 3},
-        {"Level06", 3},  {"Level09", 4},  {"Level13", 4}, {"Level15", 5}, {"Level10", 10},
-        {"Level11", 10}, {"Level07", 12}, {"Level14", 3}, {"Level12", 3}, {"Level16", 12},
-        {"Level08", 4},  {"Level17", 5},  {"Level19", 5}, {"Level20", 4}, {"Level18", 11},
+        {"Level01", 3},  {"Level02", 11}, {"Level03", 3}, {"Level04", 6}, {"Level05", 3},
+        {"Level06", 3},  {"Level09", 3},  {"Level13", 4}, {"Level15", 5}, {"Level10", 5},
+        {"Level11", 12}, {"Level07", 9},  {"Level14", 5}, {"Level12", 3}, {"Level16", 4},
+        {"Level08", 5},  {"Level17", 9},  {"Level19", 5}, {"Level20", 4}, {"Level18", 11},
     };
     auto found = kMost.find(level);
     return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;
