@@ -21,6 +21,7 @@
 #include "game/autoplay/OneVolley.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
+#include "platform/runtime/Application.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
@@ -51,8 +52,16 @@ ShareBounds SweepShareAt(int position) {
     return {1, 5};
 }
 
-// The positions whose medians are compared, a tenth of thirty levels each.
+// The positions whose medians are compared, a third of thirty levels each.
 constexpr int kStretch = 10;
+
+// These are figures of the content, the same in every build; under the sanitizers the hundreds
+// of games they play take many times longer, and the table is played there by AutoplayTest.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMeasured = false;
+#else
+constexpr bool kMeasured = true;
+#endif
 
 std::shared_ptr<LevelTable> Table() {
     return Resources::Load<LevelTable>("levels/table.json");
@@ -68,6 +77,9 @@ protected:
         engine_.reset();
         data_.emplace();
         engine_ = std::make_unique<Engine>();
+        // Headless, as scripts/level-report plays: no frame is drawn and no sound mixed, which
+        // only saves time, since neither changes the play.
+        Application::SetHeadless(true);
         DataFolder::SetOverride(data_->path());
         if (index) {
             PlayData saved;
@@ -91,6 +103,7 @@ class SweepShare : public LevelTableShape, public testing::WithParamInterface<in
 }  // namespace
 
 TEST_P(SweepShare, OneVolleyClearsTheLevelFromAShareOfTheAimsThatNarrowsThroughTheTable) {
+    if (!kMeasured) GTEST_SKIP() << "measured in the optimised build";
     const int position = GetParam();
     const int count = Table()->Count();
     if (position >= count) GTEST_SKIP() << "the table has " << count << " levels";
@@ -117,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(TablePositions, SweepShare, testing::Range(0, kMostPosi
                          });
 
 TEST_F(LevelTableShape, TheComputerPlayerNeedsMoreShotsFurtherIntoTheTableAndParIsItsMedian) {
+    if (!kMeasured) GTEST_SKIP() << "measured in the optimised build";
     const int count = Table()->Count();
     std::vector<int> pars;
     for (int i = 0; i < count; ++i) pars.push_back(Table()->LoadTemplate(i)->par);
