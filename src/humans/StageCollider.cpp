@@ -20,7 +20,8 @@ void StageCollider::Reflect(engine::Reflector<StageCollider>& r) {
 
 void StageCollider::OnCollisionStay(const engine::Collision& collision) {
     BallBase* ball = BallOf(collision);
-    if (!ball) return;
+    // A ball waiting in the cannon's magazine may sit against a wall: it is not stuck there.
+    if (!ball || ball->IsQueued) return;
     timer += engine::Time::deltaTime();
     if (timer > resetTime) {
         ball->ResetPosition();

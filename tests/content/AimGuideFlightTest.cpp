@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 #include "math/Angles.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/Collision2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/resources/Resources.h"
@@ -44,13 +46,20 @@ class FirstContactNote : public Component {
 public:
     int frame = -1;
     std::string with;
-    bool fixed = false;  // what it met holds still: no body, or a static one
+    bool fixed = false;  // what it met held still: no body, or a static one, and not moved
+    // Where the level's colliders stood when the path was foreseen: a trembling face has no body
+    // but shakes its collider about, so it only holds still if it is where it was.
+    std::map<const GameObject*, Vec3> foreseenAt;
     void OnCollisionEnter2D(const Collision2D& contact) override {
         if (frame >= 0 || contact.gameObject()->GetComponent<BallBase>()) return;
         frame = static_cast<int>(Time::frameCount());
         with = contact.gameObject()->name();
         const Rigidbody2D* body = contact.rigidbody();
-        fixed = !body || body->bodyType() == RigidbodyType2D::Static;
+        auto seen = foreseenAt.find(contact.gameObject());
+        bool stayed =
+            seen != foreseenAt.end() &&
+            Vec3::Distance(seen->second, contact.gameObject()->transform()->position()) < 1e-6f;
+        fixed = (!body || body->bodyType() == RigidbodyType2D::Static) && stayed;
     }
 };
 
@@ -109,6 +118,9 @@ protected:
         shot.firstContact = guide_->FirstContactStep();
         BallBase* ball = cannon_->MagazineQueue().front().get();
         auto* note = ball->gameObject()->AddComponent<FirstContactNote>();
+        for (Collider2D* collider :
+             Main::GameManager()->CurrentLevel()->GetComponentsInChildren<Collider2D>())
+            note->foreseenAt[collider->gameObject()] = collider->transform()->position();
         input.PointerUp(*at);
         Steps(1);  // the release fires the first ball at the end of this frame
         const int fired = static_cast<int>(Time::frameCount());

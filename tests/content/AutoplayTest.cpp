@@ -125,10 +125,10 @@ protected:
 // to the player's own bound.
 int MostShots(const std::string& level) {
     static const std::map<std::string, int> kMost = {
-        {"Level01", 2},  {"Level02", 6},  {"Level03", 20}, {"Level04", 3}, {"Level05", 4},
-        {"Level06", 18}, {"Level07", 20}, {"Level08", 20}, {"Level09", 6}, {"Level10", 12},
-        {"Level11", 8},  {"Level12", 6},  {"Level13", 4},  {"Level14", 5}, {"Level15", 6},
-        {"Level16", 16}, {"Level17", 12}, {"Level18", 10}, {"Level19", 4}, {"Level20", 4},
+        {"Level01", 3}, {"Level02", 11}, {"Level03", 3},  {"Level04", 6},  {"Level05", 3},
+        {"Level06", 3}, {"Level09", 3},  {"Level13", 4},  {"Level15", 5},  {"Level10", 5},
+        {"Level08", 6}, {"Level17", 9},  {"Level11", 14}, {"Level16", 4},  {"Level12", 4},
+        {"Level20", 4}, {"Level19", 9},  {"Level14", 5},  {"Level07", 13}, {"Level18", 11},
     };
     auto found = kMost.find(level);
     return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;

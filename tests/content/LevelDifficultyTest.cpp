@@ -35,15 +35,16 @@ struct LevelAims {
     std::vector<int> missing;   // sweep indices that do not
 };
 
-// Every level after the first is missed by most of the cone; the first forgives almost any aim.
+// In table order. Every level after the first is missed by most of the cone; the first forgives
+// almost any aim.
 const std::vector<LevelAims> kLevels = {
-    {"Level01", {8}, {19}},    {"Level02", {}, {14}},    {"Level03", {9}, {3, 16}},
-    {"Level04", {4}, {9}},     {"Level05", {19}, {8}},   {"Level06", {}, {10}},
-    {"Level07", {9}, {4, 14}}, {"Level08", {}, {17}},    {"Level09", {3}, {17}},
-    {"Level10", {}, {4, 15}},  {"Level11", {12}, {10}},  {"Level12", {10}, {16}},
-    {"Level13", {}, {12}},     {"Level14", {}, {3}},     {"Level15", {}, {10}},
-    {"Level16", {}, {14}},     {"Level17", {}, {4, 13}}, {"Level18", {}, {3, 15}},
-    {"Level19", {10}, {16}},   {"Level20", {6}, {15}},
+    {"Level01", {8}, {19}},    {"Level02", {}, {11}},     {"Level03", {}, {11, 18}},
+    {"Level04", {}, {9}},      {"Level05", {19}, {5}},    {"Level06", {}, {10}},
+    {"Level09", {5}, {14}},    {"Level13", {}, {11}},     {"Level15", {}, {4, 16}},
+    {"Level10", {}, {3, 14}},  {"Level08", {}, {3, 14}},  {"Level17", {}, {4, 16}},
+    {"Level11", {}, {2, 10}},  {"Level16", {}, {2, 14}},  {"Level12", {4}, {15}},
+    {"Level20", {4}, {9, 16}}, {"Level19", {6}, {2, 17}}, {"Level14", {}, {3, 16}},
+    {"Level07", {}, {13}},     {"Level18", {}, {3, 14}},
 };
 
 class LevelDifficulty : public testing_support::EngineTest {

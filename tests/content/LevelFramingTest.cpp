@@ -1,6 +1,7 @@
 // Every level of the shipped table as the player sees it: the balls fall into the cannon wholly on
-// screen, the cannon's rail stays between the walls, and neither a freed character nor the shards
-// of a broken cuff sink through the floor or leave past the walls.
+// screen and wait in its magazine side by side, the cannon's rail stays between the walls, and
+// neither a freed character nor the shards of a broken cuff sink through the floor or leave past
+// the walls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "BuildPaths.h"
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
+#include "balls/PipeCannon.h"
 #include "camera/CameraManager.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
@@ -197,6 +199,51 @@ TEST_F(LevelFraming, EveryLevelsBallsDropIntoTheCannonWhollyOnScreen) {
                         << ball->gameObject()->name() << " at frame " << frame;
                 }
             }
+        }
+        engine_.reset();
+    }
+}
+
+TEST_F(LevelFraming, EveryLevelsMagazineHoldsItsBallsSideBySideBetweenTheWalls) {
+    std::vector<std::string> levels;
+    for (const auto& entry : Table()->levelMetaDataList) levels.push_back(entry.loadPath);
+    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+        SCOPED_TRACE(levels[i]);
+        testing_support::TempFolder data;
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        DataFolder::SetOverride(data.path());
+        NewGame::PlayData saved;
+        saved.levelIndex = i;
+        saved.Save();
+        ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game.json"));
+        Frames(1);
+        NewGame::GameManager* manager = NewGame::Main::GameManager();
+        ASSERT_TRUE(manager && manager->CurrentLevel());
+        GameObject* level = manager->CurrentLevel()->gameObject();
+        std::optional<Field> field = FieldOf(*level);
+        ASSERT_TRUE(field);
+        auto* cannon = level->GetComponentInChildren<PipeCannon>();
+        BallManager* balls = manager->CurrentLevel()->ballManagerRef();
+        if (!cannon || !balls) continue;
+        size_t total = balls->AllBalls().size();
+        for (int frame = 0; frame < 4 * kDropFrames && cannon->MagazineQueue().size() < total;
+             ++frame)
+            Frames(1);
+        const PipeCannon::BallQueue& queue = cannon->MagazineQueue();
+        ASSERT_EQ(queue.size(), total) << "every ball waits in the cannon";
+        for (size_t k = 0; k < queue.size(); ++k) {
+            BallBase* ball = queue[k].get();
+            ASSERT_NE(ball, nullptr);
+            float radius = ball->GetComponent<CircleCollider2D>()->radius() *
+                           ball->transform()->lossyScale().x;
+            Vec3 at = ball->transform()->position();
+            EXPECT_GE(at.x - radius, field->left) << ball->gameObject()->name();
+            EXPECT_LE(at.x + radius, field->right) << ball->gameObject()->name();
+            if (k == 0) continue;
+            Vec3 ahead = queue[k - 1]->transform()->position();
+            EXPECT_GE(Vec3::Distance(at, ahead), 2 * radius)
+                << ball->gameObject()->name() << " overlaps the ball ahead of it";
         }
         engine_.reset();
     }

@@ -148,3 +148,15 @@ TEST_F(StageColliderTest, ABallRollingOnWhileOthersComeAndGoStillGoesBackAfterIt
     EXPECT_EQ(rolling->transform()->position(), start) << "after " << steps << " steps";
     EXPECT_NEAR(static_cast<float>(steps) * kStep, floor->resetTime, 3 * kStep);
 }
+
+TEST_F(StageColliderTest, ABallWaitingInTheCannonAgainstAPieceStaysWhereItWaits) {
+    StageCollider* floor = Floor();
+    BallBase* queued = RestingBall({0, 5, 0}, 0);
+    queued->IsQueued = true;  // held in the magazine, kinematic, touching the scenery
+    queued->RB2D()->SetIsKinematic(true);
+    const Vec3 waits = queued->transform()->position();
+    Steps(3 * 64);
+    EXPECT_EQ(queued->transform()->position(), waits);
+    EXPECT_EQ(floor->Timer(), 0) << "a waiting ball does not count as resting on the piece";
+    EXPECT_EQ(Resets(), 0);
+}
