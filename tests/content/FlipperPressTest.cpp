@@ -13,7 +13,7 @@ using namespace NewGame;
 
 namespace {
 
-constexpr int kFlipperLevel = 10;  // Level11: the paddles below Bob
+constexpr const char* kFlipperLevel = "levels/Level11.json";  // the paddles below Bob
 
 class FlipperPress : public content_test::PlayedGame {
 protected:
@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(FlipperPress, APressOnThePlayfieldRaisesThePaddlesUntilItsRelease) {
-    StartGame(kFlipperLevel);
+    StartGame(IndexOf(kFlipperLevel));
     ASSERT_NE(flipper(), nullptr);
     Frames(10);
     input().PointerDown(AimPoint());
@@ -48,7 +48,7 @@ TEST_F(FlipperPress, APressOnThePlayfieldRaisesThePaddlesUntilItsRelease) {
 TEST_F(FlipperPress, APressOnAButtonLeavesThePaddlesDown) {
     for (const char* button : {"Canvas/PauseButton", "Canvas/RetryButton"}) {
         SCOPED_TRACE(button);
-        StartGame(kFlipperLevel);
+        StartGame(IndexOf(kFlipperLevel));
         Frames(10);
         math::Vec2 at = CentreOf(button);
         input().PointerDown(at);
@@ -60,7 +60,7 @@ TEST_F(FlipperPress, APressOnAButtonLeavesThePaddlesDown) {
 }
 
 TEST_F(FlipperPress, APressHeldThroughAPauseIsLetGo) {
-    StartGame(kFlipperLevel);
+    StartGame(IndexOf(kFlipperLevel));
     Frames(10);
     input().PointerDown(AimPoint());
     ASSERT_TRUE(RaisedWithin(3));
@@ -75,7 +75,7 @@ TEST_F(FlipperPress, APressHeldThroughAPauseIsLetGo) {
 }
 
 TEST_F(FlipperPress, APressWhileTheResultShowsLeavesThePaddlesDown) {
-    StartGame(kFlipperLevel);
+    StartGame(IndexOf(kFlipperLevel));
     Frames(10);
     manager_->ForceLevelComplete();
     Frames(2);
@@ -85,7 +85,7 @@ TEST_F(FlipperPress, APressWhileTheResultShowsLeavesThePaddlesDown) {
 }
 
 TEST_F(FlipperPress, APressHeldFromTheResultIntoTheFlippersLevelIsNotItsOwn) {
-    StartGame(kFlipperLevel - 1);
+    StartGame(IndexOf(kFlipperLevel) - 1);
     Frames(10);
     manager_->ForceLevelComplete();
     Frames(5);

@@ -27,14 +27,6 @@ protected:
         return Find("Canvas/GimmickCard")->GetComponent<GimmickIntroCard>();
     }
     bool CardShown() const { return card()->card->activeInHierarchy(); }
-    // The saved index of the table's entry for `path`.
-    static int IndexOf(const std::string& path) {
-        auto table = Resources::Load<LevelTable>("levels/table.json");
-        for (int i = 0; i < table->Count(); ++i)
-            if (table->levelMetaDataList[static_cast<size_t>(i)].loadPath == path) return i;
-        ADD_FAILURE() << path << " is not in the table";
-        return 0;
-    }
 };
 
 TEST_F(Onboarding, OnAFreshSaveTheHandShowsHoldDragAndReleaseUntilTheFirstShot) {

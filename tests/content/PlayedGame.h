@@ -58,6 +58,14 @@ protected:
         ASSERT_NE(level(), nullptr) << log_.Dump();
     }
     NewGame::Level* level() const { return manager_->CurrentLevel(); }
+    /// The saved index of the table's entry for level file `path` ("levels/Level11.json").
+    static int IndexOf(const std::string& path) {
+        auto table = engine::Resources::Load<NewGame::LevelTable>("levels/table.json");
+        for (int i = 0; table && i < table->Count(); ++i)
+            if (table->levelMetaDataList[static_cast<size_t>(i)].loadPath == path) return i;
+        ADD_FAILURE() << path << " is not in the table";
+        return 0;
+    }
     PipeCannon* cannon() const {
         return level() ? level()->GetComponentInChildren<PipeCannon>() : nullptr;
     }

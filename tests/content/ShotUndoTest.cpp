@@ -24,14 +24,14 @@ namespace {
 // Levels that move different things: a bumper, a turning shield, a gate that doubles balls
 // beside a spinner, blocks that break into 3D fragments.
 struct UndoCase {
-    int level;
+    const char* level;  // its file under levels/
     const char* gimmicks;
 };
 const UndoCase kCases[] = {
-    {2, "bumper"},
-    {9, "circle shield"},
-    {11, "gate and spinner"},
-    {13, "breaking blocks"},
+    {"Level03", "bumper"},
+    {"Level10", "circle shield"},
+    {"Level12", "gate and spinner"},
+    {"Level14", "breaking blocks"},
 };
 
 class ShotUndoGame : public content_test::PlayedGame {
@@ -91,7 +91,7 @@ class ShotUndoInPlay : public ShotUndoGame, public ::testing::WithParamInterface
 }  // namespace
 
 TEST_P(ShotUndoInPlay, EachUndoBringsBackTheStateBeforeItsVolley) {
-    Start(GetParam().level);
+    Start(IndexOf(std::string("levels/") + GetParam().level + ".json"));
     EXPECT_FALSE(ButtonShown()) << "nothing fired yet";
     Fire(-6, 150);
     ASSERT_EQ(Volleys().size(), 1u);
@@ -119,7 +119,7 @@ TEST_P(ShotUndoInPlay, EachUndoBringsBackTheStateBeforeItsVolley) {
 }
 
 TEST_P(ShotUndoInPlay, ANewShotAfterAnUndoTakesTheUndoneOnesPlace) {
-    Start(GetParam().level);
+    Start(IndexOf(std::string("levels/") + GetParam().level + ".json"));
     Fire(-4, 140);
     WaitUntilLoaded();
     Fire(10, 90);
@@ -143,7 +143,7 @@ TEST_P(ShotUndoInPlay, ANewShotAfterAnUndoTakesTheUndoneOnesPlace) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<UndoCase>& c) {
-    return "Level" + std::to_string(c.param.level);
+    return c.param.level;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShotUndoInPlay, ::testing::ValuesIn(kCases), CaseName);
