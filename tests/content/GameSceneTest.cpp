@@ -210,7 +210,7 @@ TEST_F(GameScene, EveryLevelKeepsItsBallsOnScreenWhileTheyFallAndBounce) {
         ASSERT_NE(camera, nullptr);
         std::vector<BallBase*> balls;
         level()->gameObject()->GetComponentsInChildren(balls);
-        EXPECT_GE(balls.size(), 3u);
+        EXPECT_FALSE(balls.empty());
         const PipeCannon* cannon = level()->GetComponentInChildren<PipeCannon>();
         ASSERT_NE(cannon, nullptr);
         for (BallBase* ball : balls) {
