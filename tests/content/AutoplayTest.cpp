@@ -125,10 +125,12 @@ protected:
 // to the player's own bound.
 int MostShots(const std::string& level) {
     static const std::map<std::string, int> kMost = {
-        {"Level01", 2},  {"Level02", 6},  {"Level03", 20}, {"Level04", 3}, {"Level05", 4},
-        {"Level06", 12}, {"Level07", 20}, {"Level08", 20}, {"Level09", 6}, {"Level10", 8},
-        {"Level11", 6},  {"Level12", 6},  {"Level13", 4},  {"Level14", 5}, {"Level15", 6},
-        {"Level16", 16}, {"Level17", 12}, {"Level18", 10}, {"Level19", 4}, {"Level20", 4},
+        {"Level01", 2},  {"Level02", 6},  {"Level03", 20}, {"Level04", 3},  {"Level05", 4},
+        {"Level06", 12}, {"Level07", 20}, {"Level08", 20}, {"Level09", 6},  {"Level10", 8},
+        {"Level11", 6},  {"Level12", 6},  {"Level13", 4},  {"Level14", 5},  {"Level15", 6},
+        {"Level16", 16}, {"Level17", 12}, {"Level18", 10}, {"Level19", 4},  {"Level20", 4},
+        {"Level21", 6},  {"Level22", 6},  {"Level23", 6},  {"Level24", 12}, {"Level25", 8},
+        {"Level26", 10}, {"Level27", 12}, {"Level28", 10}, {"Level29", 12}, {"Level30", 12},
     };
     auto found = kMost.find(level);
     return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;
