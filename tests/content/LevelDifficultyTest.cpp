@@ -46,7 +46,7 @@ const std::vector<LevelAims> kLevels = {
     {"Level19", {10}, {16}},   {"Level20", {6}, {15}},   {"Level21", {5}, {1, 13}},
     {"Level22", {}, {8, 16}},  {"Level23", {}, {3, 12}}, {"Level24", {}, {12}},
     {"Level25", {}, {2, 13}},  {"Level26", {}, {8}},     {"Level27", {}, {10}},
-    {"Level28", {}, {4, 15}},  {"Level29", {}, {2, 13}}, {"Level30", {}, {7}},
+    {"Level28", {}, {4, 15}},  {"Level29", {}, {3, 10}}, {"Level30", {}, {7}},
 };
 
 class LevelDifficulty : public testing_support::EngineTest {
