@@ -125,10 +125,12 @@ protected:
 // to the player's own bound.
 int MostShots(const std::string& level) {
     static const std::map<std::string, int> kMost = {
-        {"Level01", 3}, {"Level02", 11}, {"Level03", 3},  {"Level04", 6},  {"Level05", 3},
-        {"Level06", 3}, {"Level09", 3},  {"Level13", 4},  {"Level15", 5},  {"Level10", 5},
-        {"Level08", 6}, {"Level17", 9},  {"Level11", 14}, {"Level16", 4},  {"Level12", 4},
-        {"Level20", 4}, {"Level19", 9},  {"Level14", 5},  {"Level07", 13}, {"Level18", 11},
+        {"Level01", 3},  {"Level02", 11}, {"Level03", 3},  {"Level04", 6},  {"Level05", 3},
+        {"Level06", 3},  {"Level09", 3},  {"Level13", 4},  {"Level15", 5},  {"Level10", 5},
+        {"Level08", 6},  {"Level17", 9},  {"Level11", 14}, {"Level16", 4},  {"Level12", 4},
+        {"Level20", 4},  {"Level19", 9},  {"Level14", 5},  {"Level07", 13}, {"Level18", 11},
+        {"Level21", 6},  {"Level22", 6},  {"Level23", 6},  {"Level24", 12}, {"Level25", 8},
+        {"Level26", 10}, {"Level27", 12}, {"Level28", 10}, {"Level29", 12}, {"Level30", 12},
     };
     auto found = kMost.find(level);
     return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;

@@ -210,7 +210,7 @@ TEST_F(GameScene, EveryLevelKeepsItsBallsOnScreenWhileTheyFallAndBounce) {
         ASSERT_NE(camera, nullptr);
         std::vector<BallBase*> balls;
         level()->gameObject()->GetComponentsInChildren(balls);
-        EXPECT_GE(balls.size(), 2u) << "the narrowest levels give two balls a volley";
+        EXPECT_FALSE(balls.empty()) << "the hardest levels give a single ball";
         const PipeCannon* cannon = level()->GetComponentInChildren<PipeCannon>();
         ASSERT_NE(cannon, nullptr);
         for (BallBase* ball : balls) {
