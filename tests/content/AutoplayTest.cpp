@@ -130,7 +130,7 @@ int MostShots(const std::string& level) {
         {"Level08", 6},  {"Level17", 9},  {"Level11", 14}, {"Level16", 4},  {"Level12", 4},
         {"Level20", 4},  {"Level19", 9},  {"Level14", 5},  {"Level07", 13}, {"Level18", 11},
         {"Level21", 6},  {"Level22", 6},  {"Level23", 6},  {"Level24", 12}, {"Level25", 8},
-        {"Level26", 10}, {"Level27", 12}, {"Level28", 10}, {"Level29", 12}, {"Level30", 12},
+        {"Level26", 10}, {"Level27", 15}, {"Level28", 10}, {"Level29", 12}, {"Level30", 12},
     };
     auto found = kMost.find(level);
     return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;

@@ -262,7 +262,7 @@ TEST_F(Stars, ReplayingAnEarlierLevelOnTheLastOfTheTableNeitherCelebratesNorMove
     Play(last);
     AllClearedScreen* allCleared = manager_->GetAllClearedScreen();
     OpenFromThePauseMenu();
-    TapLevel(2);
+    TapLevel(last - 3);  // on the page the select opens at, beside the level in play
     FramesUntilNewLevel(10);
     CompleteAndGoOn();
     EXPECT_FALSE(allCleared->IsShowing());
