@@ -55,6 +55,20 @@ protected:
         auto tpl = Resources::Load<ObjectTemplate>(Table()->levelMetaDataList[index].loadPath);
         return tpl ? Instantiate(*tpl, {0, 0, 0}, Quat::Identity()) : nullptr;
     }
+    /// A fresh game whose save stands at table entry `index`, its data in `data`; the game
+    /// manager once its level is built, or null.
+    NewGame::GameManager* PlayFromEntry(int index, const testing_support::TempFolder& data) {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        DataFolder::SetOverride(data.path());
+        NewGame::PlayData saved;
+        saved.levelIndex = index;
+        saved.Save();
+        if (!SceneLoader::LoadSceneNow("scenes/game.json")) return nullptr;
+        Frames(1);
+        NewGame::GameManager* manager = NewGame::Main::GameManager();
+        return manager && manager->CurrentLevel() ? manager : nullptr;
+    }
 };
 
 // Between a level's two walls and above its floor, from their 2D colliders' inner faces.
@@ -169,16 +183,8 @@ TEST_F(LevelFraming, EveryLevelsBallsDropIntoTheCannonWhollyOnScreen) {
     for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
         SCOPED_TRACE(levels[i]);
         testing_support::TempFolder data;
-        engine_.reset();
-        engine_ = std::make_unique<Engine>();
-        DataFolder::SetOverride(data.path());
-        NewGame::PlayData saved;
-        saved.levelIndex = i;
-        saved.Save();
-        ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game.json"));
-        Frames(1);
-        NewGame::GameManager* manager = NewGame::Main::GameManager();
-        ASSERT_TRUE(manager && manager->CurrentLevel());
+        NewGame::GameManager* manager = PlayFromEntry(i, data);
+        ASSERT_TRUE(manager);
         Camera* camera = manager->GetCameraManager()->MainCamera();
         BallManager* balls = manager->CurrentLevel()->ballManagerRef();
         ASSERT_TRUE(camera && balls);
@@ -210,16 +216,8 @@ TEST_F(LevelFraming, EveryLevelsMagazineHoldsItsBallsSideBySideBetweenTheWalls) 
     for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
         SCOPED_TRACE(levels[i]);
         testing_support::TempFolder data;
-        engine_.reset();
-        engine_ = std::make_unique<Engine>();
-        DataFolder::SetOverride(data.path());
-        NewGame::PlayData saved;
-        saved.levelIndex = i;
-        saved.Save();
-        ASSERT_TRUE(SceneLoader::LoadSceneNow("scenes/game.json"));
-        Frames(1);
-        NewGame::GameManager* manager = NewGame::Main::GameManager();
-        ASSERT_TRUE(manager && manager->CurrentLevel());
+        NewGame::GameManager* manager = PlayFromEntry(i, data);
+        ASSERT_TRUE(manager);
         GameObject* level = manager->CurrentLevel()->gameObject();
         std::optional<Field> field = FieldOf(*level);
         ASSERT_TRUE(field);
