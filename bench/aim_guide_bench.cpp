@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "BuildPaths.h"
 #include "Comparison.h"
 #include "balls/AimGuide.h"
 #include "balls/PipeCannon.h"
@@ -18,15 +17,12 @@
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
-#include "game/PlayData.h"
 #include "game/autoplay/ScreenAim.h"
-#include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
-#include "platform/serialize/SceneLoader.h"
-#include "platform/storage/DataFolder.h"
+#include "support/GameAtLevel.h"
 
 using namespace engine;
 using namespace NewGame;
@@ -36,19 +32,13 @@ namespace {
 constexpr double kGoalMs = 0.3;
 constexpr int kRounds = 200;
 constexpr double kFrameMs = 1000.0 / 60.0;
+const char* kDataFolder = "ballbreak-bench-aim-guide";
 
 struct LevelFigures {
     double previewMs = 0;
     double frameMs = 0;
     int fixtures = 0;
 };
-
-// The shipped assets, and a data folder of the benchmark's own; for the engine running now.
-void UseGameFolders() {
-    Log::SetConsoleEnabled(false);
-    DataFolder::SetOverride(std::filesystem::temp_directory_path() / "ballbreak-bench-aim-guide");
-    Resources::SetRoot(GAME_SOURCE_ASSETS);
-}
 
 // The game at saved level `index`, its magazine loaded and the finger held on an accepted aim.
 struct AimingGame {
@@ -57,13 +47,9 @@ struct AimingGame {
     AimGuide* guide = nullptr;
 
     bool Start(int index) {
-        UseGameFolders();
+        bench::UseGameFolders(kDataFolder);
         Random::InitState(7);
-        PlayData saved;
-        saved.levelIndex = index;
-        saved.Save();
-        if (!SceneLoader::LoadSceneNow("scenes/game.json")) return false;
-        engine->RunFrames(1, 1.f / 60.f);
+        if (!bench::LoadGameAtLevel(*engine, index)) return false;
         Level* level = Main::GameManager() ? Main::GameManager()->CurrentLevel() : nullptr;
         cannon = level ? level->GetComponentInChildren<PipeCannon>() : nullptr;
         guide = cannon ? cannon->GetComponent<AimGuide>() : nullptr;
@@ -93,12 +79,11 @@ LevelFigures Measure(int index) {
 }
 
 void BM_AimGuidePreview(benchmark::State& state) {
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                "ballbreak-bench-aim-guide");
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / kDataFolder);
     int levels = 0;
     {
         Engine engine;
-        UseGameFolders();
+        bench::UseGameFolders(kDataFolder);
         auto table = Resources::Load<LevelTable>("levels/table.json");
         if (!table) {
             state.SkipWithError("the level table did not load");

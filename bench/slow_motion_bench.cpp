@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "BuildPaths.h"
 #include "Comparison.h"
 #include "balls/PipeCannon.h"
 #include "game/GameManager.h"
@@ -19,10 +18,8 @@
 #include "game/Level.h"
 #include "game/LevelTable.h"
 #include "game/Main.h"
-#include "game/PlayData.h"
 #include "game/autoplay/ScreenAim.h"
 #include "gimmicks/RagdollRestraint.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
@@ -30,8 +27,7 @@
 #include "platform/runtime/Accessibility.h"
 #include "platform/runtime/Random.h"
 #include "platform/serialize/ObjectTemplate.h"
-#include "platform/serialize/SceneLoader.h"
-#include "platform/storage/DataFolder.h"
+#include "support/GameAtLevel.h"
 
 using namespace engine;
 using namespace NewGame;
@@ -48,12 +44,6 @@ struct LevelFigures {
     double offMs = 0;
     double frameMs = 0;
 };
-
-void UseGameFolders() {
-    Log::SetConsoleEnabled(false);
-    DataFolder::SetOverride(std::filesystem::temp_directory_path() / kDataFolder);
-    Resources::SetRoot(GAME_SOURCE_ASSETS);
-}
 
 // Leaves the level template one cuff, far below the field: every ball is looked at each frame
 // and none comes near it.
@@ -75,14 +65,10 @@ struct VolleyInFlight {
     LastCuffSlowMotion* watch = nullptr;
 
     bool Start(int index, const std::string& levelPath) {
-        UseGameFolders();
+        bench::UseGameFolders(kDataFolder);
         Random::InitState(7);
         if (!OneCuffOutOfReach(levelPath)) return false;
-        PlayData saved;
-        saved.levelIndex = index;
-        saved.Save();
-        if (!SceneLoader::LoadSceneNow("scenes/game.json")) return false;
-        engine->RunFrames(1, 1.f / 60.f);
+        if (!bench::LoadGameAtLevel(*engine, index)) return false;
         Scene& scene = engine->Scenes().Active();
         for (size_t i = 0; i < scene.rootCount() && !watch; ++i)
             watch = scene.root(i)->GetComponent<LastCuffSlowMotion>();
@@ -125,7 +111,7 @@ void BM_LastCuffWatch(benchmark::State& state) {
     std::vector<std::string> levels;
     {
         Engine engine;
-        UseGameFolders();
+        bench::UseGameFolders(kDataFolder);
         auto table = Resources::Load<LevelTable>("levels/table.json");
         if (!table) {
             state.SkipWithError("the level table did not load");
