@@ -12,15 +12,9 @@
 
 #include "Comparison.h"
 #include "balls/AimGuide.h"
-#include "balls/PipeCannon.h"
-#include "game/GameManager.h"
-#include "game/Level.h"
-#include "game/LevelTable.h"
-#include "game/Main.h"
 #include "game/autoplay/ScreenAim.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/InputSystem.h"
-#include "platform/resources/Resources.h"
 #include "platform/runtime/Random.h"
 #include "support/GameAtLevel.h"
 
@@ -50,12 +44,9 @@ struct AimingGame {
         bench::UseGameFolders(kDataFolder);
         Random::InitState(7);
         if (!bench::LoadGameAtLevel(*engine, index)) return false;
-        Level* level = Main::GameManager() ? Main::GameManager()->CurrentLevel() : nullptr;
-        cannon = level ? level->GetComponentInChildren<PipeCannon>() : nullptr;
+        cannon = bench::CannonWithBallsIn(*engine);
         guide = cannon ? cannon->GetComponent<AimGuide>() : nullptr;
         if (!guide) return false;
-        for (int i = 0; i < 300 && cannon->MagazineQueue().empty(); ++i)
-            engine->RunFrames(1, 1.f / 60.f);
         engine->RunFrames(60, 1.f / 60.f);
         auto at = ScreenPointAiming(*cannon, cannon->initialAngle - 8);
         if (!at) return false;
@@ -80,21 +71,15 @@ LevelFigures Measure(int index) {
 
 void BM_AimGuidePreview(benchmark::State& state) {
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / kDataFolder);
-    int levels = 0;
-    {
-        Engine engine;
-        bench::UseGameFolders(kDataFolder);
-        auto table = Resources::Load<LevelTable>("levels/table.json");
-        if (!table) {
-            state.SkipWithError("the level table did not load");
-            return;
-        }
-        levels = static_cast<int>(table->levelMetaDataList.size());
+    auto levels = bench::ShippedLevelPaths(kDataFolder);
+    if (!levels) {
+        state.SkipWithError("the level table did not load");
+        return;
     }
     for (auto _ : state) {
         LevelFigures worst;
         int worstLevel = 0;
-        for (int index = 0; index < levels; ++index) {
+        for (int index = 0; index < static_cast<int>(levels->size()); ++index) {
             LevelFigures f = Measure(index);
             if (f.previewMs >= worst.previewMs) {
                 worst = f;

@@ -12,12 +12,7 @@
 #include <vector>
 
 #include "Comparison.h"
-#include "balls/PipeCannon.h"
-#include "game/GameManager.h"
 #include "game/LastCuffSlowMotion.h"
-#include "game/Level.h"
-#include "game/LevelTable.h"
-#include "game/Main.h"
 #include "game/autoplay/ScreenAim.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/core/Scene.h"
@@ -72,11 +67,8 @@ struct VolleyInFlight {
         Scene& scene = engine->Scenes().Active();
         for (size_t i = 0; i < scene.rootCount() && !watch; ++i)
             watch = scene.root(i)->GetComponent<LastCuffSlowMotion>();
-        Level* level = Main::GameManager() ? Main::GameManager()->CurrentLevel() : nullptr;
-        PipeCannon* cannon = level ? level->GetComponentInChildren<PipeCannon>() : nullptr;
-        if (!watch || !cannon) return false;
-        for (int i = 0; i < 300 && cannon->MagazineQueue().empty(); ++i)
-            engine->RunFrames(1, 1.f / 60.f);
+        PipeCannon* cannon = watch ? bench::CannonWithBallsIn(*engine) : nullptr;
+        if (!cannon) return false;
         auto at = ScreenPointAiming(*cannon, cannon->initialAngle - 8);
         if (!at) return false;
         InputSystem& input = engine->System<InputSystem>();
@@ -108,22 +100,16 @@ LevelFigures Measure(int index, const std::string& levelPath) {
 
 void BM_LastCuffWatch(benchmark::State& state) {
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / kDataFolder);
-    std::vector<std::string> levels;
-    {
-        Engine engine;
-        bench::UseGameFolders(kDataFolder);
-        auto table = Resources::Load<LevelTable>("levels/table.json");
-        if (!table) {
-            state.SkipWithError("the level table did not load");
-            return;
-        }
-        for (const auto& entry : table->levelMetaDataList) levels.push_back(entry.loadPath);
+    auto levels = bench::ShippedLevelPaths(kDataFolder);
+    if (!levels) {
+        state.SkipWithError("the level table did not load");
+        return;
     }
     for (auto _ : state) {
         LevelFigures worst;
         int worstLevel = 0, measured = 0;
-        for (int index = 0; index < static_cast<int>(levels.size()); ++index) {
-            LevelFigures f = Measure(index, levels[static_cast<size_t>(index)]);
+        for (int index = 0; index < static_cast<int>(levels->size()); ++index) {
+            LevelFigures f = Measure(index, (*levels)[static_cast<size_t>(index)]);
             if (f.frameMs <= 0) continue;
             ++measured;
             if (f.watchMs >= worst.watchMs) {

@@ -205,12 +205,7 @@ bool WriteBigGuyBody(const std::filesystem::path& file) {
     cap(kRings, kBodyBottom, false, shorts);
     std::ofstream out(file);
     if (!out) return false;
-    out << "{\n  \"name\": \"bigguy_body\",\n";
-    WriteList(out, "vertices", Flat(l.vertices));
-    out << ",\n";
-    WriteList(out, "normals", Flat(l.normals));
-    out << ",\n";
-    WriteList(out, "colors", Flat(l.colors));
+    WriteVertexLists(out, "bigguy_body", l.vertices, l.normals, l.colors);
     out << ",\n";
     WriteSubmeshes(out, {skin, shorts});
     WriteBlendShapes(out, {"ChestPuff", "LeftShoulderUp", "RightShoulderUp", "BigBelly"}, l.shapes);
@@ -402,16 +397,9 @@ bool WriteCatEar(const std::filesystem::path& file) {
 }  // namespace
 
 bool WriteCharacterKindMeshes(const std::filesystem::path& dir) {
-    struct Output {
-        const char* name;
-        bool (*write)(const std::filesystem::path&);
-    };
-    for (const Output& o :
-         {Output{"bigguy_face.json", WriteBigGuyFace}, Output{"bigguy_body.json", WriteBigGuyBody},
-          Output{"bigguy_shirt.json", WriteBigGuyShirt}, Output{"woman_face.json", WriteWomanFace},
-          Output{"cat_ear.json", WriteCatEar}}) {
-        if (!o.write(dir / o.name)) return false;
-        std::printf("%s\n", (dir / o.name).string().c_str());
-    }
-    return true;
+    return WriteMeshFiles(dir, {{"bigguy_face.json", WriteBigGuyFace},
+                                {"bigguy_body.json", WriteBigGuyBody},
+                                {"bigguy_shirt.json", WriteBigGuyShirt},
+                                {"woman_face.json", WriteWomanFace},
+                                {"cat_ear.json", WriteCatEar}});
 }

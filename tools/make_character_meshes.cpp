@@ -219,19 +219,14 @@ int main(int argc, char** argv) {
     std::filesystem::path dir = argc > 1 ? argv[1] : GAME_SOURCE_ASSETS "/meshes";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    struct Output {
-        const char* name;
-        bool (*write)(const std::filesystem::path&);
-    };
-    for (const Output& o :
-         {Output{"character_face.json", WriteFace}, Output{"character_rays.json", WriteRays},
-          Output{"character_cone.json", WriteCone}}) {
-        auto file = dir / o.name;
-        if (!o.write(file)) {
-            std::fprintf(stderr, "make_character_meshes: cannot write %s\n", file.string().c_str());
-            return 1;
-        }
-        std::printf("%s\n", file.string().c_str());
+    std::filesystem::path failed;
+    if (!WriteMeshFiles(dir,
+                        {{"character_face.json", WriteFace},
+                         {"character_rays.json", WriteRays},
+                         {"character_cone.json", WriteCone}},
+                        &failed)) {
+        std::fprintf(stderr, "make_character_meshes: cannot write %s\n", failed.string().c_str());
+        return 1;
     }
     if (!WriteCharacterKindMeshes(dir)) {
         std::fprintf(stderr, "make_character_meshes: cannot write the kinds' meshes into %s\n",

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -56,16 +57,22 @@ inline std::vector<float> Flat(const std::vector<Rgba>& v) {
     return out;
 }
 
-/// Writes the opening of a mesh file: its name and its vertex, normal, colour and index lists.
-inline void WriteMeshLists(std::ofstream& out, const char* name, const std::vector<P3>& vertices,
-                           const std::vector<P3>& normals, const std::vector<Rgba>& colors,
-                           const std::vector<unsigned>& triangles) {
+/// Writes the opening of a mesh file: its name and its vertex, normal and colour lists.
+inline void WriteVertexLists(std::ofstream& out, const char* name, const std::vector<P3>& vertices,
+                             const std::vector<P3>& normals, const std::vector<Rgba>& colors) {
     out << "{\n  \"name\": \"" << name << "\",\n";
     WriteList(out, "vertices", Flat(vertices));
     out << ",\n";
     WriteList(out, "normals", Flat(normals));
     out << ",\n";
     WriteList(out, "colors", Flat(colors));
+}
+
+/// Writes the opening of a mesh file: its name and its vertex, normal, colour and index lists.
+inline void WriteMeshLists(std::ofstream& out, const char* name, const std::vector<P3>& vertices,
+                           const std::vector<P3>& normals, const std::vector<Rgba>& colors,
+                           const std::vector<unsigned>& triangles) {
+    WriteVertexLists(out, name, vertices, normals, colors);
     out << ",\n";
     WriteIndices(out, triangles);
 }
@@ -91,6 +98,27 @@ inline bool WriteMesh(const std::filesystem::path& file, const char* name,
     WriteMeshLists(out, name, vertices, normals, colors, triangles);
     out << "\n}\n";
     return static_cast<bool>(out);
+}
+
+/// A mesh file a tool makes: its name and what writes it.
+struct MeshFile {
+    const char* name;
+    bool (*write)(const std::filesystem::path&);
+};
+
+/// Writes `files` into `dir` in order, naming each on the standard output once written. False
+/// at the first that cannot be written, its path then in `failed` when given.
+inline bool WriteMeshFiles(const std::filesystem::path& dir, std::initializer_list<MeshFile> files,
+                           std::filesystem::path* failed = nullptr) {
+    for (const MeshFile& f : files) {
+        std::filesystem::path file = dir / f.name;
+        if (!f.write(file)) {
+            if (failed) *failed = file;
+            return false;
+        }
+        std::printf("%s\n", file.string().c_str());
+    }
+    return true;
 }
 
 }  // namespace meshgen

@@ -2,8 +2,16 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "BuildPaths.h"
+#include "balls/PipeCannon.h"
+#include "game/GameManager.h"
+#include "game/Level.h"
+#include "game/LevelTable.h"
+#include "game/Main.h"
 #include "game/PlayData.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -30,6 +38,29 @@ inline bool LoadGameAtLevel(engine::Engine& engine, int index) {
     if (!engine::SceneLoader::LoadSceneNow("scenes/game.json")) return false;
     engine.RunFrames(1, 1.f / 60.f);
     return true;
+}
+
+/// The load paths of the shipped table's levels, read with an engine of its own and the
+/// benchmark's folders; none when the table does not load.
+inline std::optional<std::vector<std::string>> ShippedLevelPaths(const char* folderName) {
+    engine::Engine engine;
+    UseGameFolders(folderName);
+    auto table = engine::Resources::Load<NewGame::LevelTable>("levels/table.json");
+    if (!table) return std::nullopt;
+    std::vector<std::string> paths;
+    for (const auto& entry : table->levelMetaDataList) paths.push_back(entry.loadPath);
+    return paths;
+}
+
+/// The cannon of the level in play, once a ball waits in its magazine (up to 300 frames are run
+/// for that); null when the level has none.
+inline PipeCannon* CannonWithBallsIn(engine::Engine& engine) {
+    NewGame::Level* level =
+        NewGame::Main::GameManager() ? NewGame::Main::GameManager()->CurrentLevel() : nullptr;
+    PipeCannon* cannon = level ? level->GetComponentInChildren<PipeCannon>() : nullptr;
+    for (int i = 0; cannon && i < 300 && cannon->MagazineQueue().empty(); ++i)
+        engine.RunFrames(1, 1.f / 60.f);
+    return cannon;
 }
 
 }  // namespace bench

@@ -10,8 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/PoseSplice.h"
-#include "app/TemplateCharacters.h"
+#include "app/OpenedTemplate.h"
 #include "humans/BigGuy_CharCustomize.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
@@ -210,31 +209,22 @@ bool Edit(const DressEditRequest& request, DressEditOutcome& outcome) {
                                                 "a BigGuy_CharCustomize"};
     const std::string& where = request.templatePath;
     std::string& error = outcome.error;
-    TemplateText source;
-    TemplateCharacter entry;
-    if (!ReadTemplateText(where, source, error) ||
-        !FindTemplateComponent(source.document, kDresser, std::nullopt, where, entry, error))
-        return false;
-    engine::GameObject* instance = InstantiateTemplateText(source, error);
-    if (!instance) return false;
-    outcome.model = instance;
-    engine::GameObject* owner = engine::FindBelow(*instance, entry.objectPath);
-    auto* dresser = owner ? owner->GetComponent<Dresser>() : nullptr;
-    if (!dresser)
-        return Fail(error, fmt::format("{}: object \"{}\" cannot be told from its siblings", where,
-                                       ShownObjectPath(entry.objectPath)));
+    OpenedTemplate opened;
+    auto* dresser = OpenTemplateComponent<Dresser>(where, kDresser, std::nullopt, opened, error);
+    outcome.model = opened.instance;
+    if (!dresser) return false;
     dresser->bodyType = static_cast<Dresser::BodyType>(request.body);
     dresser->shirtType = static_cast<Dresser::ShirtType>(request.shirt);
     dresser->shortsType = static_cast<Dresser::ShortsType>(request.shorts);
     dresser->Dev_ApplySelection();
-    auto* list = owner->GetComponent<BigGuy_AssetsList>();
+    auto* list = opened.owner->GetComponent<BigGuy_AssetsList>();
     engine::GameObject* body = list ? list->BodyObject.get() : nullptr;
     if (!body || !body->GetComponent<engine::SkinnedMeshRenderer>())
         return Fail(error, fmt::format("{}: the dresser on \"{}\" has no BigGuy_AssetsList with a "
                                        "skinned BodyObject beside it",
-                                       where, ShownObjectPath(entry.objectPath)));
-    return WriteBack(source, entry.jsonPath, {instance, dresser, body, list->ShirtObject.get()},
-                     error);
+                                       where, ShownObjectPath(opened.entry.objectPath)));
+    return WriteBack(opened.source, opened.entry.jsonPath,
+                     {opened.instance, dresser, body, list->ShirtObject.get()}, error);
 }
 
 template <class E>

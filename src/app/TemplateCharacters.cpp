@@ -6,7 +6,6 @@
 
 #include <vector>
 
-#include "humans/HumanBase.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace app {
@@ -20,16 +19,16 @@ std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
 }
 
-// Every component of a kind of `humanType`, in components, overrides and children.
-void CollectCharacters(const Json& entry, const JsonPath& path, const std::string& objectPath,
-                       const engine::TypeInfo& humanType, std::vector<TemplateCharacter>& out) {
+// Every component of a kind of `baseType`, in components, overrides and children.
+void CollectComponents(const Json& entry, const JsonPath& path, const std::string& objectPath,
+                       const engine::TypeInfo& baseType, std::vector<TemplateCharacter>& out) {
     if (!entry.is_object()) return;
     if (auto it = entry.find("components"); it != entry.end() && it->is_array()) {
         for (size_t i = 0; i < it->size(); ++i) {
             const Json& c = (*it)[i];
             if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) continue;
             const engine::TypeInfo* type = engine::TypeRegistry::Find(c["type"].get<std::string>());
-            if (!type || !type->IsA(humanType)) continue;
+            if (!type || !type->IsA(baseType)) continue;
             JsonPath at = path;
             at.insert(at.end(), {std::string("components"), i});
             out.push_back({at, objectPath});
@@ -39,7 +38,7 @@ void CollectCharacters(const Json& entry, const JsonPath& path, const std::strin
         for (auto o = it->begin(); o != it->end(); ++o) {
             JsonPath at = path;
             at.insert(at.end(), {std::string("overrides"), o.key()});
-            CollectCharacters(o.value(), at, Join(objectPath, o.key()), humanType, out);
+            CollectComponents(o.value(), at, Join(objectPath, o.key()), baseType, out);
         }
     }
     if (auto it = entry.find("children"); it != entry.end() && it->is_array()) {
@@ -49,9 +48,9 @@ void CollectCharacters(const Json& entry, const JsonPath& path, const std::strin
             JsonPath at = path;
             at.insert(at.end(), {std::string("children"), i});
             const Json& name = child.contains("name") ? child["name"] : Json("GameObject");
-            CollectCharacters(child, at,
+            CollectComponents(child, at,
                               Join(objectPath, name.is_string() ? name.get<std::string>() : "?"),
-                              humanType, out);
+                              baseType, out);
         }
     }
 }
@@ -63,7 +62,7 @@ bool FindTemplateComponent(const Json& document, const TemplateComponentKind& ki
                            TemplateCharacter& found, std::string& error) {
     const engine::TypeInfo* baseType = engine::TypeRegistry::Find(kind.baseType);
     std::vector<TemplateCharacter> components;
-    CollectCharacters(document, {}, "", *baseType, components);
+    CollectComponents(document, {}, "", *baseType, components);
     if (objectPath) {
         std::erase_if(components, [&](const TemplateCharacter& c) {
             return c.objectPath != *objectPath && !(c.objectPath.empty() && *objectPath == "/");
@@ -89,13 +88,6 @@ bool FindTemplateComponent(const Json& document, const TemplateComponentKind& ki
     }
     found = components.front();
     return true;
-}
-
-bool FindTemplateCharacter(const Json& document, const std::optional<std::string>& objectPath,
-                           const std::string& where, TemplateCharacter& found, std::string& error) {
-    static const TemplateComponentKind kCharacter{typeid(HumanBase), "character",
-                                                  "a kind of HumanBase"};
-    return FindTemplateComponent(document, kCharacter, objectPath, where, found, error);
 }
 
 std::string ShownObjectPath(const std::string& objectPath) {

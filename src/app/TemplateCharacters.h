@@ -15,14 +15,6 @@ struct TemplateCharacter {
     std::string objectPath;
 };
 
-/// The character (a component of a kind of HumanBase) of the template `document`, read from
-/// asset path `where`: the one on the object at `objectPath` when given ("/" for the root), else
-/// the only one in the file. It is looked for in components, children and the overrides of
-/// nested templates. False, with the reason in `error`, when there is none or more than one.
-bool FindTemplateCharacter(const engine::Json& document,
-                           const std::optional<std::string>& objectPath, const std::string& where,
-                           TemplateCharacter& found, std::string& error);
-
 /// A kind of component to look for in a template, and how messages name it.
 struct TemplateComponentKind {
     std::type_index baseType;
@@ -30,7 +22,10 @@ struct TemplateComponentKind {
     const char* described;  // "a kind of HumanBase"
 };
 
-/// As FindTemplateCharacter, for a component of any kind of `kind.baseType`.
+/// The component of a kind of `kind.baseType` in the template `document`, read from asset path
+/// `where`: the one on the object at `objectPath` when given ("/" for the root), else the only
+/// one in the file. It is looked for in components, children and the overrides of nested
+/// templates. False, with the reason in `error`, when there is none or more than one.
 bool FindTemplateComponent(const engine::Json& document, const TemplateComponentKind& kind,
                            const std::optional<std::string>& objectPath, const std::string& where,
                            TemplateCharacter& found, std::string& error);

@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "TemplateEditing.h"
 #include "humans/BigGuy_CharCustomize.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/resources/Resources.h"
-#include "platform/serialize/ObjectTemplate.h"
-#include "support/EngineFixture.h"
-#include "support/TempFolder.h"
 
 using namespace app;
 using namespace engine;
@@ -40,25 +37,19 @@ const std::string kBodyMesh = R"({"vertices": [0, 0, 0, 1, 0, 0, 0, 1, 0], "tria
                   {"name": "c", "vertices": [0, 0, 1, 0, 0, 1, 0, 0, 1]},
                   {"name": "belly", "vertices": [0, 1, 0, 0, 1, 0, 0, 1, 0]}]})";
 
-class DressAuthoring : public testing_support::EngineTest {
+class DressAuthoring : public testing_support::TemplateEditingTest {
 protected:
-    DressAuthoring() {
-        testing_support::WriteText(assets_ / "Big.json", kModel);
-        testing_support::WriteText(assets_ / "torso.json", kTorso);
-        testing_support::WriteText(assets_ / "body.json", kBodyMesh);
+    DressAuthoring() : TemplateEditingTest("Big.json") {
+        Write("Big.json", kModel);
+        Write("torso.json", kTorso);
+        Write("body.json", kBodyMesh);
         for (const char* m : {"skin0.json", "skin1.json", "cloth0.json", "cloth1.json"})
-            testing_support::WriteText(assets_ / m, R"({"shader": "Lit"})");
-        Resources::SetRoot(assets_.path());
+            Write(m, R"({"shader": "Lit"})");
     }
-    GameObject& Reloaded() {
-        reloaded_ = ObjectTemplate::LoadFromFile(assets_ / "Big.json", "Big.json");
-        return reloaded_->mutableRoot();
-    }
+    GameObject& Reloaded() { return ReloadedRoot(); }
     static std::string MaterialName(const std::shared_ptr<Material>& m) {
         return m ? m->assetPath() : "";
     }
-    testing_support::TempFolder assets_;
-    std::shared_ptr<ObjectTemplate> reloaded_;
 };
 
 }  // namespace

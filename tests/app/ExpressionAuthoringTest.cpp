@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/PoseEditParsing.h"
+#include "TemplateEditing.h"
 #include "humans/Face.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/resources/Resources.h"
-#include "platform/serialize/ObjectTemplate.h"
-#include "support/EngineFixture.h"
-#include "support/TempFolder.h"
 
 using namespace app;
 using namespace engine;
@@ -53,13 +49,6 @@ const std::string kMouthMesh = R"({"vertices": [0, 0, 0, 1, 0, 0, 0, 1, 0], "tri
                   {"name": "smile", "vertices": [0, 1, 0, 0, 1, 0, 0, 1, 0]},
                   {"name": "frown", "vertices": [1, 0, 0, 1, 0, 0, 1, 0, 0]}]})";
 
-PoseEdit Edit(const std::string& text) {
-    std::string error;
-    auto edit = ParsePoseEdit(text, error);
-    EXPECT_TRUE(edit) << error;
-    return edit.value_or(PoseEdit{});
-}
-
 ExpressionEditRequest Request(Type expression, std::vector<std::string> edits = {},
                               std::optional<Type> from = {},
                               std::string templatePath = "Tester.json") {
@@ -67,28 +56,18 @@ ExpressionEditRequest Request(Type expression, std::vector<std::string> edits = 
     request.templatePath = std::move(templatePath);
     request.expression = expression;
     request.from = from;
-    for (const std::string& e : edits) request.edits.push_back(Edit(e));
+    for (const std::string& e : edits) request.edits.push_back(testing_support::ParsedEdit(e));
     return request;
 }
 
-class ExpressionAuthoring : public testing_support::EngineTest {
+class ExpressionAuthoring : public testing_support::TemplateEditingTest {
 protected:
-    ExpressionAuthoring() {
-        testing_support::WriteText(assets_ / "Tester.json", kBefore + kExpressions + kAfter);
-        testing_support::WriteText(assets_ / "mouth.json", kMouthMesh);
-        Resources::SetRoot(assets_.path());
-    }
-    std::string FileText(const std::string& name = "Tester.json") const {
-        return testing_support::ReadText(assets_ / name);
+    ExpressionAuthoring() : TemplateEditingTest("Tester.json") {
+        Write("Tester.json", kBefore + kExpressions + kAfter);
+        Write("mouth.json", kMouthMesh);
     }
     // The face as the file now describes it.
-    const Face& Reloaded() {
-        reloaded_ = ObjectTemplate::LoadFromFile(assets_ / "Tester.json", "Tester.json");
-        return *reloaded_->root().GetComponent<Face>();
-    }
-
-    testing_support::TempFolder assets_;
-    std::shared_ptr<ObjectTemplate> reloaded_;
+    const Face& Reloaded() { return *ReloadedRoot().GetComponent<Face>(); }
 };
 
 }  // namespace
@@ -143,7 +122,7 @@ TEST_F(ExpressionAuthoring, AMissingExpressionIsMadeAtItsIndexStartingFromAnothe
 
 TEST_F(ExpressionAuthoring, ABlendShapePastAnExpressionsWeightsLengthensThemToIt) {
     const std::string shortMouth = R"([{"Type": "Normal", "MouthBlendShapes": [10]}]})";
-    testing_support::WriteText(assets_ / "Tester.json", kBefore + shortMouth + kAfter);
+    Write("Tester.json", kBefore + shortMouth + kAfter);
     ASSERT_TRUE(EditExpression(Request(Type::Normal, {"Mouth:blend=2,50"})).ok);
     EXPECT_EQ(Reloaded().Expressions()[0].MouthBlendShapes, (std::vector<float>{10, 0, 50}));
     ASSERT_TRUE(EditExpression(Request(Type::Normal, {"LeftBrow:position=0,0.01,0"})).ok);
@@ -155,8 +134,8 @@ TEST_F(ExpressionAuthoring, ErrorsNameTheProblemAndLeaveTheFileAlone) {
     const std::string noMouth = kBefore.substr(0, kBefore.find(R"("mouth": "Mouth",)")) +
                                 kBefore.substr(kBefore.find(R"("expressions")")) + kExpressions +
                                 kAfter;
-    testing_support::WriteText(assets_ / "NoMouth.json", noMouth);
-    testing_support::WriteText(assets_ / "Plain.json", R"({"name": "Plain"})");
+    Write("NoMouth.json", noMouth);
+    Write("Plain.json", R"({"name": "Plain"})");
     struct Case {
         ExpressionEditRequest request;
         std::string expected;
@@ -189,7 +168,7 @@ TEST_F(ExpressionAuthoring, FetchFindsThePartsByNameWhenTheTemplateDoesNotSetThe
     std::string bare = kBefore;
     for (const char* field : {R"("leftBrow": "LeftBrow", )", R"("mouth": "Mouth",)"})
         bare.erase(bare.find(field), std::string(field).size());
-    testing_support::WriteText(assets_ / "Tester.json", bare + kExpressions + kAfter);
+    Write("Tester.json", bare + kExpressions + kAfter);
     ExpressionEditOutcome unset =
         EditExpression(Request(Type::Normal, {"LeftBrow:position=0,0.05,0"}));
     EXPECT_NE(unset.error.find("the face has no LeftBrow, Mouth"), std::string::npos)

@@ -2,14 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "BuildPaths.h"
-#include "app/PoseEditParsing.h"
+#include "TemplateEditing.h"
 #include "humans/HumanBase.h"
 #include "platform/render/SkinnedMeshRenderer.h"
-#include "platform/resources/Resources.h"
-#include "platform/serialize/ObjectTemplate.h"
-#include "support/EngineFixture.h"
-#include "support/TempFolder.h"
 
 using namespace app;
 using namespace engine;
@@ -50,12 +45,7 @@ const std::string kPair = R"({"name": "Pair", "children": [
 ]}
 )";
 
-PoseEdit Edit(const std::string& text) {
-    std::string error;
-    auto edit = ParsePoseEdit(text, error);
-    EXPECT_TRUE(edit) << error;
-    return edit.value_or(PoseEdit{});
-}
+using testing_support::ParsedEdit;
 
 PoseEditRequest Request(Type reaction, std::optional<Type> from = {},
                         std::string templatePath = "Tester.json") {
@@ -66,32 +56,22 @@ PoseEditRequest Request(Type reaction, std::optional<Type> from = {},
     return request;
 }
 
-class PoseAuthoring : public testing_support::EngineTest {
+class PoseAuthoring : public testing_support::TemplateEditingTest {
 protected:
-    PoseAuthoring() {
-        testing_support::WriteText(assets_ / "Tester.json", kBefore + kPoses + kAfter);
-        testing_support::WriteText(assets_ / "face.json", kFaceMesh);
-        testing_support::WriteText(assets_ / "Pair.json", kPair);
-        Resources::SetRoot(assets_.path());
-    }
-    std::string FileText(const std::string& name = "Tester.json") const {
-        return testing_support::ReadText(assets_ / name);
+    PoseAuthoring() : TemplateEditingTest("Tester.json") {
+        Write("Tester.json", kBefore + kPoses + kAfter);
+        Write("face.json", kFaceMesh);
+        Write("Pair.json", kPair);
     }
     // The character as the file now describes it.
-    HumanBase& Reloaded() {
-        reloaded_ = ObjectTemplate::LoadFromFile(assets_ / "Tester.json", "Tester.json");
-        return *reloaded_->mutableRoot().GetComponent<HumanBase>();
-    }
-
-    testing_support::TempFolder assets_;
-    std::shared_ptr<ObjectTemplate> reloaded_;
+    HumanBase& Reloaded() { return *ReloadedRoot().GetComponent<HumanBase>(); }
 };
 
 }  // namespace
 
 TEST_F(PoseAuthoring, EditedPoseIsWrittenBackAndTheRestOfTheFileKept) {
     PoseEditRequest request = Request(Type::Shocked);
-    request.edits = {Edit("Body/Head:rotation=0,0,15"), Edit("Face:blend=blink,80")};
+    request.edits = {ParsedEdit("Body/Head:rotation=0,0,15"), ParsedEdit("Face:blend=blink,80")};
     PoseEditOutcome outcome = EditPose(request);
     ASSERT_TRUE(outcome.ok) << outcome.error;
 
@@ -130,8 +110,9 @@ TEST_F(PoseAuthoring, EditedPoseIsWrittenBackAndTheRestOfTheFileKept) {
 
 TEST_F(PoseAuthoring, RecordedNumbersKeepFourDecimalsAndNoNegativeZero) {
     PoseEditRequest request = Request(Type::Shocked);
-    request.edits = {Edit("Body/Head:position=1.23456,-0.00001,2.00004"),
-                     Edit("Face:blend=smile,-0.00001"), Edit("Face:blend=blink,33.33333")};
+    request.edits = {ParsedEdit("Body/Head:position=1.23456,-0.00001,2.00004"),
+                     ParsedEdit("Face:blend=smile,-0.00001"),
+                     ParsedEdit("Face:blend=blink,33.33333")};
     ASSERT_TRUE(EditPose(request).ok);
     std::string text = FileText();
     EXPECT_NE(text.find("\"Position\": [1.2346, 0, 2]"), std::string::npos) << text;
@@ -145,7 +126,7 @@ TEST_F(PoseAuthoring, RecordedNumbersKeepFourDecimalsAndNoNegativeZero) {
 
 TEST_F(PoseAuthoring, MissingPoseIsMadeAtItsIndexFromAnotherPose) {
     PoseEditRequest request = Request(Type::Celebrate, Type::Shocked);
-    request.edits = {Edit("Body:scale=1.25")};
+    request.edits = {ParsedEdit("Body:scale=1.25")};
     ASSERT_TRUE(EditPose(request).ok);
     HumanBase& human = Reloaded();
     ASSERT_EQ(human.HumanReactions.size(), 4u);
@@ -182,7 +163,7 @@ TEST_F(PoseAuthoring, ErrorsNameTheProblemAndLeaveTheFileAlone) {
     const std::string before = FileText();
     for (const Case& c : cases) {
         PoseEditRequest request = Request(Type::Shocked, c.from, c.templatePath);
-        for (const std::string& e : c.edits) request.edits.push_back(Edit(e));
+        for (const std::string& e : c.edits) request.edits.push_back(ParsedEdit(e));
         request.fetchTargets = c.fetch;
         PoseEditOutcome outcome = EditPose(request);
         EXPECT_FALSE(outcome.ok) << c.expected;
@@ -198,7 +179,7 @@ TEST_F(PoseAuthoring, ErrorsNameTheProblemAndLeaveTheFileAlone) {
 TEST_F(PoseAuthoring, ChosenCharacterGetsItsFirstPosesBesideItsOtherFields) {
     PoseEditRequest request = Request(Type::Idle, {}, "Pair.json");
     request.character = "B";
-    request.edits = {Edit(".:scale=2")};
+    request.edits = {ParsedEdit(".:scale=2")};
     ASSERT_TRUE(EditPose(request).ok);
     std::string text = FileText("Pair.json");
     EXPECT_TRUE(text.starts_with(kPair.substr(0, kPair.find("{\"type\": \"HumanBase\"}]}"))))
@@ -222,7 +203,7 @@ TEST_F(PoseAuthoring, ChosenCharacterGetsItsFirstPosesBesideItsOtherFields) {
 TEST_F(PoseAuthoring, FetchRefusesAPosePathThatNamesNothing) {
     std::string poses = kPoses;
     poses.replace(poses.rfind("\"Path\": \"Body/Head\""), 19, "\"Path\": \"Body/Neck\"");
-    testing_support::WriteText(assets_ / "Tester.json", kBefore + poses + kAfter);
+    Write("Tester.json", kBefore + poses + kAfter);
     PoseEditRequest request = Request(Type::Shocked);
     request.fetchTargets = true;
     PoseEditOutcome outcome = EditPose(request);
