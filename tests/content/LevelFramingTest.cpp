@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,33 +45,6 @@ namespace {
 // The frames in which a level's balls drop from their starts into the cannon's magazine.
 constexpr int kDropFrames = 40;
 
-class LevelFraming : public testing_support::EngineTest {
-protected:
-    LevelFraming() { Resources::SetRoot(GAME_SOURCE_ASSETS); }
-
-    std::shared_ptr<NewGame::LevelTable> Table() {
-        return Resources::Load<NewGame::LevelTable>("levels/table.json");
-    }
-    GameObject* InstantiateLevel(int index) {
-        auto tpl = Resources::Load<ObjectTemplate>(Table()->levelMetaDataList[index].loadPath);
-        return tpl ? Instantiate(*tpl, {0, 0, 0}, Quat::Identity()) : nullptr;
-    }
-    /// A fresh game whose save stands at table entry `index`, its data in `data`; the game
-    /// manager once its level is built, or null.
-    NewGame::GameManager* PlayFromEntry(int index, const testing_support::TempFolder& data) {
-        engine_.reset();
-        engine_ = std::make_unique<Engine>();
-        DataFolder::SetOverride(data.path());
-        NewGame::PlayData saved;
-        saved.levelIndex = index;
-        saved.Save();
-        if (!SceneLoader::LoadSceneNow("scenes/game.json")) return nullptr;
-        Frames(1);
-        NewGame::GameManager* manager = NewGame::Main::GameManager();
-        return manager && manager->CurrentLevel() ? manager : nullptr;
-    }
-};
-
 // Between a level's two walls and above its floor, from their 2D colliders' inner faces.
 struct Field {
     float left = 0, right = 0, floorTop = 0;
@@ -97,66 +71,103 @@ std::optional<Field> FieldOf(GameObject& level) {
     return Field{inner(left, +1), inner(right, -1), floorTop};
 }
 
+class LevelFraming : public testing_support::EngineTest {
+protected:
+    LevelFraming() { Resources::SetRoot(GAME_SOURCE_ASSETS); }
+
+    std::shared_ptr<NewGame::LevelTable> Table() {
+        return Resources::Load<NewGame::LevelTable>("levels/table.json");
+    }
+    GameObject* InstantiateLevel(int index) {
+        auto tpl = Resources::Load<ObjectTemplate>(Table()->levelMetaDataList[index].loadPath);
+        return tpl ? Instantiate(*tpl, {0, 0, 0}, Quat::Identity()) : nullptr;
+    }
+    /// A fresh game whose save stands at table entry `index`, its data in `data`; the game
+    /// manager once its level is built, or null.
+    NewGame::GameManager* PlayFromEntry(int index, const testing_support::TempFolder& data) {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        DataFolder::SetOverride(data.path());
+        NewGame::PlayData saved;
+        saved.levelIndex = index;
+        saved.Save();
+        if (!SceneLoader::LoadSceneNow("scenes/game.json")) return nullptr;
+        Frames(1);
+        NewGame::GameManager* manager = NewGame::Main::GameManager();
+        return manager && manager->CurrentLevel() ? manager : nullptr;
+    }
+    /// Runs `check` on each level of the table built on its own in the scene, with its field;
+    /// the level is destroyed after.
+    void ForEachLevelAlone(const std::function<void(GameObject& level, const Field&)>& check) {
+        for (int i = 0; i < Table()->Count(); ++i) {
+            SCOPED_TRACE(Table()->levelMetaDataList[i].loadPath);
+            GameObject* level = InstantiateLevel(i);
+            ASSERT_NE(level, nullptr);
+            std::optional<Field> field = FieldOf(*level);
+            ASSERT_TRUE(field) << "a level has Scenery/WallLeft, WallRight and Floor";
+            check(*level, *field);
+            Object::DestroyImmediate(level);
+        }
+    }
+    /// Runs `check` on a fresh game started at each entry of the table, once its level is built.
+    void ForEachLevelInPlay(const std::function<void(NewGame::GameManager& manager)>& check) {
+        std::vector<std::string> levels;
+        for (const auto& entry : Table()->levelMetaDataList) levels.push_back(entry.loadPath);
+        for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
+            SCOPED_TRACE(levels[i]);
+            testing_support::TempFolder data;
+            NewGame::GameManager* manager = PlayFromEntry(i, data);
+            ASSERT_TRUE(manager);
+            check(*manager);
+            engine_.reset();
+        }
+    }
+};
+
 }  // namespace
 
 TEST_F(LevelFraming, TheRailOfEveryCannonStaysBetweenTheWalls) {
-    for (int i = 0; i < Table()->Count(); ++i) {
-        SCOPED_TRACE(Table()->levelMetaDataList[i].loadPath);
-        GameObject* level = InstantiateLevel(i);
-        ASSERT_NE(level, nullptr);
-        std::optional<Field> field = FieldOf(*level);
-        ASSERT_TRUE(field) << "a level has Scenery/WallLeft, WallRight and Floor";
-        GameObject* rail = Child(*level, "PipeCannon/Rail");
-        if (!rail) continue;  // a level without a cannon
+    ForEachLevelAlone([](GameObject& level, const Field& field) {
+        GameObject* rail = Child(level, "PipeCannon/Rail");
+        if (!rail) return;  // a level without a cannon
         auto* filter = rail->GetComponent<MeshFilter>();
         ASSERT_TRUE(filter && filter->sharedMesh());
         Bounds local = filter->sharedMesh()->bounds();
         float lo = rail->transform()->TransformPoint(local.min()).x;
         float hi = rail->transform()->TransformPoint(local.max()).x;
-        EXPECT_GE(std::min(lo, hi), field->left);
-        EXPECT_LE(std::max(lo, hi), field->right);
-    }
+        EXPECT_GE(std::min(lo, hi), field.left);
+        EXPECT_LE(std::max(lo, hi), field.right);
+    });
 }
 
 TEST_F(LevelFraming, AFreedCharacterComesToRestOnTheFloorBetweenTheWalls) {
-    for (int i = 0; i < Table()->Count(); ++i) {
-        SCOPED_TRACE(Table()->levelMetaDataList[i].loadPath);
-        GameObject* level = InstantiateLevel(i);
-        ASSERT_NE(level, nullptr);
-        std::optional<Field> field = FieldOf(*level);
-        ASSERT_TRUE(field);
+    ForEachLevelAlone([this](GameObject& level, const Field& field) {
         Frames(5);
         // Every cuff broken at once: the character falls free, as when a level is completed.
         std::vector<FixedJoint*> pins;
-        level->GetComponentsInChildren(pins);
+        level.GetComponentsInChildren(pins);
         for (FixedJoint* pin : pins) Object::DestroyImmediate(pin);
         Frames(6 * 60);
         std::vector<Rigidbody*> bodies;
-        level->GetComponentInChildren<HumanBase>()->gameObject()->GetComponentsInChildren(bodies);
+        level.GetComponentInChildren<HumanBase>()->gameObject()->GetComponentsInChildren(bodies);
         for (Rigidbody* body : bodies) {
             if (body->isKinematic()) continue;
             SCOPED_TRACE(body->gameObject()->name());
             Vec3 at = body->transform()->position();
-            EXPECT_GT(at.y, field->floorTop);
-            EXPECT_GT(at.x, field->left);
-            EXPECT_LT(at.x, field->right);
+            EXPECT_GT(at.y, field.floorTop);
+            EXPECT_GT(at.x, field.left);
+            EXPECT_LT(at.x, field.right);
         }
-        Object::DestroyImmediate(level);
-    }
+    });
 }
 
 TEST_F(LevelFraming, TheShardsOfABrokenCuffStayInsideTheField) {
     auto effect = Resources::Load<ObjectTemplate>("effects/RestraintBreakEffect.json");
     ASSERT_NE(effect, nullptr);
-    for (int i = 0; i < Table()->Count(); ++i) {
-        SCOPED_TRACE(Table()->levelMetaDataList[i].loadPath);
-        GameObject* level = InstantiateLevel(i);
-        ASSERT_NE(level, nullptr);
-        std::optional<Field> field = FieldOf(*level);
-        ASSERT_TRUE(field);
+    ForEachLevelAlone([&](GameObject& level, const Field& field) {
         Frames(1);
         std::vector<GameObject*> bursts;
-        for (RagdollRestraint* cuff : level->GetComponentsInChildren<RagdollRestraint>())
+        for (RagdollRestraint* cuff : level.GetComponentsInChildren<RagdollRestraint>())
             bursts.push_back(Instantiate(*effect, cuff->transform()->position(), Quat::Identity()));
         // Most of the burst's life: the shards have flown, fallen and bounced.
         Frames(70);
@@ -167,26 +178,19 @@ TEST_F(LevelFraming, TheShardsOfABrokenCuffStayInsideTheField) {
             for (Rigidbody* shard : shards) {
                 SCOPED_TRACE(shard->gameObject()->name());
                 Vec3 at = shard->transform()->position();
-                EXPECT_GT(at.x, field->left);
-                EXPECT_LT(at.x, field->right);
-                EXPECT_GT(at.y, field->floorTop);
+                EXPECT_GT(at.x, field.left);
+                EXPECT_LT(at.x, field.right);
+                EXPECT_GT(at.y, field.floorTop);
             }
         }
-        Object::DestroyImmediate(level);
         for (GameObject* burst : bursts) Object::DestroyImmediate(burst);
-    }
+    });
 }
 
 TEST_F(LevelFraming, EveryLevelsBallsDropIntoTheCannonWhollyOnScreen) {
-    std::vector<std::string> levels;
-    for (const auto& entry : Table()->levelMetaDataList) levels.push_back(entry.loadPath);
-    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
-        SCOPED_TRACE(levels[i]);
-        testing_support::TempFolder data;
-        NewGame::GameManager* manager = PlayFromEntry(i, data);
-        ASSERT_TRUE(manager);
-        Camera* camera = manager->GetCameraManager()->MainCamera();
-        BallManager* balls = manager->CurrentLevel()->ballManagerRef();
+    ForEachLevelInPlay([this](NewGame::GameManager& manager) {
+        Camera* camera = manager.GetCameraManager()->MainCamera();
+        BallManager* balls = manager.CurrentLevel()->ballManagerRef();
         ASSERT_TRUE(camera && balls);
         for (int frame = 0; frame < kDropFrames; ++frame, Frames(1)) {
             for (const Ref<BallBase>& ref : balls->AllBalls()) {
@@ -206,24 +210,17 @@ TEST_F(LevelFraming, EveryLevelsBallsDropIntoTheCannonWhollyOnScreen) {
                 }
             }
         }
-        engine_.reset();
-    }
+    });
 }
 
 TEST_F(LevelFraming, EveryLevelsMagazineHoldsItsBallsSideBySideBetweenTheWalls) {
-    std::vector<std::string> levels;
-    for (const auto& entry : Table()->levelMetaDataList) levels.push_back(entry.loadPath);
-    for (int i = 0; i < static_cast<int>(levels.size()); ++i) {
-        SCOPED_TRACE(levels[i]);
-        testing_support::TempFolder data;
-        NewGame::GameManager* manager = PlayFromEntry(i, data);
-        ASSERT_TRUE(manager);
-        GameObject* level = manager->CurrentLevel()->gameObject();
+    ForEachLevelInPlay([this](NewGame::GameManager& manager) {
+        GameObject* level = manager.CurrentLevel()->gameObject();
         std::optional<Field> field = FieldOf(*level);
         ASSERT_TRUE(field);
         auto* cannon = level->GetComponentInChildren<PipeCannon>();
-        BallManager* balls = manager->CurrentLevel()->ballManagerRef();
-        if (!cannon || !balls) continue;
+        BallManager* balls = manager.CurrentLevel()->ballManagerRef();
+        if (!cannon || !balls) return;
         size_t total = balls->AllBalls().size();
         for (int frame = 0; frame < 4 * kDropFrames && cannon->MagazineQueue().size() < total;
              ++frame)
@@ -243,6 +240,5 @@ TEST_F(LevelFraming, EveryLevelsMagazineHoldsItsBallsSideBySideBetweenTheWalls) 
             EXPECT_GE(Vec3::Distance(at, ahead), 2 * radius)
                 << ball->gameObject()->name() << " overlaps the ball ahead of it";
         }
-        engine_.reset();
-    }
+    });
 }

@@ -30,79 +30,78 @@ TEST(PauseTrackerTest, PausesOnceAndResumesOnlyWhenEverythingIsBack) {
     EXPECT_FALSE(t.paused());
 }
 
-// SDL's offscreen video driver gives a real window and GL context without a display server.
-TEST(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    [[maybe_unused]] DriverAllocations driver;  // the GL driver keeps parts of what it makes
-    Log::SetConsoleEnabled(false);
-    {
-        Engine engine;
-        std::unique_ptr<GameWindow> window = GameWindow::Open();
-        if (!window) {
-            Log::SetConsoleEnabled(true);
-            GTEST_SKIP() << "no offscreen window here";
-        }
-        EXPECT_EQ(Screen::width(), window->drawableWidth());
-        EXPECT_EQ(Screen::height(), window->drawableHeight());
-        EXPECT_LT(Screen::width(), Screen::height());  // portrait
-        GameObject* o = GameObject::Create("Camera");
-        auto* cam = o->AddComponent<Camera>();
-        cam->clearFlags = CameraClear::SolidColor;
-        cam->backgroundColor = {0, 1, 0, 1};
-        engine.System<RenderSystem>().UseBackend(&window->backend());
-        EXPECT_TRUE(window->PumpEvents(engine));
-        engine.Frame(1.f / 60);
-        window->Present();
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        ASSERT_TRUE(window->backend().ReadPixels(rgba, w, h));
-        EXPECT_EQ(w, Screen::width());
-        EXPECT_EQ(rgba[1], 255);  // green
-        // The run loop stops when the game quits.
-        Application::Quit();
-        window->Run(engine);
-        EXPECT_TRUE(engine.QuitRequested());
+// SDL's offscreen video driver, with the console quiet, for as long as it lives.
+struct OffscreenVideo {
+    OffscreenVideo() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Log::SetConsoleEnabled(false);
     }
-    Log::SetConsoleEnabled(true);
-    unsetenv("SDL_VIDEODRIVER");
+    ~OffscreenVideo() {
+        Log::SetConsoleEnabled(true);
+        unsetenv("SDL_VIDEODRIVER");
+    }
+};
+
+// The offscreen driver gives a real window and GL context without a display server.
+class GameWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window_ = GameWindow::Open();
+        if (!window_) GTEST_SKIP() << "no offscreen window here";
+    }
+    // Pushes an event of `type`, the rest set by `fill`, and lets the window handle it; false
+    // when the window asks to stop.
+    template <class Fill>
+    bool Deliver(SDL_EventType type, Fill fill) {
+        SDL_Event event{};
+        event.type = type;
+        fill(event);
+        SDL_PushEvent(&event);
+        return window_->PumpEvents(engine_);
+    }
+
+    OffscreenVideo video_;
+    [[maybe_unused]] DriverAllocations driver_;  // the GL driver keeps parts of what it makes
+    Engine engine_;
+    std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(GameWindowTest, OpensOffscreenSetsTheScreenAndDrawsFrames) {
+    EXPECT_EQ(Screen::width(), window_->drawableWidth());
+    EXPECT_EQ(Screen::height(), window_->drawableHeight());
+    EXPECT_LT(Screen::width(), Screen::height());  // portrait
+    GameObject* o = GameObject::Create("Camera");
+    auto* cam = o->AddComponent<Camera>();
+    cam->clearFlags = CameraClear::SolidColor;
+    cam->backgroundColor = {0, 1, 0, 1};
+    engine_.System<RenderSystem>().UseBackend(&window_->backend());
+    EXPECT_TRUE(window_->PumpEvents(engine_));
+    engine_.Frame(1.f / 60);
+    window_->Present();
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(window_->backend().ReadPixels(rgba, w, h));
+    EXPECT_EQ(w, Screen::width());
+    EXPECT_EQ(rgba[1], 255);  // green
+    // The run loop stops when the game quits.
+    Application::Quit();
+    window_->Run(engine_);
+    EXPECT_TRUE(engine_.QuitRequested());
 }
 
 // The window holds the pointer while a scene wants it; Escape lets it go, a click takes it again.
-TEST(GameWindowTest, EscapeLetsThePointerGoAndAClickTakesItAgain) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    [[maybe_unused]] DriverAllocations driver;
-    Log::SetConsoleEnabled(false);
-    {
-        Engine engine;
-        std::unique_ptr<GameWindow> window = GameWindow::Open();
-        if (!window) {
-            Log::SetConsoleEnabled(true);
-            GTEST_SKIP() << "no offscreen window here";
-        }
-        Cursor::SetCaptureWanted(true);
-        auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
-        SDL_Event escape{};
-        escape.type = SDL_KEYDOWN;
-        escape.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-        push(escape);
-        EXPECT_TRUE(window->PumpEvents(engine));
-        EXPECT_FALSE(Cursor::captureHeld());
-        SDL_Event click{};
-        click.type = SDL_MOUSEBUTTONDOWN;
-        click.button.button = SDL_BUTTON_LEFT;
-        push(click);
-        EXPECT_TRUE(window->PumpEvents(engine));
-        EXPECT_TRUE(Cursor::captureHeld());
-        SDL_Event focusLost{};
-        focusLost.type = SDL_WINDOWEVENT;
-        focusLost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        push(focusLost);
-        EXPECT_TRUE(window->PumpEvents(engine));
-        EXPECT_FALSE(Cursor::captureHeld());
-        EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
-    }
-    Log::SetConsoleEnabled(true);
-    unsetenv("SDL_VIDEODRIVER");
+TEST_F(GameWindowTest, EscapeLetsThePointerGoAndAClickTakesItAgain) {
+    Cursor::SetCaptureWanted(true);
+    EXPECT_TRUE(
+        Deliver(SDL_KEYDOWN, [](SDL_Event& e) { e.key.keysym.scancode = SDL_SCANCODE_ESCAPE; }));
+    EXPECT_FALSE(Cursor::captureHeld());
+    EXPECT_TRUE(
+        Deliver(SDL_MOUSEBUTTONDOWN, [](SDL_Event& e) { e.button.button = SDL_BUTTON_LEFT; }));
+    EXPECT_TRUE(Cursor::captureHeld());
+    EXPECT_TRUE(Deliver(SDL_WINDOWEVENT,
+                        [](SDL_Event& e) { e.window.event = SDL_WINDOWEVENT_FOCUS_LOST; }));
+    EXPECT_FALSE(Cursor::captureHeld());
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
 }
 
 }  // namespace
