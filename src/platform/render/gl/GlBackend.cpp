@@ -31,8 +31,13 @@ struct Instance {
     float emission[4];  // alpha: smoothness
 };
 
-struct GpuMesh {
+// A vertex array with its vertex and index buffers.
+struct IndexedArrays {
     GLuint vao = 0, vbo = 0, ebo = 0;
+};
+
+struct GpuMesh {
+    IndexedArrays arrays;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
     std::vector<GLuint> submeshFirst, submeshCount;
@@ -57,6 +62,62 @@ void* Offset(size_t bytes) {
     return reinterpret_cast<void*>(bytes);
 }
 
+// Makes the arrays and leaves them bound, for their attributes to be set.
+void Create(IndexedArrays& a) {
+    glGenVertexArrays(1, &a.vao);
+    glGenBuffers(1, &a.vbo);
+    glGenBuffers(1, &a.ebo);
+    glBindVertexArray(a.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, a.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, a.ebo);
+}
+
+void Delete(IndexedArrays& a) {
+    glDeleteVertexArrays(1, &a.vao);
+    glDeleteBuffers(1, &a.vbo);
+    glDeleteBuffers(1, &a.ebo);
+}
+
+// Vertex attribute `index` read from the bound buffer: `size` values of `type` at `offset`;
+// bytes are read as 0..1.
+void EnableAttribute(GLuint index, GLint size, GLenum type, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE, stride,
+                          Offset(offset));
+}
+
+// A renderbuffer of `format` with `samples` to a pixel (0: a plain one), left bound.
+GLuint MakeRenderbuffer(GLenum format, int samples, int w, int h) {
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    return rb;
+}
+
+// A framebuffer drawing into `color` and, when not 0, `depth`; left bound.
+GLuint MakeFramebuffer(GLuint color, GLuint depth) {
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depth)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return fbo;
+}
+
+// Copies the colour of one framebuffer to another of the same size.
+void Blit(GLuint from, GLuint to, int w, int h) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+}
+
+// A colour uniform in linear light, scaled by `intensity`.
+void SetLinearColor(GLint uniform, ColorRGBA c, float intensity) {
+    glUniform3f(uniform, Linear(c.r) * intensity, Linear(c.g) * intensity, Linear(c.b) * intensity);
+}
+
 constexpr uint64_t kEvictAfterFrames = 300;
 constexpr GLuint kInstanceAttrib = 4;
 
@@ -78,7 +139,7 @@ struct GlBackend::Impl {
     GLuint emptyVao = 0;
     GLuint instanceVbo = 0;
     size_t instanceCapacity = 0;
-    GLuint overlayVao = 0, overlayVbo = 0, overlayEbo = 0;
+    IndexedArrays overlayArrays;
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -125,21 +186,11 @@ GlBackend::Impl::Impl(GlBackendOptions o) : options(o) {
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceVbo);
-    glGenVertexArrays(1, &overlayVao);
-    glGenBuffers(1, &overlayVbo);
-    glGenBuffers(1, &overlayEbo);
-    glBindVertexArray(overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
-                          Offset(offsetof(OverlayVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
-                          Offset(offsetof(OverlayVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
-                          Offset(offsetof(OverlayVertex, r)));
+    Create(overlayArrays);
+    constexpr GLsizei kOverlayStride = sizeof(OverlayVertex);
+    EnableAttribute(0, 2, GL_FLOAT, kOverlayStride, offsetof(OverlayVertex, x));
+    EnableAttribute(1, 2, GL_FLOAT, kOverlayStride, offsetof(OverlayVertex, u));
+    EnableAttribute(2, 4, GL_UNSIGNED_BYTE, kOverlayStride, offsetof(OverlayVertex, r));
     glBindVertexArray(0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -150,17 +201,11 @@ GlBackend::Impl::Impl(GlBackendOptions o) : options(o) {
 
 GlBackend::Impl::~Impl() {
     DestroyTargets();
-    for (auto& [id, m] : meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ebo);
-    }
+    for (auto& [id, m] : meshes) Delete(m.arrays);
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
     glDeleteVertexArrays(1, &emptyVao);
     glDeleteBuffers(1, &instanceVbo);
-    glDeleteVertexArrays(1, &overlayVao);
-    glDeleteBuffers(1, &overlayVbo);
-    glDeleteBuffers(1, &overlayEbo);
+    Delete(overlayArrays);
 }
 
 void GlBackend::Impl::DestroyTargets() {
@@ -177,24 +222,13 @@ void GlBackend::Impl::EnsureTargets(int w, int h) {
     DestroyTargets();
     width = w;
     height = h;
-    glGenFramebuffers(1, &sceneFbo);
-    glGenRenderbuffers(1, &sceneColor);
-    glGenRenderbuffers(1, &sceneDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    sceneColor = MakeRenderbuffer(GL_RGBA8, samples, w, h);
+    sceneDepth = MakeRenderbuffer(GL_DEPTH_COMPONENT24, samples, w, h);
+    sceneFbo = MakeFramebuffer(sceneColor, sceneDepth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("the scene framebuffer ({} x {}, {} samples) is incomplete", w, h, samples);
-    glGenFramebuffers(1, &resolveFbo);
-    glGenRenderbuffers(1, &resolveColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor);
+    resolveColor = MakeRenderbuffer(GL_RGBA8, 0, w, h);
+    resolveFbo = MakeFramebuffer(resolveColor, 0);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("the resolve framebuffer ({} x {}) is incomplete", w, h);
 }
@@ -202,30 +236,18 @@ void GlBackend::Impl::EnsureTargets(int w, int h) {
 GpuMesh& GlBackend::Impl::Upload(const Mesh& m) {
     GpuMesh& g = meshes[m.id()];
     g.lastUsed = frame;
-    if (g.vao && g.version == m.version()) return g;
-    if (!g.vao) {
-        glGenVertexArrays(1, &g.vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ebo);
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                              Offset(offsetof(GpuVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                              Offset(offsetof(GpuVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex),
-                              Offset(offsetof(GpuVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex),
-                              Offset(offsetof(GpuVertex, color)));
+    if (g.arrays.vao && g.version == m.version()) return g;
+    if (!g.arrays.vao) {
+        Create(g.arrays);
+        constexpr GLsizei kStride = sizeof(GpuVertex);
+        EnableAttribute(0, 3, GL_FLOAT, kStride, offsetof(GpuVertex, position));
+        EnableAttribute(1, 3, GL_FLOAT, kStride, offsetof(GpuVertex, normal));
+        EnableAttribute(2, 2, GL_FLOAT, kStride, offsetof(GpuVertex, uv));
+        EnableAttribute(3, 4, GL_UNSIGNED_BYTE, kStride, offsetof(GpuVertex, color));
         for (GLuint a = kInstanceAttrib; a < kInstanceAttrib + 6; ++a) glVertexAttribDivisor(a, 1);
     } else {
-        glBindVertexArray(g.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindVertexArray(g.arrays.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.arrays.vbo);
     }
     const auto& pos = m.vertices();
     const auto& nrm = m.normals();
@@ -294,17 +316,13 @@ GLuint GlBackend::Impl::TextureFor(const Texture* t) {
 void GlBackend::Impl::BindInstanceAttributes(size_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     size_t base = firstInstance * sizeof(Instance);
-    for (GLuint c = 0; c < 4; ++c) {
-        glEnableVertexAttribArray(kInstanceAttrib + c);
-        glVertexAttribPointer(kInstanceAttrib + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              Offset(base + offsetof(Instance, model) + c * 16));
-    }
-    glEnableVertexAttribArray(kInstanceAttrib + 4);
-    glVertexAttribPointer(kInstanceAttrib + 4, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          Offset(base + offsetof(Instance, baseColor)));
-    glEnableVertexAttribArray(kInstanceAttrib + 5);
-    glVertexAttribPointer(kInstanceAttrib + 5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          Offset(base + offsetof(Instance, emission)));
+    constexpr GLsizei kStride = sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c)
+        EnableAttribute(kInstanceAttrib + c, 4, GL_FLOAT, kStride,
+                        base + offsetof(Instance, model) + c * 16);
+    EnableAttribute(kInstanceAttrib + 4, 4, GL_FLOAT, kStride,
+                    base + offsetof(Instance, baseColor));
+    EnableAttribute(kInstanceAttrib + 5, 4, GL_FLOAT, kStride, base + offsetof(Instance, emission));
 }
 
 void GlBackend::Impl::SetConstantInstance(const DrawItem& item) {
@@ -356,14 +374,9 @@ void GlBackend::Impl::FlushItems() {
     glUniformMatrix4fv(uViewProjection, 1, GL_FALSE, view.viewProjection.m);
     const Lighting& l = view.lighting;
     glUniform3f(uLightDirection, l.direction.x, l.direction.y, l.direction.z);
-    glUniform3f(uLightColor, Linear(l.color.r) * l.intensity, Linear(l.color.g) * l.intensity,
-                Linear(l.color.b) * l.intensity);
-    glUniform3f(uSkyColor, Linear(l.skyColor.r) * l.ambientIntensity,
-                Linear(l.skyColor.g) * l.ambientIntensity,
-                Linear(l.skyColor.b) * l.ambientIntensity);
-    glUniform3f(uGroundColor, Linear(l.groundColor.r) * l.ambientIntensity,
-                Linear(l.groundColor.g) * l.ambientIntensity,
-                Linear(l.groundColor.b) * l.ambientIntensity);
+    SetLinearColor(uLightColor, l.color, l.intensity);
+    SetLinearColor(uSkyColor, l.skyColor, l.ambientIntensity);
+    SetLinearColor(uGroundColor, l.groundColor, l.ambientIntensity);
     glUniform3f(uCameraPosition, view.position.x, view.position.y, view.position.z);
     glUniform1i(uMeshTexture, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -408,7 +421,7 @@ void GlBackend::Impl::FlushItems() {
         if (!last || last->texture != item.texture)
             glBindTexture(GL_TEXTURE_2D, TextureFor(item.texture));
         GpuMesh& g = Upload(*item.mesh);
-        glBindVertexArray(g.vao);
+        glBindVertexArray(g.arrays.vao);
         size_t s = static_cast<size_t>(item.submesh);
         if (s < g.submeshCount.size() && g.submeshCount[s] > 0) {
             auto count = static_cast<GLsizei>(g.submeshCount[s]);
@@ -435,9 +448,7 @@ void GlBackend::Impl::FlushItems() {
 void GlBackend::Impl::Evict() {
     for (auto it = meshes.begin(); it != meshes.end();) {
         if (frame - it->second.lastUsed > kEvictAfterFrames) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            Delete(it->second.arrays);
             it = meshes.erase(it);
         } else {
             ++it;
@@ -539,8 +550,8 @@ void GlBackend::DrawOverlay(const OverlayList& list) {
     glUniform2f(d.uScreen, static_cast<float>(d.width), static_cast<float>(d.height));
     glUniform1i(d.uOverlayTexture, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(d.overlayVao);
-    glBindBuffer(GL_ARRAY_BUFFER, d.overlayVbo);
+    glBindVertexArray(d.overlayArrays.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.overlayArrays.vbo);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(list.vertices.size() * sizeof(OverlayVertex)),
                  list.vertices.data(), GL_STREAM_DRAW);
@@ -565,16 +576,8 @@ void GlBackend::DrawOverlay(const OverlayList& list) {
 
 void GlBackend::EndFrame() {
     Impl& d = *impl_;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.resolveFbo);
-    glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    if (d.options.presentToWindow) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.resolveFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, d.width, d.height, 0, 0, d.width, d.height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-    }
+    Blit(d.sceneFbo, d.resolveFbo, d.width, d.height);
+    if (d.options.presentToWindow) Blit(d.resolveFbo, 0, d.width, d.height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     d.haveFrame = true;
     if (d.frame % 60 == 0) d.Evict();
