@@ -3,17 +3,13 @@
 #include "camera/CameraController.h"
 #include "platform/render/Camera.h"
 #include "support/EngineFixture.h"
+#include "support/NearVectors.h"
 
 using namespace engine;
 using Brisquel::CameraController;
+using testing_support::ExpectNear;
 
 namespace {
-
-void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 class CameraFit : public testing_support::EngineTest {
 protected:

@@ -5,17 +5,13 @@
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/EngineFixture.h"
+#include "support/NearVectors.h"
 
 using namespace engine;
 using NewGame::CameraManager;
+using testing_support::ExpectNear;
 
 namespace {
-
-void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 // Stands in for the level: the manager only asks whether one is there.
 struct LevelStandIn : Component {};

@@ -8,8 +8,10 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/BoxCollider2D.h"
+#include "support/NearVectors.h"
 
 using namespace engine;
+using testing_support::ExpectNear;
 
 namespace {
 
@@ -47,11 +49,6 @@ protected:
     Rigidbody2D* left_ = nullptr;
     Rigidbody2D* right_ = nullptr;
 };
-
-void ExpectNear(Vec2 a, Vec2 b, float tolerance) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-}
 
 }  // namespace
 

@@ -10,10 +10,12 @@
 #include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/TypeRegistry.h"
 #include "support/EngineFixture.h"
+#include "support/NearVectors.h"
 
 using namespace engine;
 using Type = HumanReactionType;
 using Constraints = RigidbodyConstraints;
+using testing_support::ExpectNear;
 
 namespace {
 
@@ -87,12 +89,6 @@ protected:
     }
     void Step(int n = 1) { Frames(n, kFrame); }
 };
-
-void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 }  // namespace
 

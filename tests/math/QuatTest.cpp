@@ -4,17 +4,15 @@
 #include <numbers>
 
 #include "math/Quat.h"
+#include "support/NearVectors.h"
 
 using math::Quat;
 using math::Vec3;
+using testing_support::ExpectNear;
 
 namespace {
 
-void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
+constexpr float kTolerance = 1e-5f;
 
 // Same rotation, possibly with the opposite sign.
 void ExpectSameRotation(Quat a, Quat b, float tol = 1e-5f) {
@@ -52,7 +50,7 @@ TEST(Quat, EulerRotatesAboutZThenXThenY) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
-        ExpectNear(Quat::Euler(c.euler) * c.input, c.expected);
+        ExpectNear(Quat::Euler(c.euler) * c.input, c.expected, kTolerance);
     }
 }
 
@@ -91,16 +89,17 @@ TEST(Quat, LookRotationPointsForwardAlongTheGivenDirection) {
     const Vec3 dirs[] = {{1, 0, 0}, {0, 0, -1}, {1, 1, 1}, {0, 1, 0}, {-3, 0.5f, 2}};
     for (Vec3 d : dirs) {
         Quat q = Quat::LookRotation(d);
-        ExpectNear(q * Vec3::Forward(), d.Normalized());
+        ExpectNear(q * Vec3::Forward(), d.Normalized(), kTolerance);
     }
-    ExpectNear(Quat::LookRotation({1, 0, 0}) * Vec3::Up(), Vec3::Up());
+    ExpectNear(Quat::LookRotation({1, 0, 0}) * Vec3::Up(), Vec3::Up(), kTolerance);
 }
 
 TEST(Quat, FromToRotationTakesTheShortestArc) {
     Quat q = Quat::FromToRotation(Vec3::Right(), Vec3::Up());
-    ExpectNear(q * Vec3::Right(), Vec3::Up());
-    ExpectNear(q * Vec3::Forward(), Vec3::Forward());
-    ExpectNear(Quat::FromToRotation(Vec3::Right(), -Vec3::Right()) * Vec3::Right(), -Vec3::Right());
+    ExpectNear(q * Vec3::Right(), Vec3::Up(), kTolerance);
+    ExpectNear(q * Vec3::Forward(), Vec3::Forward(), kTolerance);
+    ExpectNear(Quat::FromToRotation(Vec3::Right(), -Vec3::Right()) * Vec3::Right(), -Vec3::Right(),
+               kTolerance);
 }
 
 TEST(Quat, SlerpClampsButUnclampedExtrapolates) {
@@ -116,6 +115,6 @@ TEST(Quat, AngleAxisRoundTrips) {
     Vec3 axis;
     q.ToAngleAxis(angle, axis);
     EXPECT_NEAR(angle, 73, 1e-3f);
-    ExpectNear(axis, Vec3{1, 2, 3}.Normalized());
+    ExpectNear(axis, Vec3{1, 2, 3}.Normalized(), kTolerance);
     EXPECT_NEAR(Quat::Angle(Quat::Identity(), q), 73, 1e-2f);
 }

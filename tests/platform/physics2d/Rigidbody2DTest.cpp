@@ -8,6 +8,7 @@
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
+#include "support/NearVectors.h"
 
 using namespace physics2d_test;
 using engine::ForceMode2D;
@@ -15,15 +16,11 @@ using engine::LogLevel;
 using engine::Rigidbody2D;
 using engine::RigidbodyType2D;
 using math::Quat;
+using testing_support::ExpectNear;
 
 namespace {
 
 class Rigidbody2DTest : public Physics2DTest {};
-
-void ExpectNear(Vec2 a, Vec2 b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-}
 
 }  // namespace
 

@@ -6,22 +6,18 @@
 #include "platform/physics3d/MeshCollider.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshPrimitives.h"
+#include "support/NearVectors.h"
 
 using namespace physics3d_test;
 using engine::ForceMode;
 using engine::LogLevel;
 using engine::Rigidbody;
 using engine::RigidbodyConstraints;
+using testing_support::ExpectNear;
 
 namespace {
 
 class Rigidbody3DTest : public Physics3DTest {};
-
-void ExpectNear(Vec3 a, Vec3 b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 std::vector<Vec3> Tetrahedron(Vec3 at, float size) {
     return {at, at + Vec3{size, 0, 0}, at + Vec3{0, size, 0}, at + Vec3{0, 0, size}};

@@ -5,10 +5,14 @@
 #include "platform/render/ClipSpace.h"
 #include "platform/runtime/Screen.h"
 #include "support/EngineFixture.h"
+#include "support/NearVectors.h"
 
 using namespace engine;
+using testing_support::ExpectNear;
 
 namespace {
+
+constexpr float kTolerance = 1e-3f;
 
 class CameraTest : public testing_support::EngineTest {
 protected:
@@ -21,24 +25,18 @@ protected:
     }
 };
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
-
 TEST_F(CameraTest, ScreenCentreIsStraightAheadAndAxesPointRightAndUp) {
     Camera* cam = Make({0, 0, -10});
-    ExpectNear(cam->ScreenToWorldPoint({540, 960, 10}), {0, 0, 0});
+    ExpectNear(cam->ScreenToWorldPoint({540, 960, 10}), {0, 0, 0}, kTolerance);
     Vec3 right = cam->WorldToScreenPoint({1, 0, 0});
     Vec3 up = cam->WorldToScreenPoint({0, 1, 0});
     EXPECT_GT(right.x, 540);
-    EXPECT_NEAR(right.y, 960, 1e-3f);
+    EXPECT_NEAR(right.y, 960, kTolerance);
     EXPECT_GT(up.y, 960);
     EXPECT_NEAR(up.z, 10, 1e-4f);  // z is the distance in front of the camera
     // The top edge at distance d is d * tan(fov / 2) above the centre.
     ExpectNear(cam->ViewportToWorldPoint({0.5f, 1, 10}),
-               {0, 10 * std::tan(30 * math::kDegToRad), 0});
+               {0, 10 * std::tan(30 * math::kDegToRad), 0}, kTolerance);
 }
 
 TEST_F(CameraTest, ConversionsRoundTripForATurnedCamera) {
@@ -47,8 +45,8 @@ TEST_F(CameraTest, ConversionsRoundTripForATurnedCamera) {
     const Vec3 points[] = {{0, 0, 0}, {1.5f, 2, 3}, {-4, 1, 8}};
     for (Vec3 p : points) {
         Vec3 s = cam->WorldToScreenPoint(p);
-        ExpectNear(cam->ScreenToWorldPoint(s), p);
-        ExpectNear(cam->ViewportToWorldPoint(cam->WorldToViewportPoint(p)), p);
+        ExpectNear(cam->ScreenToWorldPoint(s), p, kTolerance);
+        ExpectNear(cam->ViewportToWorldPoint(cam->WorldToViewportPoint(p)), p, kTolerance);
     }
     Ray ray = cam->ScreenPointToRay({100, 1700, 0});
     Vec3 onRay = ray.GetPoint(12);

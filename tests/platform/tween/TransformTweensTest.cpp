@@ -10,21 +10,17 @@
 #include "platform/tween/Tweens.h"
 #include "support/AllocationCounter.h"
 #include "support/EngineFixture.h"
+#include "support/NearVectors.h"
 
 using namespace engine;
 using math::Ease;
 using math::Quat;
 using math::Vec3;
+using testing_support::ExpectNear;
 using tween::LoopType;
 using tween::Tween;
 
 namespace {
-
-void ExpectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 // Writes down where its object stands at each point of the frame.
 class Watcher : public Component {

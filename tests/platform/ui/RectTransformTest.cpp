@@ -3,38 +3,36 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiFixture.h"
+#include "support/NearVectors.h"
 
 using namespace engine;
 
 namespace {
 
-using RectTransformTest = testing_support::UiTest;
+constexpr float kTolerance = 1e-3f;
 
-void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using RectTransformTest = testing_support::UiTest;
+using testing_support::ExpectNear;
 
 TEST_F(RectTransformTest, WorldPositionsAreScreenPixelsFromTheBottomLeft) {
     RectTransform* corner =
         Child(canvasObject_->transform(), "Corner", {0, 0}, {0, 0}, {0, 0}, {0, 0}, {100, 50});
-    ExpectNear(corner->transform()->position(), {0, 0, 0});
+    ExpectNear(corner->transform()->position(), {0, 0, 0}, kTolerance);
     RectTransform* topRight = Child(canvasObject_->transform(), "TopRight", {1, 1}, {1, 1}, {1, 1},
                                     {-10, -20}, {100, 50});
     auto c = topRight->GetWorldCorners();
-    ExpectNear(c[2], {1070, 1900, 0});
-    ExpectNear(c[0], {970, 1850, 0});
+    ExpectNear(c[2], {1070, 1900, 0}, kTolerance);
+    ExpectNear(c[0], {970, 1850, 0}, kTolerance);
 }
 
 TEST_F(RectTransformTest, StretchedAnchorsFollowTheParentSize) {
     RectTransform* panel = Child(canvasObject_->transform(), "Panel", {0, 0}, {1, 0.5f},
                                  {0.5f, 0.5f}, {0, 0}, {-40, -40});
-    EXPECT_NEAR(panel->rect().width, 1040, 1e-3f);
-    EXPECT_NEAR(panel->rect().height, 920, 1e-3f);
+    EXPECT_NEAR(panel->rect().width, 1040, kTolerance);
+    EXPECT_NEAR(panel->rect().height, 920, kTolerance);
     RectTransform* child =
         Child(panel->transform(), "Child", {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {200, 100});
-    ExpectNear(child->transform()->position(), {540, 960 - 20 - 10, 0});
+    ExpectNear(child->transform()->position(), {540, 960 - 20 - 10, 0}, kTolerance);
     // The screen widens (the canvas keeps its height): the parent stretches, the child keeps its
     // anchored place.
     scaler_->matchWidthOrHeight = 1;
@@ -50,12 +48,12 @@ TEST_F(RectTransformTest, MovingTheTransformMovesTheAnchoredPositionAndBack) {
                                 {0.5f, 0.5f}, {0, 0}, {100, 100});
     hand->SetPivot({0.1f, 0.5f});
     hand->transform()->SetPosition({300, 400, 0});
-    EXPECT_NEAR(hand->anchoredPosition().x, 300 - 540, 1e-3f);
-    EXPECT_NEAR(hand->anchoredPosition().y, 400 - 960, 1e-3f);
+    EXPECT_NEAR(hand->anchoredPosition().x, 300 - 540, kTolerance);
+    EXPECT_NEAR(hand->anchoredPosition().y, 400 - 960, kTolerance);
     auto corners = hand->GetWorldCorners();
-    ExpectNear(corners[0], {300 - 10, 400 - 50, 0});  // the pivot sits on the point
+    ExpectNear(corners[0], {300 - 10, 400 - 50, 0}, kTolerance);  // the pivot sits on the point
     hand->SetAnchoredPosition({0, 0});
-    ExpectNear(hand->transform()->position(), {540, 960, 0});
+    ExpectNear(hand->transform()->position(), {540, 960, 0}, kTolerance);
     EXPECT_TRUE(hand->ContainsScreenPoint({540 + 85, 960}));
     EXPECT_FALSE(hand->ContainsScreenPoint({540 - 15, 960}));
 }
@@ -82,9 +80,10 @@ TEST_F(RectTransformTest, ScalerChangesSizesButNotScreenPositions) {
     Screen::SetSize(540, 960);
     engine_->RunFrames(1);
     EXPECT_NEAR(canvas_->scaleFactor(), 0.5f, 1e-5f);
-    ExpectNear(box->transform()->position(), {50, 50, 0});  // 100 canvas units at half scale
+    ExpectNear(box->transform()->position(), {50, 50, 0},
+               kTolerance);  // 100 canvas units at half scale
     auto c = box->GetWorldCorners();
-    EXPECT_NEAR(c[2].x - c[0].x, 100, 1e-3f);
+    EXPECT_NEAR(c[2].x - c[0].x, 100, kTolerance);
     EXPECT_EQ(box->sizeDelta(), Vec2(200, 200));
 }
 
