@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Comparison.h"
@@ -17,6 +18,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/runtime/Random.h"
 #include "support/GameAtLevel.h"
+#include "support/SlowestLevel.h"
 
 using namespace engine;
 using namespace NewGame;
@@ -56,10 +58,10 @@ struct AimingGame {
     }
 };
 
-LevelFigures Measure(int index) {
+std::optional<LevelFigures> Measure(int index) {
     AimingGame game;
     LevelFigures figures;
-    if (!game.Start(index)) return figures;
+    if (!game.Start(index)) return std::nullopt;
     bench::Interleaved timing;
     for (int i = 0; i < kRounds; ++i)
         timing.Round([&] { game.guide->Follow(true, false); },
@@ -77,15 +79,14 @@ void BM_AimGuidePreview(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        LevelFigures worst;
-        int worstLevel = 0;
-        for (int index = 0; index < static_cast<int>(levels->size()); ++index) {
-            LevelFigures f = Measure(index);
-            if (f.previewMs >= worst.previewMs) {
-                worst = f;
-                worstLevel = index;
-            }
+        auto slowest = bench::SlowestLevel<LevelFigures>(static_cast<int>(levels->size()), Measure,
+                                                         &LevelFigures::previewMs);
+        if (!slowest) {
+            state.SkipWithError("no level could be measured");
+            return;
         }
+        const LevelFigures& worst = slowest->figures;
+        const int worstLevel = slowest->index;
         state.counters["slowest_level"] = worstLevel + 1;
         state.counters["preview_ms"] = worst.previewMs;
         state.counters["frame_ms"] = worst.frameMs;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/runtime/Random.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/GameAtLevel.h"
+#include "support/SlowestLevel.h"
 
 using namespace engine;
 using namespace NewGame;
@@ -80,10 +82,10 @@ struct VolleyInFlight {
     }
 };
 
-LevelFigures Measure(int index, const std::string& levelPath) {
+std::optional<LevelFigures> Measure(int index, const std::string& levelPath) {
     VolleyInFlight game;
     LevelFigures figures;
-    if (!game.Start(index, levelPath)) return figures;
+    if (!game.Start(index, levelPath)) return std::nullopt;
     bench::Interleaved on, off;
     for (int i = 0; i < kRounds; ++i) {
         Accessibility::SetReducedMotion(false);
@@ -106,21 +108,16 @@ void BM_LastCuffWatch(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        LevelFigures worst;
-        int worstLevel = 0, measured = 0;
-        for (int index = 0; index < static_cast<int>(levels->size()); ++index) {
-            LevelFigures f = Measure(index, (*levels)[static_cast<size_t>(index)]);
-            if (f.frameMs <= 0) continue;
-            ++measured;
-            if (f.watchMs >= worst.watchMs) {
-                worst = f;
-                worstLevel = index;
-            }
-        }
-        if (measured == 0) {
+        auto slowest = bench::SlowestLevel<LevelFigures>(
+            static_cast<int>(levels->size()),
+            [&](int index) { return Measure(index, (*levels)[static_cast<size_t>(index)]); },
+            &LevelFigures::watchMs);
+        if (!slowest) {
             state.SkipWithError("no level could be measured");
             return;
         }
+        const LevelFigures& worst = slowest->figures;
+        const int worstLevel = slowest->index;
         state.counters["slowest_level"] = worstLevel + 1;
         state.counters["watch_ms"] = worst.watchMs;
         state.counters["frame_ms"] = worst.frameMs;
