@@ -5,8 +5,6 @@
 // 60 fps frame. The slowest level's preview is set against 0.3 ms a frame.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,19 +70,11 @@ std::optional<LevelFigures> Measure(int index) {
 }
 
 void BM_AimGuidePreview(benchmark::State& state) {
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / kDataFolder);
-    auto levels = bench::ShippedLevelPaths(kDataFolder);
-    if (!levels) {
-        state.SkipWithError("the level table did not load");
-        return;
-    }
     for (auto _ : state) {
-        auto slowest = bench::SlowestLevel<LevelFigures>(static_cast<int>(levels->size()), Measure,
-                                                         &LevelFigures::previewMs);
-        if (!slowest) {
-            state.SkipWithError("no level could be measured");
-            return;
-        }
+        auto slowest = bench::SlowestShippedLevel<LevelFigures>(
+            state, kDataFolder, [](int index, const std::string&) { return Measure(index); },
+            &LevelFigures::previewMs);
+        if (!slowest) return;
         const LevelFigures& worst = slowest->figures;
         const int worstLevel = slowest->index;
         state.counters["slowest_level"] = worstLevel + 1;

@@ -6,7 +6,6 @@
 // 60 fps frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,21 +100,10 @@ std::optional<LevelFigures> Measure(int index, const std::string& levelPath) {
 }
 
 void BM_LastCuffWatch(benchmark::State& state) {
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() / kDataFolder);
-    auto levels = bench::ShippedLevelPaths(kDataFolder);
-    if (!levels) {
-        state.SkipWithError("the level table did not load");
-        return;
-    }
     for (auto _ : state) {
-        auto slowest = bench::SlowestLevel<LevelFigures>(
-            static_cast<int>(levels->size()),
-            [&](int index) { return Measure(index, (*levels)[static_cast<size_t>(index)]); },
-            &LevelFigures::watchMs);
-        if (!slowest) {
-            state.SkipWithError("no level could be measured");
-            return;
-        }
+        auto slowest = bench::SlowestShippedLevel<LevelFigures>(state, kDataFolder, Measure,
+                                                                &LevelFigures::watchMs);
+        if (!slowest) return;
         const LevelFigures& worst = slowest->figures;
         const int worstLevel = slowest->index;
         state.counters["slowest_level"] = worstLevel + 1;
