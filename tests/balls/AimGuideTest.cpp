@@ -21,8 +21,8 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshPrimitives.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/runtime/Screen.h"
 #include "support/EngineFixture.h"
+#include "support/PlayfieldCamera.h"
 
 using namespace engine;
 using math::Vec2;
@@ -40,12 +40,7 @@ MeshRenderer* Drawn(GameObject* o) {
 class Guide : public testing_support::EngineTest {
 protected:
     Guide() {
-        Screen::SetSize(720, 1280);
-        GameObject* eye = GameObject::Create("Camera");
-        eye->transform()->SetPosition({0, 0, -10});
-        camera_ = eye->AddComponent<Camera>();
-        camera_->nearClipPlane = 0.5f;
-        camera_->farClipPlane = 19.5f;
+        camera_ = testing_support::AddPlayfieldCamera();
 
         GameObject* floor = GameObject::Create("Floor");
         floor->transform()->SetPosition({0, -7, 0});

@@ -17,9 +17,9 @@
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
-#include "platform/runtime/Screen.h"
 #include "support/EngineFixture.h"
 #include "support/PlayCounter.h"
+#include "support/PlayfieldCamera.h"
 
 using namespace engine;
 
@@ -30,14 +30,9 @@ namespace {
 class Cannon : public testing_support::EngineTest {
 protected:
     Cannon() {
-        Screen::SetSize(720, 1280);
         engine_->System<AudioSystem>().UseBackend(
             std::make_unique<testing_support::PlayCounter>(sounds_));
-        GameObject* eye = GameObject::Create("Camera");
-        eye->transform()->SetPosition({0, 0, -10});
-        camera_ = eye->AddComponent<Camera>();
-        camera_->nearClipPlane = 0.5f;
-        camera_->farClipPlane = 19.5f;  // halfway between them is the playfield
+        camera_ = testing_support::AddPlayfieldCamera();
 
         balls_ = GameObject::Create("Balls")->AddComponent<BallManager>();
 

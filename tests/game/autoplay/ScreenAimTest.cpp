@@ -6,8 +6,8 @@
 
 #include "balls/PipeCannon.h"
 #include "platform/render/Camera.h"
-#include "platform/runtime/Screen.h"
 #include "support/EngineFixture.h"
+#include "support/PlayfieldCamera.h"
 
 using namespace engine;
 using NewGame::ScreenPointAiming;
@@ -18,12 +18,8 @@ namespace {
 class ScreenAim : public testing_support::EngineTest {
 protected:
     ScreenAim() {
-        Screen::SetSize(720, 1280);
-        eye_ = GameObject::Create("Camera");
-        eye_->transform()->SetPosition({0, 0, -10});
-        camera_ = eye_->AddComponent<Camera>();
-        camera_->nearClipPlane = 0.5f;
-        camera_->farClipPlane = 19.5f;
+        camera_ = testing_support::AddPlayfieldCamera();
+        eye_ = camera_->gameObject();
         GameObject* root = GameObject::Create("Cannon");
         root->transform()->SetPosition({0, 3, 0});
         cannon_ = root->AddComponent<PipeCannon>();
