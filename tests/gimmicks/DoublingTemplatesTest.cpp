@@ -6,6 +6,7 @@
 #include "gimmicks/Flipper.h"
 #include "gimmicks/GimmickFixture.h"
 #include "gimmicks/MultipleGate.h"
+#include "gimmicks/PlacedTemplates.h"
 #include "gimmicks/Spinner.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/Collider2D.h"
@@ -16,24 +17,13 @@
 #include "platform/serialize/ObjectTemplate.h"
 
 using namespace engine;
+using gimmick_test::AllDrawn;
+using gimmick_test::Place;
 
 namespace {
 
 class MovingTemplates : public gimmick_test::GimmickTest {
 protected:
-    GameObject* Place(const std::string& path, Vec3 at) {
-        auto tpl = Resources::Load<ObjectTemplate>(path);
-        return tpl ? Instantiate(*tpl, at, Quat::Identity()) : nullptr;
-    }
-    static bool AllDrawn(const GameObject& o) {
-        auto renderers = o.GetComponentsInChildren<MeshRenderer>(true);
-        for (MeshRenderer* r : renderers) {
-            MeshFilter* f = r->filter();
-            if (!f || !f->sharedMesh() || !r->sharedMaterial() || r->sharedMaterial()->isStandIn())
-                return false;
-        }
-        return !renderers.empty();
-    }
     InputSystem& input() { return engine_->System<InputSystem>(); }
 };
 

@@ -10,6 +10,7 @@
 #include "gimmicks/AcceleratorField.h"
 #include "gimmicks/GimmickFixture.h"
 #include "gimmicks/NormalBumper.h"
+#include "gimmicks/PlacedTemplates.h"
 #include "gimmicks/Trampoline.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics2d/Collider2D.h"
@@ -21,27 +22,16 @@
 #include "platform/serialize/ObjectTemplate.h"
 
 using namespace engine;
+using gimmick_test::AllDrawn;
+using gimmick_test::Place;
 
 namespace {
 
 class GimmickTemplates : public gimmick_test::GimmickTest {
 protected:
-    GameObject* Place(const std::string& path, Vec3 at) {
-        auto tpl = Resources::Load<ObjectTemplate>(path);
-        if (!tpl) return nullptr;
-        return Instantiate(*tpl, at, Quat::Identity());
-    }
     GameObject* PlaceJson(const char* json, const std::string& path, Vec3 at) {
         auto tpl = ObjectTemplate::FromJson(Json::parse(json), path);
         return Instantiate(*tpl, at, Quat::Identity());
-    }
-    static bool AllDrawn(const GameObject& o) {
-        for (MeshRenderer* r : o.GetComponentsInChildren<MeshRenderer>(true)) {
-            MeshFilter* f = r->filter();
-            if (!f || !f->sharedMesh() || !r->sharedMaterial()) return false;
-            if (r->sharedMaterial()->isStandIn()) return false;
-        }
-        return !o.GetComponentsInChildren<MeshRenderer>(true).empty();
     }
 };
 
