@@ -1,7 +1,6 @@
 #include "camera/CameraController.h"
 
 #include <cmath>
-#include <limits>
 
 #include "math/Angles.h"
 #include "platform/render/Camera.h"
@@ -10,10 +9,6 @@ namespace Brisquel {
 
 using math::Quat;
 using math::Vec3;
-
-namespace {
-constexpr float kMaxFloat = std::numeric_limits<float>::max();
-}  // namespace
 
 CameraController::CameraController(engine::Camera* camera, engine::Transform* controlTransform,
                                    bool processFov)
@@ -62,35 +57,16 @@ CameraController::Extremes CameraController::BeginFit(Vec3 forward) const {
     Extremes e;
     e.frame = LookFrame(camera_->transform()->position(), forward);
     Tangents(e.tanX, e.tanY);
-    e.rightScore = -kMaxFloat;
-    e.leftScore = kMaxFloat;
-    e.topScore = -kMaxFloat;
-    e.bottomScore = kMaxFloat;
     return e;
 }
 
 void CameraController::Consider(Extremes& e, Vec3 point) {
     Vec3 q = e.frame.ToLocal(point);
-    if (float s = q.x - e.tanX * q.z; s > e.rightScore) {
-        e.rightScore = s;
-        e.rightX = q.x;
-        e.rightZ = q.z;
-    }
-    if (float s = q.x + e.tanX * q.z; s < e.leftScore) {
-        e.leftScore = s;
-        e.leftX = q.x;
-        e.leftZ = q.z;
-    }
-    if (float s = q.y - e.tanY * q.z; s > e.topScore) {
-        e.topScore = s;
-        e.topY = q.y;
-        e.topZ = q.z;
-    }
-    if (float s = q.y + e.tanY * q.z; s < e.bottomScore) {
-        e.bottomScore = s;
-        e.bottomY = q.y;
-        e.bottomZ = q.z;
-    }
+    // The left and bottom scores are negated, so that every side keeps its highest.
+    e.right.Offer(q.x - e.tanX * q.z, q.x, q.z);
+    e.left.Offer(-(q.x + e.tanX * q.z), q.x, q.z);
+    e.top.Offer(q.y - e.tanY * q.z, q.y, q.z);
+    e.bottom.Offer(-(q.y + e.tanY * q.z), q.y, q.z);
 }
 
 void CameraController::EndFit(const Extremes& e, Vec3 forward, float topMargin, float bottomMargin,
@@ -99,10 +75,10 @@ void CameraController::EndFit(const Extremes& e, Vec3 forward, float topMargin, 
     float kL = (2 * leftMargin - 1) * e.tanX;
     float kT = (1 - 2 * topMargin) * e.tanY;
     float kB = (2 * bottomMargin - 1) * e.tanY;
-    float xR = e.rightX - kR * e.rightZ;
-    float xL = e.leftX - kL * e.leftZ;
-    float yT = e.topY - kT * e.topZ;
-    float yB = e.bottomY - kB * e.bottomZ;
+    float xR = e.right.across - kR * e.right.z;
+    float xL = e.left.across - kL * e.left.z;
+    float yT = e.top.across - kT * e.top.z;
+    float yB = e.bottom.across - kB * e.bottom.z;
     float cx = (kL * xR - kR * xL) / (kL - kR);
     float cy = (kB * yT - kT * yB) / (kB - kT);
     float zH = (xR - xL) / (kL - kR);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 
 #include "math/Quat.h"
 #include "math/Vec3.h"
@@ -54,12 +55,22 @@ private:
         }
         math::Vec3 ToLocal(math::Vec3 world) const;
     };
+    /// The point that stands out furthest on one side of the view: its coordinates across and
+    /// along the look, and how far it stands out.
+    struct Extreme {
+        float score = -std::numeric_limits<float>::max();
+        float across = 0, z = 0;
+        void Offer(float s, float pointAcross, float pointZ) {
+            if (s <= score) return;
+            score = s;
+            across = pointAcross;
+            z = pointZ;
+        }
+    };
     struct Extremes {
         Frame frame;
         float tanX = 0, tanY = 0;
-        float rightScore, leftScore, topScore, bottomScore;
-        float rightX = 0, rightZ = 0, leftX = 0, leftZ = 0, topY = 0, topZ = 0, bottomY = 0,
-              bottomZ = 0;
+        Extreme right, left, top, bottom;
     };
 
     static Frame LookFrame(math::Vec3 origin, math::Vec3 forward);
