@@ -8,6 +8,7 @@
 #include "balls/AimGuide.h"
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
+#include "balls/LoadingCannon.h"
 #include "balls/PipeCannon.h"
 #include "gimmicks/NormalBumper.h"
 #include "math/Angles.h"
@@ -46,12 +47,8 @@ protected:
         floor->transform()->SetPosition({0, -7, 0});
         floor->AddComponent<BoxCollider2D>()->SetSize({20, 1});
 
-        GameObject* root = GameObject::Create("Cannon");
-        auto* area = root->AddComponent<BoxCollider2D>();
-        area->SetIsTrigger(true);
-        area->SetOffset({0, 2});
-        area->SetSize({4, 1});
-        cannon_ = root->AddComponent<PipeCannon>();
+        cannon_ = balls_test::AddLoadingCannon();
+        GameObject* root = cannon_->gameObject();
         cannon_->cannonObj = GameObject::Create("Pipe", root->transform());
         GameObject* target = GameObject::Create("Target", root->transform());
         marker_ = Drawn(GameObject::Create("Cross", target->transform()));

@@ -7,12 +7,12 @@
 
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
+#include "balls/LoadingCannon.h"
 #include "balls/PipeCannon.h"
 #include "math/Angles.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
-#include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/render/Camera.h"
@@ -36,12 +36,8 @@ protected:
 
         balls_ = GameObject::Create("Balls")->AddComponent<BallManager>();
 
-        GameObject* root = GameObject::Create("Cannon");
-        auto* area = root->AddComponent<BoxCollider2D>();
-        area->SetIsTrigger(true);
-        area->SetOffset({0, 2});
-        area->SetSize({4, 1});
-        cannon_ = root->AddComponent<PipeCannon>();
+        cannon_ = balls_test::AddLoadingCannon();
+        GameObject* root = cannon_->gameObject();
         pipe_ = GameObject::Create("Pipe", root->transform());
         target_ = GameObject::Create("Target", root->transform())->transform();
         line_ = GameObject::Create("AimLine", root->transform())->AddComponent<LineRenderer>();
