@@ -294,32 +294,39 @@ void DrawWomanLashes(FaceDrawing& f, float side) {
     });
 }
 
+// How a band of the woman's mouth follows her shapes: its half width, how far narrowing and
+// pouting take from it, and how far the corners rise and a frown pulls them down.
+struct MouthCurve {
+    float half, narrow, pout, cornersUp, frown;
+};
+
+// The point of `curve` at `u` (-1 .. 1 across the mouth); `across` is 0 at the corners.
+P2 MouthPoint(const WomanAmounts& a, const MouthCurve& curve, float u, float across) {
+    float half = curve.half - a[MouthNarrow] * curve.narrow - a[Pout] * curve.pout;
+    float x = u * half + a[MouthSideways] * 0.04f;
+    float y = -0.2f + a[MouthUp] * 0.012f +
+              u * u * (a[MouthCornersUp] * curve.cornersUp - a[MouthFrown] * curve.frown) +
+              a[MouthFrown] * 0.01f * across;
+    return {x, y};
+}
+
 void DrawWomanMouth(FaceDrawing& f) {
     // The lips as one band: the top edge is the upper lip, the bottom edge the lower lip.
-    auto lips = [](int s, float t, float thicknessScale) -> std::pair<P2, P2> {
+    f.Band(22, 1, kLips, [](int s, float t) -> std::pair<P2, P2> {
         WomanAmounts a(s);
-        float u = -std::cos(t * kPi);  // -1 .. 1 across the mouth
+        float u = -std::cos(t * kPi);
         float across = std::sqrt(std::max(0.f, 1 - u * u));
-        float half = 0.1f - a[MouthNarrow] * 0.012f - a[Pout] * 0.03f;
-        float x = u * half + a[MouthSideways] * 0.04f;
-        float y = -0.2f + a[MouthUp] * 0.012f +
-                  u * u * (a[MouthCornersUp] * 0.022f - a[MouthFrown] * 0.03f) +
-                  a[MouthFrown] * 0.01f * across;
-        float lip = (0.013f - a[LipsThin] * 0.006f) * thicknessScale;
+        auto [x, y] = MouthPoint(a, {0.1f, 0.012f, 0.03f, 0.022f, 0.03f}, u, across);
+        float lip = 0.013f - a[LipsThin] * 0.006f;
         float open = a[MouthOpen] * 0.045f * across;
         return {{x, y + lip * across + 0.004f}, {x, y - lip * across - open - 0.004f}};
-    };
-    f.Band(22, 1, kLips, [lips](int s, float t) { return lips(s, t, 1); });
+    });
     // The opening inside: collapsed on the lips' middle line until the mouth opens.
     f.Band(22, 2, kMouthDark, [](int s, float t) -> std::pair<P2, P2> {
         WomanAmounts a(s);
         float u = -std::cos(t * kPi);
         float across = std::sqrt(std::max(0.f, 1 - u * u));
-        float half = 0.085f - a[MouthNarrow] * 0.011f - a[Pout] * 0.026f;
-        float x = u * half + a[MouthSideways] * 0.04f;
-        float y = -0.2f + a[MouthUp] * 0.012f +
-                  u * u * (a[MouthCornersUp] * 0.02f - a[MouthFrown] * 0.027f) +
-                  a[MouthFrown] * 0.01f * across;
+        auto [x, y] = MouthPoint(a, {0.085f, 0.011f, 0.026f, 0.02f, 0.027f}, u, across);
         float open = a[MouthOpen] * 0.04f * across;
         return {{x, y - 0.002f * across}, {x, y - 0.002f * across - open}};
     });
