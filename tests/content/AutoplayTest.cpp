@@ -136,6 +136,21 @@ int MostShots(const std::string& level) {
     return found == kMost.end() ? AutoplayLimits{}.maxShotsPerLevel : found->second;
 }
 
+// The most balls a level may hold at once, from its start to the end of its completion display.
+// A gate doubles every ball it meets and a copy that wanders off comes back to where it was made:
+// a level that leads its copies back into the gate piles them up without end.
+constexpr size_t kMostBalls = 40;
+
+// The most balls each level held in any frame of `frames`.
+std::map<std::string, size_t> PeakBalls(const std::vector<FrameState>& frames) {
+    std::map<std::string, size_t> peaks;
+    for (const FrameState& frame : frames) {
+        size_t& peak = peaks[frame.level];
+        peak = std::max(peak, frame.balls.size() / 3);
+    }
+    return peaks;
+}
+
 std::string Reports(const Autoplayer& player) {
     std::string text;
     for (const AutoplayLevelReport& r : player.reports()) text += Autoplayer::Describe(r) + "\n";
@@ -144,12 +159,13 @@ std::string Reports(const Autoplayer& player) {
 
 }  // namespace
 
-TEST_F(Autoplay, CompletesEveryLevelOfTheTableThroughThePointer) {
+TEST_F(Autoplay, CompletesEveryLevelOfTheTableThroughThePointerWithoutPilingUpBalls) {
     auto table = Resources::Load<LevelTable>("levels/table.json");
     ASSERT_NE(table, nullptr);
     StartGame();
     Autoplayer player(input());
-    PlayTable(player, 0);
+    // On through the last level's completion display, to the next level.
+    std::vector<FrameState> frames = PlayTable(player, 300);
     ASSERT_TRUE(player.succeeded()) << Reports(player);
     ASSERT_EQ(static_cast<int>(player.reports().size()), table->Count());
     for (int i = 0; i < table->Count(); ++i) {
@@ -159,6 +175,7 @@ TEST_F(Autoplay, CompletesEveryLevelOfTheTableThroughThePointer) {
         EXPECT_TRUE(report.completed) << Reports(player);
         EXPECT_LE(report.shots, MostShots(report.name)) << Reports(player);
     }
+    for (const auto& [level, balls] : PeakBalls(frames)) EXPECT_LE(balls, kMostBalls) << level;
 }
 
 TEST_F(Autoplay, ARecordedSessionReplaysFrameForFrame) {

@@ -38,16 +38,16 @@ struct LevelAims {
 // In table order. Every level after the first is missed by most of the cone; the first forgives
 // almost any aim.
 const std::vector<LevelAims> kLevels = {
-    {"Level01", {8}, {19}},    {"Level02", {}, {11}},     {"Level03", {}, {11, 18}},
-    {"Level04", {}, {9}},      {"Level05", {19}, {5}},    {"Level06", {}, {10}},
-    {"Level09", {1}, {14}},    {"Level13", {}, {11}},     {"Level15", {}, {4, 16}},
-    {"Level10", {}, {3, 14}},  {"Level08", {}, {3, 14}},  {"Level17", {}, {4, 16}},
-    {"Level11", {}, {2, 10}},  {"Level16", {}, {2, 14}},  {"Level12", {4}, {15}},
-    {"Level20", {4}, {9, 16}}, {"Level19", {6}, {2, 17}}, {"Level14", {}, {3, 16}},
-    {"Level07", {}, {13}},     {"Level18", {}, {3, 14}},  {"Level21", {5}, {1, 13}},
-    {"Level22", {}, {3, 12}},  {"Level23", {}, {3, 12}},  {"Level24", {}, {12}},
-    {"Level25", {}, {2, 13}},  {"Level26", {}, {8}},      {"Level27", {}, {10}},
-    {"Level28", {}, {4, 15}},  {"Level29", {}, {3, 10}},  {"Level30", {}, {7}},
+    {"Level01", {8}, {19}},     {"Level02", {0}, {11}},    {"Level03", {}, {11, 18}},
+    {"Level04", {}, {9}},       {"Level05", {19}, {5}},    {"Level06", {}, {10}},
+    {"Level09", {3}, {14}},     {"Level13", {}, {11}},     {"Level15", {}, {4, 16}},
+    {"Level10", {}, {3, 14}},   {"Level08", {}, {3, 14}},  {"Level17", {}, {4, 16}},
+    {"Level11", {}, {2, 10}},   {"Level16", {}, {2, 14}},  {"Level12", {4}, {15}},
+    {"Level20", {0}, {10, 16}}, {"Level19", {6}, {2, 17}}, {"Level14", {}, {3, 16}},
+    {"Level07", {}, {13}},      {"Level18", {}, {1, 14}},  {"Level21", {5}, {1, 13}},
+    {"Level22", {0}, {3, 12}},  {"Level23", {}, {3, 12}},  {"Level24", {}, {12}},
+    {"Level25", {}, {2, 13}},   {"Level26", {}, {8}},      {"Level27", {7}, {10}},
+    {"Level28", {}, {4, 15}},   {"Level29", {}, {3, 10}},  {"Level30", {}, {7}},
 };
 
 class LevelDifficulty : public testing_support::EngineTest {

@@ -46,11 +46,10 @@ struct ShareBounds {
 ShareBounds SweepShareAt(int position) {
     if (position == 0) return {kSweepAims / 2 + 1, kSweepAims};  // more than half the aims
     if (position < 3) return {1, 9};
-    // From here on at most a third, narrowing through the table; a perfect shot exists up to
-    // the last third, where a level may ask for more than one volley from any aim.
+    // From here on at most a third, narrowing through the table, and a perfect shot always exists.
     if (position < 10) return {3, 7};
     if (position < 20) return {1, 7};
-    return {0, 5};
+    return {1, 5};
 }
 
 // The positions whose medians are compared, a third of thirty levels each.
