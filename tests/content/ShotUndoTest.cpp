@@ -214,3 +214,25 @@ TEST_F(ShotUndoGame, ChoicesSwitchedDuringTheAttemptStayAsSetAndTheReplayStaysEx
     EXPECT_FALSE(PlayerSettings::SoundOn());
     EXPECT_EQ(PlayerSettings::ChosenPalette(), Palette::ColourBlindSafe);
 }
+
+// A level that follows a completed one is built inside a frame, past its fixed steps, after the
+// level before it has lived and gone: the replay builds it again at that point of the frame.
+TEST_F(ShotUndoGame, ALevelReachedByCompletingTheOneBeforeComesBackAsExactly) {
+    Start(IndexOf("levels/Level10.json") - 1);
+    Fire(0, 60);
+    manager_->ForceLevelComplete();
+    FramesUntilNewLevel(60 * 8);
+    ASSERT_FALSE(manager_->Attempt().builtAtFrameStart());
+    WaitUntilLoaded();
+    Fire(-6, 150);
+    WaitUntilLoaded();
+    Fire(8, 120);
+    ASSERT_EQ(Volleys().size(), 2u);
+    const std::vector<LevelAttempt::Volley> fired = Volleys();
+
+    PressUndo();
+    EXPECT_EQ(physics::StateHash(), fired[1].stateHash);
+    PressUndo();
+    EXPECT_EQ(physics::StateHash(), fired[0].stateHash);
+    EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+}
