@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "game/PlayerSettings.h"
 #include "platform/core/EngineCore.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physicshash/StateHash.h"
+#include "platform/runtime/Accessibility.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/Screen.h"
 
@@ -16,9 +19,15 @@ namespace {
 
 constexpr size_t kFramesReserved = 60 * 60 * 15;
 constexpr size_t kActionsReserved = 8192;
+constexpr size_t kRoutinesReserved = 1 << 16;
 
 std::mt19937_64& Generator() {
     return engine::EngineCore::Require("LevelAttempt").System<engine::RandomState>().generator;
+}
+
+engine::RoutineScheduler* Routines() {
+    engine::EngineCore* engine = engine::EngineCore::Current();
+    return engine ? &engine->Routines() : nullptr;
 }
 
 engine::InputSystem* Input() {
@@ -34,6 +43,15 @@ LevelAttempt::~LevelAttempt() {
     // Only while this attempt is the one the input system feeds.
     if (recording_)
         if (engine::InputSystem* input = Input()) input->SetAttemptRecorder(nullptr);
+    RecordRoutines(false);
+}
+
+void LevelAttempt::RecordRoutines(bool on) {
+    if (on == recordingRoutines_) return;
+    if (engine::RoutineScheduler* routines = Routines()) {
+        routines->RecordSlots(on ? &routineSlots_ : nullptr);
+        recordingRoutines_ = on;
+    }
 }
 
 void LevelAttempt::BeforeBuild() {
@@ -41,6 +59,10 @@ void LevelAttempt::BeforeBuild() {
     // A throwaway object tells the next instance id: what is made from here on is the attempt's.
     engine::GameObject probe("LevelAttemptProbe");
     firstInstanceId_ = probe.InstanceId();
+    routineSlots_.clear();
+    routineSlots_.reserve(kRoutinesReserved);
+    if (engine::RoutineScheduler* routines = Routines()) routines->ReplaySlots({});
+    RecordRoutines(true);
 }
 
 void LevelAttempt::AfterSave() {
@@ -54,6 +76,9 @@ void LevelAttempt::Began(bool atFrameStart) {
     fixedTimeBehind_ = engine.TimeData().time - engine.TimeData().fixedTime;
     timeScale_ = engine::Time::timeScale();
     buildFrameTime_ = engine::Time::unscaledDeltaTime();
+    soundOn_ = PlayerSettings::SoundOn();
+    reducedMotion_ = engine::Accessibility::ReducedMotion();  // what the game's motion follows
+    palette_ = PlayerSettings::ChosenPalette();
     recorder_.Restart({engine::Screen::width(), engine::Screen::height()});
     // Steady frames allocate nothing: room for a quarter of an hour of play up front.
     recorder_.Reserve(kFramesReserved, kActionsReserved);
@@ -67,7 +92,7 @@ void LevelAttempt::Listen() {
         if (a.type != engine::ScriptedAction::Type::Press) return;
         // Called as the frame's input applies, before anything moves in it.
         pressSeen_ = true;
-        lastPress_ = {a.frame, engine::physics::StateHash()};
+        lastPress_ = {a.frame, engine::physics::StateHash(), routineSlots_.size()};
     };
     if (engine::InputSystem* input = Input()) {
         input->SetAttemptRecorder(&recorder_);
@@ -75,8 +100,23 @@ void LevelAttempt::Listen() {
     }
 }
 
-void LevelAttempt::RestoreBeforeBuild() const {
+void LevelAttempt::BeginReplay(const Volley& volley) {
+    replayedRoutines_ = std::min(volley.routinesBefore, routineSlots_.size());
+    RecordRoutines(false);
+}
+
+void LevelAttempt::EndReplay() {
+    if (engine::RoutineScheduler* routines = Routines()) routines->ReplaySlots({});
+    RecordRoutines(true);
+}
+
+void LevelAttempt::RestoreBeforeBuild() {
     Generator() = randomBeforeBuild_;
+    // The rebuilt level's routines take the slots its first build's took, and so on up to the
+    // replay's end.
+    if (engine::RoutineScheduler* routines = Routines())
+        routines->ReplaySlots({routineSlots_.begin(),
+                               routineSlots_.begin() + static_cast<ptrdiff_t>(replayedRoutines_)});
 }
 
 void LevelAttempt::RestoreAfterSave() const {
@@ -97,6 +137,15 @@ void LevelAttempt::RestoreClock() const {
     clock.fixedTime = frameTime - fixedTimeBehind_;
 }
 
+void LevelAttempt::RestorePlayerChoices() const {
+    // Each setter stores and applies its choice; only a change is worth the store's write.
+    if (PlayerSettings::SoundOn() != soundOn_) PlayerSettings::SetSoundOn(soundOn_);
+    if (PlayerSettings::ReducedMotion() != reducedMotion_)
+        PlayerSettings::SetReducedMotion(reducedMotion_);
+    engine::Accessibility::SetReducedMotion(reducedMotion_);
+    if (PlayerSettings::ChosenPalette() != palette_) PlayerSettings::SetPalette(palette_);
+}
+
 void LevelAttempt::NoteVolley() {
     if (pressSeen_) volleys_.push_back(lastPress_);
 }
@@ -104,6 +153,7 @@ void LevelAttempt::NoteVolley() {
 void LevelAttempt::DropLastVolley() {
     if (volleys_.empty()) return;
     recorder_.TruncateTo(volleys_.back().pressFrame);
+    routineSlots_.resize(std::min(volleys_.back().routinesBefore, routineSlots_.size()));
     volleys_.pop_back();
     pressSeen_ = false;
 }

@@ -138,6 +138,12 @@ void ShotUndo::RunUndo() {
         input.BeginCatchUp({});
         if (Level* old = manager->CurrentLevel()) old->gameObject()->SetActive(false);
         RetireSpawnsSince(engine, attempt.firstInstanceId());
+        // The attempt's routines, stopped with their objects, give their slots back now: the
+        // replay places its routines in the slots they took.
+        engine.Routines().Collect();
+        attempt.BeginReplay(volley);
+        // The replayed presses switch the player's choices as they did: from where they began.
+        attempt.RestorePlayerChoices();
         // The frame that built the level, with the level built where that frame built it, then
         // the attempt's own frames up to the press.
         if (attempt.builtAtFrameStart()) {
@@ -153,6 +159,7 @@ void ShotUndo::RunUndo() {
         SilenceLevel(manager->CurrentLevel());
     }
     attempt.DropLastVolley();
+    attempt.EndReplay();
     catchingUp_ = false;
     lastCatchUp_.frames = volley.pressFrame + 1;
     lastCatchUp_.seconds =

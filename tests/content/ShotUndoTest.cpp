@@ -12,8 +12,10 @@
 #include "content/PlayedGame.h"
 #include "game/LevelAttempt.h"
 #include "game/PlayData.h"
+#include "game/PlayerSettings.h"
 #include "game/ShotUndo.h"
 #include "platform/physicshash/StateHash.h"
+#include "platform/runtime/Accessibility.h"
 #include "platform/runtime/Random.h"
 
 using namespace engine;
@@ -21,20 +23,24 @@ using namespace NewGame;
 
 namespace {
 
-// Levels that move different things: a bumper, a turning shield, a gate that doubles balls
-// beside a spinner, blocks that break into 3D fragments.
+// Levels that between them hold every kind of gimmick, moved by the balls, by time (the shield,
+// the spinner) or by the presses themselves (the flippers), and six of the characters.
 struct UndoCase {
     const char* level;  // its file under levels/
-    const char* gimmicks;
-    // Known fault: on these shots the replay drifts from the recorded play (the hash differs
-    // after the undo); the case is skipped, not dropped, until the drift is found.
-    bool replayDrifts = false;
+    const char* holds;
 };
 const UndoCase kCases[] = {
-    {"Level03", "bumper"},
-    {"Level10", "circle shield", true},
-    {"Level12", "gate and spinner", true},
-    {"Level14", "breaking blocks"},
+    {"Level03", "a bumper, Doug"},
+    {"Level08", "an accelerator, a bumper and a trampoline, Carl"},
+    {"Level10", "a turning shield, Bob"},
+    {"Level11", "flippers and planks, Bob"},
+    {"Level12", "a gate that doubles balls beside a spinner, Carl"},
+    {"Level14", "blocks that break into 3D fragments, Bob"},
+    {"Level16", "two face bumpers, Carl"},
+    {"Level17", "a bumper, the cat girl"},
+    {"Level19", "two accelerators, the big guy"},
+    {"Level24", "a face bumper and two trampolines, the stick man"},
+    {"Level29", "two gates and two accelerators with one ball, the woman"},
 };
 
 class ShotUndoGame : public content_test::PlayedGame {
@@ -94,7 +100,6 @@ class ShotUndoInPlay : public ShotUndoGame, public ::testing::WithParamInterface
 }  // namespace
 
 TEST_P(ShotUndoInPlay, EachUndoBringsBackTheStateBeforeItsVolley) {
-    if (GetParam().replayDrifts) GTEST_SKIP() << "the replay of these shots drifts";
     Start(IndexOf(std::string("levels/") + GetParam().level + ".json"));
     EXPECT_FALSE(ButtonShown()) << "nothing fired yet";
     Fire(-6, 150);
@@ -111,19 +116,18 @@ TEST_P(ShotUndoInPlay, EachUndoBringsBackTheStateBeforeItsVolley) {
     PressUndo();
     EXPECT_FALSE(before) << "the level was built again";
     ASSERT_EQ(Volleys().size(), 1u);
-    EXPECT_EQ(physics::StateHash(), fired[1].stateHash) << GetParam().gimmicks;
+    EXPECT_EQ(physics::StateHash(), fired[1].stateHash) << GetParam().holds;
     EXPECT_GT(undo_->lastCatchUp().frames, 0);
     EXPECT_TRUE(ButtonShown());
 
     PressUndo();
     EXPECT_TRUE(Volleys().empty());
-    EXPECT_EQ(physics::StateHash(), fired[0].stateHash) << GetParam().gimmicks;
+    EXPECT_EQ(physics::StateHash(), fired[0].stateHash) << GetParam().holds;
     EXPECT_FALSE(ButtonShown()) << "nothing left to take back";
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
 }
 
 TEST_P(ShotUndoInPlay, ANewShotAfterAnUndoTakesTheUndoneOnesPlace) {
-    if (GetParam().replayDrifts) GTEST_SKIP() << "the replay of these shots drifts";
     Start(IndexOf(std::string("levels/") + GetParam().level + ".json"));
     Fire(-4, 140);
     WaitUntilLoaded();
@@ -143,7 +147,7 @@ TEST_P(ShotUndoInPlay, ANewShotAfterAnUndoTakesTheUndoneOnesPlace) {
     // runs them again and lands before its press.
     PressUndo();
     ASSERT_EQ(Volleys().size(), 1u);
-    EXPECT_EQ(physics::StateHash(), newShot.stateHash) << GetParam().gimmicks;
+    EXPECT_EQ(physics::StateHash(), newShot.stateHash) << GetParam().holds;
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
 }
 
@@ -183,4 +187,52 @@ TEST_F(ShotUndoGame, NoUndoWhilePausedOrOnceTheLevelIsOver) {
     EXPECT_FALSE(ButtonShown());
     EXPECT_FALSE(undo_->Undo());
     EXPECT_EQ(Volleys().size(), 1u);
+}
+
+// The pause menu's switches are presses of the attempt like any other, and the replay presses
+// them again: it starts from the choices the attempt began with, so that they end as the player
+// left them, and reduced motion (which stills the shakes a ball's kick reads) switches in the
+// replay at the moment it switched in play.
+TEST_F(ShotUndoGame, ChoicesSwitchedDuringTheAttemptStayAsSetAndTheReplayStaysExact) {
+    Start(IndexOf("levels/Level03.json"));
+    Fire(-6, 40);
+    Tap(CentreOf("Canvas/PauseButton"));
+    for (const char* option : {"Motion", "Sound", "Palette"})
+        Tap(CentreOf(std::string("Canvas/PauseMenu/Panel/Card/") + option));
+    Tap(CentreOf("Canvas/PauseMenu/Panel/Card/Resume"));
+    Frames(110);
+    WaitUntilLoaded();
+    Fire(8, 120);
+    ASSERT_EQ(Volleys().size(), 2u);
+    const uint64_t beforeSecond = Volleys()[1].stateHash;
+
+    PressUndo();
+    ASSERT_EQ(Volleys().size(), 1u);
+    EXPECT_EQ(physics::StateHash(), beforeSecond);
+    EXPECT_TRUE(engine::Accessibility::ReducedMotion());
+    EXPECT_TRUE(PlayerSettings::ReducedMotion());
+    EXPECT_FALSE(PlayerSettings::SoundOn());
+    EXPECT_EQ(PlayerSettings::ChosenPalette(), Palette::ColourBlindSafe);
+}
+
+// A level that follows a completed one is built inside a frame, past its fixed steps, after the
+// level before it has lived and gone: the replay builds it again at that point of the frame.
+TEST_F(ShotUndoGame, ALevelReachedByCompletingTheOneBeforeComesBackAsExactly) {
+    Start(IndexOf("levels/Level10.json") - 1);
+    Fire(0, 60);
+    manager_->ForceLevelComplete();
+    FramesUntilNewLevel(60 * 8);
+    ASSERT_FALSE(manager_->Attempt().builtAtFrameStart());
+    WaitUntilLoaded();
+    Fire(-6, 150);
+    WaitUntilLoaded();
+    Fire(8, 120);
+    ASSERT_EQ(Volleys().size(), 2u);
+    const std::vector<LevelAttempt::Volley> fired = Volleys();
+
+    PressUndo();
+    EXPECT_EQ(physics::StateHash(), fired[1].stateHash);
+    PressUndo();
+    EXPECT_EQ(physics::StateHash(), fired[0].stateHash);
+    EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
 }

@@ -121,14 +121,8 @@ RoutineScheduler::~RoutineScheduler() {
 RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
     Routine::Handle h = routine.Release();
     if (!h) return {};
-    uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<uint32_t>(states_.size());
-        states_.push_back(new RoutineState());
-    }
+    const uint32_t index = TakeSlot();
+    if (recordedSlots_) recordedSlots_->push_back(index);
     RoutineState& s = *states_[index];
     uint32_t generation = s.generation;
     s = RoutineState{};
@@ -144,6 +138,38 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
     RoutineHandle handle{index + 1, generation};
     Resume(s);
     return handle;
+}
+
+uint32_t RoutineScheduler::TakeSlot() {
+    if (nextReplayedSlot_ < replayedSlots_.size()) {
+        const uint32_t wanted = replayedSlots_[nextReplayedSlot_++];
+        if (nextReplayedSlot_ == replayedSlots_.size()) ReplaySlots({});
+        if (TakeSlot(wanted)) return wanted;
+    }
+    if (!free_.empty()) {
+        const uint32_t index = free_.back();
+        free_.pop_back();
+        return index;
+    }
+    states_.push_back(new RoutineState());
+    return static_cast<uint32_t>(states_.size() - 1);
+}
+
+bool RoutineScheduler::TakeSlot(uint32_t index) {
+    // Slots past the table's end are made, and all but the one taken join the free ones.
+    while (states_.size() <= index) {
+        free_.insert(free_.begin(), static_cast<uint32_t>(states_.size()));
+        states_.push_back(new RoutineState());
+    }
+    auto it = std::find(free_.begin(), free_.end(), index);
+    if (it == free_.end()) return false;  // held by a routine of its own
+    free_.erase(it);
+    return true;
+}
+
+void RoutineScheduler::ReplaySlots(std::vector<uint32_t> slots) {
+    replayedSlots_ = std::move(slots);
+    nextReplayedSlot_ = 0;
 }
 
 RoutineState* RoutineScheduler::Resolve(RoutineHandle h) {

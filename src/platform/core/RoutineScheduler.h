@@ -48,6 +48,16 @@ public:
     void Collect();
 
     size_t RunningCount() const;
+
+    // A pass resumes routines in the order of their slots, and a new routine takes the slot
+    // freed last: where a routine lands depends on every routine before it. A run that must do
+    // exactly what an earlier one did (a replay from a rebuilt level) places its routines in the
+    // slots the earlier run chose.
+    /// While set, the slot of each routine started is appended to `slots`.
+    void RecordSlots(std::vector<uint32_t>* slots) { recordedSlots_ = slots; }
+    /// The next routines started take these slots in order (each one that is free; otherwise
+    /// the usual one), and the ones after them the usual way.
+    void ReplaySlots(std::vector<uint32_t> slots);
     RoutineState* Current() const { return current_; }
     RoutineState* Resolve(RoutineHandle handle);
 
@@ -62,6 +72,8 @@ private:
     static bool Ready(const RoutineState& state, bool endOfFramePass, const PassClock& clock);
     void Pass(bool endOfFramePass);
     void Free(uint32_t index);
+    uint32_t TakeSlot();
+    bool TakeSlot(uint32_t index);
 
     // Routines held (running or waiting to be freed) per owner, by the owner's slot: most
     // components own none, so stopping theirs on deactivation need not walk the table.
@@ -75,6 +87,9 @@ private:
     std::vector<RoutineState*> states_;
     std::vector<uint32_t> free_;
     std::vector<Owned> owned_;
+    std::vector<uint32_t>* recordedSlots_ = nullptr;
+    std::vector<uint32_t> replayedSlots_;
+    size_t nextReplayedSlot_ = 0;
     bool collectable_ = false;  // a routine may have finished or been stopped since Collect
     RoutineState* current_ = nullptr;
     bool inEndOfFramePass_ = false;

@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/EngineCore.h"
+#include "platform/core/RoutineScheduler.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -45,6 +47,13 @@ public:
         for (;;) {
             trace.push_back("loop");
             co_await NextFrame{};
+        }
+    }
+    // Says its name in every frame pass.
+    Routine Named(std::string name) {
+        for (;;) {
+            co_await NextFrame{};
+            trace.push_back(name);
         }
     }
     Routine EndOfFrame() {
@@ -186,4 +195,43 @@ TEST_F(Routines, AnInactiveOwnerCannotStartOne) {
     EXPECT_FALSE(h.IsRunning());
     EXPECT_TRUE(owner_->trace.empty());
     EXPECT_EQ(log_.Count(LogLevel::Error), 1);
+}
+
+// A pass resumes routines by slot, and a new one takes the slot freed last; a run that places
+// its routines in the slots another run recorded gives them the same turns, whatever routines
+// came and went before it.
+TEST_F(Routines, ReplayedSlotsGiveRoutinesTheTurnsTheyHadWhenRecorded) {
+    RoutineScheduler& routines = engine_->Routines();
+    auto turnsOf = [&](const std::vector<std::string>& names) {
+        owner_->trace.clear();
+        for (const std::string& name : names) owner_->StartRoutine(owner_->Named(name));
+        Frames(1);
+        return owner_->trace;
+    };
+    owner_->StartRoutine(owner_->Named("x"));
+    RoutineHandle y = owner_->StartRoutine(owner_->Named("y"));
+    owner_->StartRoutine(owner_->Named("z"));
+    owner_->StopRoutine(y);
+    Frames(1);  // y's slot is free again
+    std::vector<uint32_t> slots;
+    routines.RecordSlots(&slots);
+    const std::vector<std::string> recorded = turnsOf({"a", "b"});
+    routines.RecordSlots(nullptr);
+    ASSERT_EQ(recorded, (std::vector<std::string>{"x", "a", "z", "b"}));
+    ASSERT_EQ(slots.size(), 2u);
+
+    // Another history: every slot free, the last one freed first in line.
+    owner_->StopAllRoutines();
+    Frames(1);
+    EXPECT_EQ(turnsOf({"a", "b"}), (std::vector<std::string>{"b", "a"})) << "the usual slots";
+    owner_->StopAllRoutines();
+    Frames(1);
+    routines.ReplaySlots(slots);
+    // a and b as recorded; c after them takes the slot freed last (2), which lies between.
+    EXPECT_EQ(turnsOf({"a", "b", "c"}), (std::vector<std::string>{"a", "c", "b"}));
+
+    // A recorded slot that is held now: the routine runs all the same, in a slot of its own.
+    routines.ReplaySlots(slots);
+    EXPECT_EQ(turnsOf({"d"}).size(), 4u);
+    EXPECT_EQ(routines.RunningCount(), 4u);
 }
