@@ -115,25 +115,21 @@ void RenderSystem::MaterialsChanged(Renderer* r) {
 
 inline const Mesh* RenderSystem::MeshOf(Record& rec) {
     if (rec.kind != RendererKind::Mesh) return rec.renderer->DrawMesh();
-    // The filter found before still stands unless some filter has been destroyed since.
-    if (rec.filter && rec.filterEpoch == filterEpoch_) [[likely]] {
-        if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
-    }
+    // What the filter held still stands unless some filter has changed or gone since: the
+    // filter itself need not be read.
+    if (rec.filterChanges == MeshFilter::changes()) [[likely]]
+        return rec.filterMesh;
     return FindMesh(rec);
 }
 
 const Mesh* RenderSystem::FindMesh(Record& rec) {
-    if (rec.filter && Object::IsAlive(rec.filterHandle)) {
-        rec.filterEpoch = filterEpoch_;
-        if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
-    }
-    // No filter known yet (or it went): the renderer looks for one, and we keep what it finds.
-    auto* mr = static_cast<MeshRenderer*>(rec.renderer);
-    const Mesh* mesh = mr->FilterMesh();
-    rec.filter = mr->filter();
-    rec.filterHandle = rec.filter ? rec.filter->Handle() : ObjectHandle{};
-    rec.filterEpoch = filterEpoch_;
-    return mesh;
+    // The count first: a change while the renderer looks is seen next time.
+    const uint64_t changes = MeshFilter::changes();
+    // The renderer's own reference knows whether its filter is still alive, and finds another
+    // when it is not.
+    rec.filterMesh = static_cast<MeshRenderer*>(rec.renderer)->FilterMesh();
+    rec.filterChanges = changes;
+    return rec.filterMesh;
 }
 
 void RenderSystem::AddCamera(Camera* c) {

@@ -64,8 +64,6 @@ public:
 
     /// A renderer's material list changed (Renderer calls this).
     void MaterialsChanged(Renderer* r);
-    /// A mesh filter is being destroyed: the filters the walk knows are checked again.
-    void FilterDestroyed() { ++filterEpoch_; }
 
     Camera* MainCamera() const;
     const std::vector<Renderer*>& renderers() const { return renderers_; }
@@ -87,9 +85,8 @@ private:
     struct Record {
         Renderer* renderer;
         Transform* transform;
-        const MeshFilter* filter;  // mesh renderers, once their filter is known
-        ObjectHandle filterHandle;
-        uint64_t filterEpoch;      // filterEpoch_ when the filter was last known alive
+        const Mesh* filterMesh;    // mesh renderers: what their filter held, or the stand-in
+        uint64_t filterChanges;    // MeshFilter::changes() when filterMesh was found
         const Material* material;  // first slot; the others are read from the renderer
         uint32_t materialCount;
         RendererKind kind;
@@ -106,7 +103,7 @@ private:
     bool NothingSeesTheFrame() const;
     void Draw();
     const Mesh* MeshOf(Record& rec);
-    const Mesh* FindMesh(Record& rec);  // MeshOf when the filter known may have gone
+    const Mesh* FindMesh(Record& rec);  // MeshOf when some filter changed since
     void DrawView(const Camera& camera, const Lighting& lighting);
     struct ViewSlot {
         const Camera* camera;
@@ -159,7 +156,6 @@ private:
     std::vector<Renderer*> reorderedRenderers_;
     std::vector<Record> reorderedRecords_;
     uint64_t nextViewId_ = 1;
-    uint64_t filterEpoch_ = 1;
 };
 
 }  // namespace engine

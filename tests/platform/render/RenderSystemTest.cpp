@@ -14,6 +14,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
+#include "platform/serialize/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -86,6 +87,39 @@ TEST_F(RenderSystemTest, ARendererWhoseFilterIsDestroyedShowsTheMissingMeshLook)
     Frames(1);
     ASSERT_EQ(Drawn().draws.size(), 1u);
     EXPECT_TRUE(Drawn().draws[0].mesh->isStandIn()) << log_.Dump();
+}
+
+TEST_F(RenderSystemTest, DrawsFollowTheFiltersMeshHoweverItIsSetOrReplaced) {
+    // The walk keeps the mesh it found through a filter: every way of changing it must show.
+    MeshRenderer* r = Make({0, 0, 0}, Mat("a"));
+    GameObject* o = r->gameObject();
+    auto cube = primitives::Box();
+    auto drawnMesh = [&] {
+        Frames(1);
+        EXPECT_EQ(Drawn().draws.size(), 1u);
+        return Drawn().draws.empty() ? nullptr : Drawn().draws[0].mesh;
+    };
+    auto readField = [](MeshFilter* f, const nlohmann::json& value) {
+        ReadContext ctx;
+        for (const FieldInfo* field : TypeOf(*f)->AllFields())
+            if (field->name == "mesh") field->read(static_cast<void*>(f), value, ctx);
+    };
+    EXPECT_EQ(drawnMesh(), sphere_.get());
+    o->GetComponent<MeshFilter>()->SetSharedMesh(cube);
+    EXPECT_EQ(drawnMesh(), cube.get()) << "set in code";
+    readField(o->GetComponent<MeshFilter>(), nullptr);
+    EXPECT_TRUE(drawnMesh()->isStandIn()) << "read as a field";
+    Object::DestroyImmediate(o->GetComponent<MeshFilter>());
+    EXPECT_TRUE(drawnMesh()->isStandIn()) << "filter gone";
+    o->AddComponent<MeshFilter>()->SetSharedMesh(sphere_);
+    EXPECT_EQ(drawnMesh(), sphere_.get()) << "a new filter";
+    // A copy gets its filter's mesh by the field copy, after its renderer is made.
+    o->GetComponent<MeshFilter>()->SetSharedMesh(cube);
+    GameObject* copy = Instantiate(*o, Vec3{0, 0, 0}, Quat::Identity());
+    Object::DestroyImmediate(o);
+    EXPECT_EQ(drawnMesh(), cube.get()) << "a copy";
+    copy->GetComponent<MeshFilter>()->SetSharedMesh(sphere_);
+    EXPECT_EQ(drawnMesh(), sphere_.get()) << "the copy's set in code";
 }
 
 TEST_F(RenderSystemTest, FrustumPlanesAgreeWithTheFrustumForEveryBox) {
