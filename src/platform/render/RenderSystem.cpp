@@ -261,6 +261,10 @@ void RenderSystem::Walk(const ViewInfo& view) {
     const size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
         Record& rec = records_[i];
+        // The next renderer's placement is worked out (where it moved) before this one's bounds
+        // and draw, which wait on their own placement's sums: the processor overlaps the two.
+        // The matrix is the one asked for later; nothing in the walk moves a transform.
+        if (i + 1 < n) records_[i + 1].transform->localToWorldMatrix();
         bool plainMesh = rec.kind == RendererKind::Mesh;
         if (!plainMesh) rec.renderer->PrepareView(view);
         const Mesh* mesh = MeshOf(rec);
