@@ -66,7 +66,6 @@ public:
     void MaterialsChanged(Renderer* r);
 
     Camera* MainCamera() const;
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
 
 private:
     struct Entry {
@@ -99,6 +98,7 @@ private:
     };
 
     static Record MakeRecord(Renderer* r);
+    void CloseUpEmptySlots();
     static bool SingleMaterial(const Record& rec);
     bool NothingSeesTheFrame() const;
     void Draw();
@@ -124,6 +124,7 @@ private:
     RenderBackend* backend_ = &null_;
     std::vector<Renderer*> renderers_;
     std::vector<Record> records_;       // same order as renderers_
+    size_t emptySlots_ = 0;             // removed renderers' slots (null) not yet closed up
     std::vector<Renderer*> deforming_;  // those that build geometry each frame
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

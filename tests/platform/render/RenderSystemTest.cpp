@@ -344,6 +344,56 @@ TEST_F(RenderSystemTest, DrawsFollowARenderersMaterialsAsTheyChange) {
     }
 }
 
+TEST_F(RenderSystemTest, RenderersRemovedAndAddedBetweenFramesLeaveEveryOtherDrawnOnce) {
+    auto red = Mat("red"), blue = Mat("blue");
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 30; ++i)
+        rs.push_back(Make({static_cast<float>(i % 6) - 3, static_cast<float>(i / 6) - 2, 0},
+                          i % 2 ? red : blue));
+    Frames(1);
+    // Whether each renderer drew exactly once this frame, and only those expected.
+    auto drawnOnce = [&](const std::vector<MeshRenderer*>& expected) {
+        std::vector<const Renderer*> drawn;
+        for (const DrawItem& d : Drawn().draws) drawn.push_back(d.renderer);
+        std::vector<const Renderer*> want(expected.begin(), expected.end());
+        std::sort(drawn.begin(), drawn.end());
+        std::sort(want.begin(), want.end());
+        return drawn == want;
+    };
+    ASSERT_TRUE(drawnOnce(rs));
+    // Two of every three go, by destruction and by disabling, one after another in a frame.
+    std::vector<MeshRenderer*> left;
+    for (size_t i = 0; i < rs.size(); ++i) {
+        if (i % 3 == 0)
+            Object::DestroyImmediate(rs[i]->gameObject());
+        else if (i % 3 == 1)
+            rs[i]->SetEnabled(false);
+        else
+            left.push_back(rs[i]);
+    }
+    Frames(1);
+    EXPECT_TRUE(drawnOnce(left));
+    EXPECT_TRUE(GroupedByMaterial(Drawn().draws));
+    // Back again, with a new one, and one more gone: the slots of the gone ones are not reused
+    // by mistake.
+    for (size_t i = 1; i < rs.size(); i += 3) {
+        rs[i]->SetEnabled(true);
+        left.push_back(rs[i]);
+    }
+    left.push_back(Make({0, 0, 1}, red));
+    rs[2]->SetEnabled(false);
+    left.erase(std::find(left.begin(), left.end(), rs[2]));
+    Frames(1);
+    EXPECT_TRUE(drawnOnce(left));
+    EXPECT_EQ(engine_->System<RenderSystem>().stats().renderers, static_cast<int>(left.size()));
+    rs[4]->SetSharedMaterial(red);  // the renderer still finds its own record
+    Frames(2);
+    EXPECT_TRUE(drawnOnce(left));
+    EXPECT_TRUE(GroupedByMaterial(Drawn().draws));
+    for (const DrawItem& d : Drawn().draws)
+        EXPECT_EQ(d.material, static_cast<const MeshRenderer*>(d.renderer)->sharedMaterial().get());
+}
+
 TEST_F(RenderSystemTest, OpaqueDrawsRegroupWhenMaterialsChangeAfterTheOrderIsKept) {
     auto red = Mat("red"), blue = Mat("blue"), green = Mat("green");
     std::vector<MeshRenderer*> rs;
