@@ -1,6 +1,12 @@
 // The renderer's own work per frame for 1,000 lit spheres, still and moving, against a bare
 // loop that walks the same objects and records the same draws, the two alternating; and whole
 // frames on the software rasteriser with and without instancing.
+//
+// Reading the ratio: within a run it is steady (which of the two goes first in a round moves it
+// by 0.02-0.03), but it rises on a core shared with busy neighbours, where the render system,
+// which reads more memory per sphere than the bare loop, loses more; bare_us shows how busy the
+// core was (about 20 us when quiet). To compare two builds, run them at the same time on two
+// cores and swap the cores between runs.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -1,25 +1,34 @@
 #include "platform/render/MeshRenderer.h"
 
-#include "platform/core/EngineCore.h"
 #include "platform/core/Log.h"
 #include "platform/render/MeshPrimitives.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/serialize/TypeRegistry.h"
 
 namespace engine {
+
+// A filter's mesh reads, writes and copies as a mesh asset does, each change counted.
+template <>
+struct FieldCodec<MeshFilter::Slot> {
+    using Asset = FieldCodec<std::shared_ptr<Mesh>>;
+    static void Read(const Json& j, MeshFilter::Slot& v, ReadContext& ctx) {
+        std::shared_ptr<Mesh> mesh = v.mesh();
+        Asset::Read(j, mesh, ctx);
+        v = std::move(mesh);
+    }
+    static Json Write(const MeshFilter::Slot& v, const WriteContext& ctx) {
+        return Asset::Write(v.mesh(), ctx);
+    }
+    static void Copy(const MeshFilter::Slot& from, MeshFilter::Slot& to, const CopyContext&) {
+        to = from.mesh();
+    }
+};
 
 void MeshFilter::Reflect(Reflector<MeshFilter>& r) {
     r.Field("mesh", &MeshFilter::mesh_);
 }
 
 MeshFilter::~MeshFilter() {
-    EngineCore* engine = EngineCore::Current();
-    if (RenderSystem* system = engine ? engine->FindSystem<RenderSystem>() : nullptr)
-        system->FilterDestroyed();
-}
-
-void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
-    mesh_ = std::move(mesh);
+    Changed();
 }
 
 MeshFilter* MeshRenderer::filter() const {

@@ -47,7 +47,8 @@ uint64_t OpaqueKey(const Material& m, const Mesh& mesh, int submesh) {
 
 RenderSystem::RenderSystem() : white_(Texture::White().get()) {}
 RenderSystem::~RenderSystem() {
-    for (Renderer* r : renderers_) r->systemIndex = -1;
+    for (Renderer* r : renderers_)
+        if (r) r->systemIndex = -1;
 }
 
 void RenderSystem::RenderInto(RenderBackend& backend) {
@@ -92,13 +93,28 @@ void RenderSystem::RemoveRenderer(Renderer* r) {
     if (i < 0 || static_cast<size_t>(i) >= renderers_.size() ||
         renderers_[static_cast<size_t>(i)] != r)
         return;
-    // Keeps the order of the rest: it is the draw order worked out last frame.
-    renderers_.erase(renderers_.begin() + i);
-    records_.erase(records_.begin() + i);
-    for (size_t k = static_cast<size_t>(i); k < renderers_.size(); ++k)
-        renderers_[k]->systemIndex = static_cast<int>(k);
+    // The slot is emptied now and the list closed up before the next frame, in one pass however
+    // many went (a level's end removes them all, one by one).
+    renderers_[static_cast<size_t>(i)] = nullptr;
+    records_[static_cast<size_t>(i)] = Record{};
+    ++emptySlots_;
     r->systemIndex = -1;
     if (r->kind() != RendererKind::Mesh) EraseValue(deforming_, r);
+}
+
+void RenderSystem::CloseUpEmptySlots() {
+    // Keeps the order of the rest: it is the draw order worked out last frame.
+    size_t kept = 0;
+    for (size_t k = 0; k < renderers_.size(); ++k) {
+        if (!renderers_[k]) continue;
+        renderers_[kept] = renderers_[k];
+        records_[kept] = records_[k];
+        renderers_[kept]->systemIndex = static_cast<int>(kept);
+        ++kept;
+    }
+    renderers_.resize(kept);
+    records_.resize(kept);
+    emptySlots_ = 0;
 }
 
 void RenderSystem::MaterialsChanged(Renderer* r) {
@@ -115,25 +131,21 @@ void RenderSystem::MaterialsChanged(Renderer* r) {
 
 inline const Mesh* RenderSystem::MeshOf(Record& rec) {
     if (rec.kind != RendererKind::Mesh) return rec.renderer->DrawMesh();
-    // The filter found before still stands unless some filter has been destroyed since.
-    if (rec.filter && rec.filterEpoch == filterEpoch_) [[likely]] {
-        if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
-    }
+    // What the filter held still stands unless some filter has changed or gone since: the
+    // filter itself need not be read.
+    if (rec.filterChanges == MeshFilter::changes()) [[likely]]
+        return rec.filterMesh;
     return FindMesh(rec);
 }
 
 const Mesh* RenderSystem::FindMesh(Record& rec) {
-    if (rec.filter && Object::IsAlive(rec.filterHandle)) {
-        rec.filterEpoch = filterEpoch_;
-        if (const auto& mesh = rec.filter->sharedMesh()) return mesh.get();
-    }
-    // No filter known yet (or it went): the renderer looks for one, and we keep what it finds.
-    auto* mr = static_cast<MeshRenderer*>(rec.renderer);
-    const Mesh* mesh = mr->FilterMesh();
-    rec.filter = mr->filter();
-    rec.filterHandle = rec.filter ? rec.filter->Handle() : ObjectHandle{};
-    rec.filterEpoch = filterEpoch_;
-    return mesh;
+    // The count first: a change while the renderer looks is seen next time.
+    const uint64_t changes = MeshFilter::changes();
+    // The renderer's own reference knows whether its filter is still alive, and finds another
+    // when it is not.
+    rec.filterMesh = static_cast<MeshRenderer*>(rec.renderer)->FilterMesh();
+    rec.filterChanges = changes;
+    return rec.filterMesh;
 }
 
 void RenderSystem::AddCamera(Camera* c) {
@@ -190,6 +202,7 @@ void RenderSystem::Render() {
 
 void RenderSystem::Draw() {
     stats_ = {};
+    if (emptySlots_ > 0) CloseUpEmptySlots();
     FrameInfo frame{Screen::width(), Screen::height()};
     backend_->BeginFrame(frame);
     for (Renderer* r : deforming_) r->PrepareFrame();
@@ -265,6 +278,11 @@ void RenderSystem::Walk(const ViewInfo& view) {
     const size_t n = records_.size();
     for (size_t i = 0; i < n; ++i) {
         Record& rec = records_[i];
+        if (!rec.renderer) continue;  // removed during this frame
+        // The next renderer's placement is worked out (where it moved) before this one's bounds
+        // and draw, which wait on their own placement's sums: the processor overlaps the two.
+        // The matrix is the one asked for later; nothing in the walk moves a transform.
+        if (i + 1 < n && records_[i + 1].transform) records_[i + 1].transform->localToWorldMatrix();
         bool plainMesh = rec.kind == RendererKind::Mesh;
         if (!plainMesh) rec.renderer->PrepareView(view);
         const Mesh* mesh = MeshOf(rec);
@@ -395,6 +413,7 @@ uint64_t RenderSystem::KeyOf(const Material& m, const Mesh& mesh, int submesh) {
 void RenderSystem::KeepDrawOrder() {
     // Sorted once, the list stays sorted next frame, unless materials or meshes change. Each
     // renderer goes by the key of its first opaque draw; the others keep their order at the end.
+    if (emptySlots_ > 0) CloseUpEmptySlots();
     std::vector<std::pair<uint64_t, size_t>>& keyed = keyed_;
     keyed.clear();
     const Material& magenta = MagentaStandIn();

@@ -64,11 +64,8 @@ public:
 
     /// A renderer's material list changed (Renderer calls this).
     void MaterialsChanged(Renderer* r);
-    /// A mesh filter is being destroyed: the filters the walk knows are checked again.
-    void FilterDestroyed() { ++filterEpoch_; }
 
     Camera* MainCamera() const;
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
 
 private:
     struct Entry {
@@ -87,9 +84,8 @@ private:
     struct Record {
         Renderer* renderer;
         Transform* transform;
-        const MeshFilter* filter;  // mesh renderers, once their filter is known
-        ObjectHandle filterHandle;
-        uint64_t filterEpoch;      // filterEpoch_ when the filter was last known alive
+        const Mesh* filterMesh;    // mesh renderers: what their filter held, or the stand-in
+        uint64_t filterChanges;    // MeshFilter::changes() when filterMesh was found
         const Material* material;  // first slot; the others are read from the renderer
         uint32_t materialCount;
         RendererKind kind;
@@ -102,11 +98,12 @@ private:
     };
 
     static Record MakeRecord(Renderer* r);
+    void CloseUpEmptySlots();
     static bool SingleMaterial(const Record& rec);
     bool NothingSeesTheFrame() const;
     void Draw();
     const Mesh* MeshOf(Record& rec);
-    const Mesh* FindMesh(Record& rec);  // MeshOf when the filter known may have gone
+    const Mesh* FindMesh(Record& rec);  // MeshOf when some filter changed since
     void DrawView(const Camera& camera, const Lighting& lighting);
     struct ViewSlot {
         const Camera* camera;
@@ -127,6 +124,7 @@ private:
     RenderBackend* backend_ = &null_;
     std::vector<Renderer*> renderers_;
     std::vector<Record> records_;       // same order as renderers_
+    size_t emptySlots_ = 0;             // removed renderers' slots (null) not yet closed up
     std::vector<Renderer*> deforming_;  // those that build geometry each frame
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
@@ -159,7 +157,6 @@ private:
     std::vector<Renderer*> reorderedRenderers_;
     std::vector<Record> reorderedRecords_;
     uint64_t nextViewId_ = 1;
-    uint64_t filterEpoch_ = 1;
 };
 
 }  // namespace engine

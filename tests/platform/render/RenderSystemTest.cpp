@@ -14,6 +14,7 @@
 #include "platform/runtime/Application.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
+#include "platform/serialize/TypeRegistry.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -86,6 +87,39 @@ TEST_F(RenderSystemTest, ARendererWhoseFilterIsDestroyedShowsTheMissingMeshLook)
     Frames(1);
     ASSERT_EQ(Drawn().draws.size(), 1u);
     EXPECT_TRUE(Drawn().draws[0].mesh->isStandIn()) << log_.Dump();
+}
+
+TEST_F(RenderSystemTest, DrawsFollowTheFiltersMeshHoweverItIsSetOrReplaced) {
+    // The walk keeps the mesh it found through a filter: every way of changing it must show.
+    MeshRenderer* r = Make({0, 0, 0}, Mat("a"));
+    GameObject* o = r->gameObject();
+    auto cube = primitives::Box();
+    auto drawnMesh = [&] {
+        Frames(1);
+        EXPECT_EQ(Drawn().draws.size(), 1u);
+        return Drawn().draws.empty() ? nullptr : Drawn().draws[0].mesh;
+    };
+    auto readField = [](MeshFilter* f, const nlohmann::json& value) {
+        ReadContext ctx;
+        for (const FieldInfo* field : TypeOf(*f)->AllFields())
+            if (field->name == "mesh") field->read(static_cast<void*>(f), value, ctx);
+    };
+    EXPECT_EQ(drawnMesh(), sphere_.get());
+    o->GetComponent<MeshFilter>()->SetSharedMesh(cube);
+    EXPECT_EQ(drawnMesh(), cube.get()) << "set in code";
+    readField(o->GetComponent<MeshFilter>(), nullptr);
+    EXPECT_TRUE(drawnMesh()->isStandIn()) << "read as a field";
+    Object::DestroyImmediate(o->GetComponent<MeshFilter>());
+    EXPECT_TRUE(drawnMesh()->isStandIn()) << "filter gone";
+    o->AddComponent<MeshFilter>()->SetSharedMesh(sphere_);
+    EXPECT_EQ(drawnMesh(), sphere_.get()) << "a new filter";
+    // A copy gets its filter's mesh by the field copy, after its renderer is made.
+    o->GetComponent<MeshFilter>()->SetSharedMesh(cube);
+    GameObject* copy = Instantiate(*o, Vec3{0, 0, 0}, Quat::Identity());
+    Object::DestroyImmediate(o);
+    EXPECT_EQ(drawnMesh(), cube.get()) << "a copy";
+    copy->GetComponent<MeshFilter>()->SetSharedMesh(sphere_);
+    EXPECT_EQ(drawnMesh(), sphere_.get()) << "the copy's set in code";
 }
 
 TEST_F(RenderSystemTest, FrustumPlanesAgreeWithTheFrustumForEveryBox) {
@@ -308,6 +342,56 @@ TEST_F(RenderSystemTest, DrawsFollowARenderersMaterialsAsTheyChange) {
             EXPECT_EQ(d[i].blend, c.drawn[i]->blend());
         }
     }
+}
+
+TEST_F(RenderSystemTest, RenderersRemovedAndAddedBetweenFramesLeaveEveryOtherDrawnOnce) {
+    auto red = Mat("red"), blue = Mat("blue");
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 30; ++i)
+        rs.push_back(Make({static_cast<float>(i % 6) - 3, static_cast<float>(i / 6) - 2, 0},
+                          i % 2 ? red : blue));
+    Frames(1);
+    // Whether each renderer drew exactly once this frame, and only those expected.
+    auto drawnOnce = [&](const std::vector<MeshRenderer*>& expected) {
+        std::vector<const Renderer*> drawn;
+        for (const DrawItem& d : Drawn().draws) drawn.push_back(d.renderer);
+        std::vector<const Renderer*> want(expected.begin(), expected.end());
+        std::sort(drawn.begin(), drawn.end());
+        std::sort(want.begin(), want.end());
+        return drawn == want;
+    };
+    ASSERT_TRUE(drawnOnce(rs));
+    // Two of every three go, by destruction and by disabling, one after another in a frame.
+    std::vector<MeshRenderer*> left;
+    for (size_t i = 0; i < rs.size(); ++i) {
+        if (i % 3 == 0)
+            Object::DestroyImmediate(rs[i]->gameObject());
+        else if (i % 3 == 1)
+            rs[i]->SetEnabled(false);
+        else
+            left.push_back(rs[i]);
+    }
+    Frames(1);
+    EXPECT_TRUE(drawnOnce(left));
+    EXPECT_TRUE(GroupedByMaterial(Drawn().draws));
+    // Back again, with a new one, and one more gone: the slots of the gone ones are not reused
+    // by mistake.
+    for (size_t i = 1; i < rs.size(); i += 3) {
+        rs[i]->SetEnabled(true);
+        left.push_back(rs[i]);
+    }
+    left.push_back(Make({0, 0, 1}, red));
+    rs[2]->SetEnabled(false);
+    left.erase(std::find(left.begin(), left.end(), rs[2]));
+    Frames(1);
+    EXPECT_TRUE(drawnOnce(left));
+    EXPECT_EQ(engine_->System<RenderSystem>().stats().renderers, static_cast<int>(left.size()));
+    rs[4]->SetSharedMaterial(red);  // the renderer still finds its own record
+    Frames(2);
+    EXPECT_TRUE(drawnOnce(left));
+    EXPECT_TRUE(GroupedByMaterial(Drawn().draws));
+    for (const DrawItem& d : Drawn().draws)
+        EXPECT_EQ(d.material, static_cast<const MeshRenderer*>(d.renderer)->sharedMaterial().get());
 }
 
 TEST_F(RenderSystemTest, OpaqueDrawsRegroupWhenMaterialsChangeAfterTheOrderIsKept) {
