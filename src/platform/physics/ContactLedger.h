@@ -219,6 +219,12 @@ public:
     /// `fill(pair, event)` adds the payload of enters and stays before any handler runs.
     template <class Fill, class Deliver>
     void Dispatch(Fill&& fill, Deliver&& deliver) {
+        Dispatch(fill, deliver, [](const Pair&, const Event&) {});
+    }
+    /// As Dispatch, with `ahead(pair, event)` told of each of the step's events a few events
+    /// before it is delivered, so that what its delivery reads can be fetched meanwhile.
+    template <class Fill, class Deliver, class Ahead>
+    void Dispatch(Fill&& fill, Deliver&& deliver, Ahead&& ahead) {
         Lock lock(*this);
         // Exits owed before this step; handlers may owe new ones meanwhile, which wait for the
         // next.
@@ -245,7 +251,12 @@ public:
             e.pair = static_cast<uint32_t>(i);
             if (e.phase != ContactPhase::Exit) fill(p, e);
         }
-        for (const Event& e : events_) {
+        for (size_t i = 0; i < events_.size(); ++i) {
+            if (i + kLookAhead < events_.size()) {
+                const Event& next = events_[i + kLookAhead];
+                ahead(pairs_[next.pair], next);
+            }
+            const Event& e = events_[i];
             Pair& p = pairs_[e.pair];
             // Handlers run between events and may have ended this pair or delivered its exit.
             switch (e.phase) {
@@ -281,6 +292,7 @@ private:
     };
 
     static constexpr size_t kPairsAtFirst = 256;
+    static constexpr size_t kLookAhead = 4;  // events between `ahead` and delivery
 
     static uint64_t KeyOf(uint32_t low, uint32_t high) { return (uint64_t(low) << 32) | high; }
 

@@ -13,14 +13,14 @@ constexpr Component::ContactHook kHooks2D[] = {
     Component::kTriggerEnter2D,   Component::kTriggerStay2D,   Component::kTriggerExit2D,
 };
 
-}  // namespace
-
-uint16_t ContactReceivers2D::HooksHeard(const Component& c) {
+uint16_t HooksHeard(const Component& c) {
     uint16_t hooks = 0;
     for (Component::ContactHook hook : kHooks2D)
         if (c.HearsContact(hook)) hooks |= hook;
     return hooks;
 }
+
+}  // namespace
 
 void ContactReceivers2D::Gather(const Collider2D& collider, const Rigidbody2D* body) {
     objects_[0] = collider.gameObject();

@@ -42,7 +42,7 @@ public:
             const bool removed = removals != seen;
             if (!removed && Component::contactHearingVersion() == version) {
                 // A hook found left as it is stops here, as it would on the objects.
-                entries_[k].hooks = HooksHeard(*at.component);
+                if (!at.component->HearsContact(hook)) entries_[k].hooks &= ~hook;
                 continue;
             }
             if (removed) {
@@ -65,7 +65,6 @@ private:
     static constexpr int kKept = 6;
 
     void Gather(const Collider2D& collider, const Rigidbody2D* body);
-    static uint16_t HooksHeard(const Component& c);
 
     // What a delivery reads, up to the first entry, lies within one cache line.
     uint64_t version_ = 0;  // Component::contactHearingVersion() when gathered; 0: never

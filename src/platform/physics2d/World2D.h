@@ -181,6 +181,8 @@ private:
     bool TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out);
     /// Finds a touching contact of the pair and keeps it; null when there is none.
     b2Contact* FindTouchingContact(Ledger::Pair& pair) const;
+    /// Starts loading what delivering the event will read.
+    void LookAhead(const Ledger::Pair& pair, const Ledger::Event& e) const;
     /// False when a handler destroyed either collider; `bodiesKnownAlive`: nothing was taken out
     /// since the event's bodies were noted.
     bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst, bool bodiesKnownAlive);

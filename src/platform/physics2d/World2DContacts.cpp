@@ -103,10 +103,6 @@ bool World2D::TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out) {
 }
 
 void World2D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
-    // Delivery reads the colliders' receivers next: start loading them while the step's events
-    // are being filled, so the loads overlap.
-    __builtin_prefetch(&pair.extra.firstProxy->receivers);
-    __builtin_prefetch(&pair.extra.secondProxy->receivers);
     ContactPayload& p = e.payload;
     if (!pair.trigger) p.hasSnapshot = TakeSnapshot(pair, p.snapshot);
     if (e.phase == ContactPhase::Enter) {
@@ -124,6 +120,14 @@ void World2D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
         second = pair.second->proxy_->owner->body;
     }
     p.relativeVelocity = second->GetLinearVelocity() - first->GetLinearVelocity();
+}
+
+void World2D::LookAhead(const Ledger::Pair& pair, const Ledger::Event& e) const {
+    // Its delivery reads the colliders' receivers, and handlers most often the other collider.
+    __builtin_prefetch(&pair.extra.firstProxy->receivers);
+    __builtin_prefetch(&pair.extra.secondProxy->receivers);
+    __builtin_prefetch(e.first);
+    __builtin_prefetch(e.second);
 }
 
 bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst, bool bodiesKnownAlive) {
