@@ -262,6 +262,22 @@ private:
         if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]->transform);
     }
 
+    // A write-back also notes the body's colliders: they are fetched in one more stage.
+    void FetchBodyAhead(size_t i) const {
+        constexpr size_t kAhead = 4;
+        const size_t n = bodies_.size();
+        if (i + 3 * kAhead < n) __builtin_prefetch(bodies_[i + 3 * kAhead].get());
+        if (i + 2 * kAhead < n) {
+            const BodyProxy& p = *bodies_[i + 2 * kAhead];
+            __builtin_prefetch(p.transform);
+            __builtin_prefetch(p.colliders.data());
+        }
+        if (i + kAhead < n) {
+            const BodyProxy& p = *bodies_[i + kAhead];
+            if (!p.colliders.empty()) __builtin_prefetch(p.colliders.front());
+        }
+    }
+
     // Bodies the step moved, parents first so that children land where they are, and those a
     // parent's write-back carried away unless they follow their transforms.
     void WriteBackAll() {
@@ -270,7 +286,7 @@ private:
             SortByDepth(bodies_);
         }
         for (size_t i = 0; i < bodies_.size(); ++i) {
-            FetchAhead(bodies_, i);
+            FetchBodyAhead(i);
             BodyProxy& p = *bodies_[i];
             bool carried = p.transform->version() != p.seenVersion;
             if (p.movedInStep() || (carried && !p.followsTransform())) self().WriteBack(p);
