@@ -27,9 +27,12 @@ public:
                 const uint64_t& removals, ObjectHandle first, ObjectHandle second, Call&& call,
                 Refresh&& refresh) {
         if (version_ != Component::contactHearingVersion() || body_ != body) Gather(collider, body);
-        if (overflow_)
-            return physics::NotifyReceiversFrom(objects_, 0, 0, hook, removals, first, second, call,
+        if (overflow_) {
+            // A call may take this list away with its collider: walk from a copy.
+            GameObject* const objects[2] = {objects_[0], objects_[1]};
+            return physics::NotifyReceiversFrom(objects, 0, 0, hook, removals, first, second, call,
                                                 refresh);
+        }
         const uint64_t seen = removals;
         const uint64_t version = version_;
         for (int k = 0; k < count_; ++k) {
