@@ -1,17 +1,23 @@
 // Cost of one fixed step of the 2D world: 1,000 dynamic circles dropped into a box, every contact
-// callback delivered to a component on each circle, against raw Box2D stepping the same bodies
-// with an empty contact listener. One round is a whole drop of kSteps steps for each (the circles
-// fall, bounce and pile up), the two timed back to back; the figure is the median ratio. Both
-// worlds are built alike down to the order of their shapes, so the two drops are the same
-// simulation to the last bit: the benchmark checks that, else the ratio would compare different
-// amounts of solver work.
+// callback delivered to a component on each circle and every moved body written back into its
+// transform, against raw Box2D stepping the same bodies two ways: as a game written straight on
+// Box2D does (a listener notes contacts beginning and ending; after the step each circle's handler
+// hears its enters, stays and exits and each moved body's pose goes into its entity), and with an
+// empty listener, which does none of that work. One round is a whole drop of kSteps steps for
+// each (the circles fall, bounce and pile up), the three timed back to back in turn; the figures
+// are median ratios. The worlds are built alike down to the order of their shapes, so the drops
+// are the same simulation to the last bit: the benchmark checks that, else the ratios would
+// compare different amounts of solver work.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Comparison.h"
@@ -68,16 +74,66 @@ public:
     void EndContact(b2Contact*) override {}
 };
 
-// Raw Box2D: the same circles, walls, masses and materials.
+// The bare game's entity: what it keeps of a body, and whether it listens for contacts.
+struct BareEntity {
+    b2Vec2 position{0, 0};
+    float angle = 0;
+    bool listens = false;  // the circles do, the walls do not
+};
+
+// The bare game's handler: looks at the other party and the impact, as ContactCounter does.
+long bareCallbacks = 0;
+void BareHeard(const BareEntity* other, b2Vec2 relativeVelocity) {
+    ++bareCallbacks;
+    benchmark::DoNotOptimize(other);
+    benchmark::DoNotOptimize(relativeVelocity);
+}
+
+BareEntity* EntityOf(b2Body* body) {
+    return reinterpret_cast<BareEntity*>(body->GetUserData().pointer);
+}
+
+// Notes contacts beginning (with the velocities they met at) and ending during the step.
+class NotingListener : public b2ContactListener {
+public:
+    struct Began {
+        b2Contact* contact;
+        b2Vec2 relativeVelocity;  // B's minus A's
+        bool operator<(const Began& o) const { return contact < o.contact; }
+    };
+    std::vector<Began> began;
+    std::vector<std::pair<b2Body*, b2Body*>> ended;
+
+    void BeginContact(b2Contact* c) override {
+        const b2Body* a = c->GetFixtureA()->GetBody();
+        const b2Body* b = c->GetFixtureB()->GetBody();
+        began.push_back({c, b->GetLinearVelocity() - a->GetLinearVelocity()});
+    }
+    void EndContact(b2Contact* c) override {
+        ended.push_back({c->GetFixtureA()->GetBody(), c->GetFixtureB()->GetBody()});
+    }
+};
+
+// Raw Box2D: the same circles, walls, masses and materials; with `asAGame`, the bare game's
+// contact delivery and pose keeping after each step.
 struct RawDrop {
     std::unique_ptr<b2World> world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-    EmptyListener listener;
+    EmptyListener emptyListener;
+    NotingListener notingListener;
+    std::vector<BareEntity> entities;
+    bool asAGame = false;
 
-    RawDrop() {
-        world->SetContactListener(&listener);
+    explicit RawDrop(bool game) : entities(std::size(kWalls) + kCircles), asAGame(game) {
+        if (asAGame) {
+            world->SetContactListener(&notingListener);
+        } else {
+            world->SetContactListener(&emptyListener);
+        }
+        size_t next = 0;
         for (const Wall& w : kWalls) {
             b2BodyDef def;
             def.position = w.center;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&entities[next++]);
             // Corners in the order the engine's box gives them: Box2D's hull keeps that order.
             const b2Vec2 h = w.halfSize;
             const b2Vec2 corners[] = {{-h.x, -h.y}, {h.x, -h.y}, {h.x, h.y}, {-h.x, h.y}};
@@ -102,6 +158,9 @@ struct RawDrop {
             def.position = StartOf(i);
             def.linearVelocity = KickOf(i);
             def.angularDamping = 0.05f;
+            BareEntity& entity = entities[next++];
+            entity.listens = true;
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&entity);
             b2Body* body = world->CreateBody(&def);
             body->CreateFixture(&fixture);
             WeighOne(*body);
@@ -117,7 +176,43 @@ struct RawDrop {
         body.SetMassData(&md);
     }
     void Run() {
-        for (int s = 0; s < kSteps; ++s) world->Step(kDt, 8, 3);
+        for (int s = 0; s < kSteps; ++s) {
+            world->Step(kDt, 8, 3);
+            if (asAGame) AfterStep();
+        }
+    }
+
+private:
+    // Each listening side hears the other: `v` is B's velocity minus A's.
+    static void Tell(b2Body* a, b2Body* b, b2Vec2 v) {
+        const BareEntity* ea = EntityOf(a);
+        const BareEntity* eb = EntityOf(b);
+        if (ea->listens) BareHeard(eb, v);
+        if (eb->listens) BareHeard(ea, -v);
+    }
+    void AfterStep() {
+        auto& began = notingListener.began;
+        std::sort(began.begin(), began.end());
+        for (b2Contact* c = world->GetContactList(); c; c = c->GetNext()) {
+            if (!c->IsTouching()) continue;
+            b2Body* a = c->GetFixtureA()->GetBody();
+            b2Body* b = c->GetFixtureB()->GetBody();
+            auto enter = std::lower_bound(began.begin(), began.end(), NotingListener::Began{c, {}});
+            const bool entered = enter != began.end() && enter->contact == c;
+            Tell(a, b,
+                 entered ? enter->relativeVelocity
+                         : b->GetLinearVelocity() - a->GetLinearVelocity());
+        }
+        for (const auto& [a, b] : notingListener.ended)
+            Tell(a, b, b->GetLinearVelocity() - a->GetLinearVelocity());
+        began.clear();
+        notingListener.ended.clear();
+        for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+            if (body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
+            BareEntity& entity = *EntityOf(body);
+            entity.position = body->GetPosition();
+            entity.angle = body->GetAngle();
+        }
     }
 };
 
@@ -190,37 +285,84 @@ int CirclesApart(b2World& raw, b2World& ours) {
     return apart;
 }
 
-// Each iteration builds both drops untimed, then runs the two back to back, in turn first.
+// The three drops of a round timed back to back, which one goes first turning each round.
+class ThreeWay {
+public:
+    template <class Engine, class Game, class Empty>
+    void Round(Engine&& engine, Game&& game, Empty&& empty) {
+        double seconds[3] = {};
+        for (int k = 0; k < 3; ++k) {
+            const int which = (rounds_ + k) % 3;
+            const auto start = std::chrono::steady_clock::now();
+            if (which == 0) engine();
+            if (which == 1) game();
+            if (which == 2) empty();
+            seconds[which] =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        ++rounds_;
+        engine_.push_back(seconds[0]);
+        game_.push_back(seconds[1]);
+        empty_.push_back(seconds[2]);
+        againstGame_.push_back(seconds[0] / seconds[1]);
+        againstEmpty_.push_back(seconds[0] / seconds[2]);
+    }
+    int rounds() const { return rounds_; }
+    std::vector<double> engine_, game_, empty_, againstGame_, againstEmpty_;
+
+private:
+    int rounds_ = 0;
+};
+
+double Median(const std::vector<double>& v) {
+    return bench::Interleaved::Median(v);
+}
+
+// Each iteration builds the three drops untimed, then runs them back to back, in turn first.
 void BM_EngineAgainstRawBox2D(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
-    bench::Interleaved timing;
-    long callbacks = 0;
+    ThreeWay timing;
+    long callbacks = 0, rawCallbacks = 0;
     int apart = 0;
     for (auto _ : state) {
-        auto raw = std::make_unique<RawDrop>();
+        auto empty = std::make_unique<RawDrop>(false);
+        auto game = std::make_unique<RawDrop>(true);
         auto ours = std::make_unique<EngineDrop>();
         ContactCounter::callbacks = 0;
-        timing.Round([&] { ours->Run(); }, [&] { raw->Run(); });
+        bareCallbacks = 0;
+        timing.Round([&] { ours->Run(); }, [&] { game->Run(); }, [&] { empty->Run(); });
         callbacks += ContactCounter::callbacks;
+        rawCallbacks += bareCallbacks;
+        b2World& ourWorld = engine::Physics2DWorld::Current()->impl().world();
         apart = std::max(
-            apart, CirclesApart(*raw->world, engine::Physics2DWorld::Current()->impl().world()));
+            {apart, CirclesApart(*empty->world, ourWorld), CirclesApart(*game->world, ourWorld)});
         ours.reset();
-        raw.reset();
+        game.reset();
+        empty.reset();
     }
     const double perStep = double(callbacks) / double(timing.rounds() * kSteps);
-    state.counters["engine_ms_per_drop"] = timing.MedianEngineSeconds() * 1e3;
-    state.counters["raw_ms_per_drop"] = timing.MedianBaselineSeconds() * 1e3;
+    const double rawPerStep = double(rawCallbacks) / double(timing.rounds() * kSteps);
+    state.counters["engine_ms_per_drop"] = Median(timing.engine_) * 1e3;
+    state.counters["raw_game_ms_per_drop"] = Median(timing.game_) * 1e3;
+    state.counters["raw_ms_per_drop"] = Median(timing.empty_) * 1e3;
     state.counters["callbacks/step"] = perStep;
-    state.counters["ratio"] = timing.MedianRatio();
+    state.counters["raw_game_callbacks/step"] = rawPerStep;
+    state.counters["ratio"] = Median(timing.againstGame_);
+    state.counters["ratio_empty_listener"] = Median(timing.againstEmpty_);
     state.counters["circles_apart"] = apart;
     if (apart > 0)
         std::printf("warning: %d circles ended elsewhere than in raw Box2D: the drops differ\n",
                     apart);
-    bench::Report({"2D step with contact callbacks, 1,000 circles", timing.MedianRatio(),
+    const std::string calls = std::to_string(static_cast<int>(perStep));
+    bench::Report({"2D step with contact callbacks, 1,000 circles", Median(timing.againstGame_),
                    bench::Goal::AtMost, 1.05, "x",
-                   "engine world stepping a 250-step drop with about " +
-                       std::to_string(static_cast<int>(perStep)) +
-                       " callbacks a step vs raw Box2D with an empty listener, the two in turn"});
+                   "engine world stepping a 250-step drop with about " + calls +
+                       " callbacks a step vs a game on raw Box2D delivering the same contacts "
+                       "and keeping poses, the two in turn"});
+    bench::Report({"2D step with contact callbacks vs an empty listener",
+                   Median(timing.againstEmpty_), bench::Goal::Report, 0, "x",
+                   "the same engine drop vs raw Box2D stepping with an empty listener: no "
+                   "delivery, no poses kept"});
 }
 BENCHMARK(BM_EngineAgainstRawBox2D)->Unit(benchmark::kMillisecond)->Iterations(9);
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 Component::~Component() {
+    ++s_contactHearingVersion;
     if (EngineCore* engine = EngineCore::Current()) engine->Unregister(this);
 }
 
@@ -38,6 +39,7 @@ void Component::SetEnabled(bool enabled) {
 
 void Component::Enable() {
     live_ = true;
+    ++s_contactHearingVersion;
     OnEnable();
     if (!live_) return;  // OnEnable may switch it straight off again
     if (EngineCore* engine = EngineCore::Current()) {
@@ -59,6 +61,7 @@ void Component::Skip(uint8_t hook) {
 
 void Component::Disable() {
     live_ = false;
+    ++s_contactHearingVersion;
     if (EngineCore* engine = EngineCore::Current()) engine->Unregister(this);
     OnDisable();
 }

@@ -73,6 +73,9 @@ public:
     /// enabled, and the hook has not been found left as it is here (these versions note that when
     /// first called, so physics stops calling them; overrides therefore never call them).
     bool HearsContact(ContactHook hook) const { return live_ && !(unheardContacts_ & hook); }
+    /// Moves on whenever a component is switched on or off or destroyed, anywhere: physics keeps
+    /// its lists of receivers while it stays (a hook found left as it is only ever stops calls).
+    static uint64_t contactHearingVersion() { return s_contactHearingVersion; }
 
     virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {
         Unheard(kCollisionEnter2D);
@@ -98,6 +101,7 @@ private:
     void Skip(uint8_t hook);
     static constexpr uint8_t kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
     void Unheard(ContactHook hook) { unheardContacts_ |= hook; }
+    static inline uint64_t s_contactHearingVersion = 1;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

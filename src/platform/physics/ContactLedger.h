@@ -219,6 +219,12 @@ public:
     /// `fill(pair, event)` adds the payload of enters and stays before any handler runs.
     template <class Fill, class Deliver>
     void Dispatch(Fill&& fill, Deliver&& deliver) {
+        Dispatch(fill, deliver, [](const Pair&, const Event&) {});
+    }
+    /// As Dispatch, with `ahead(pair, event)` told of each of the step's events a few events
+    /// before it is delivered, so that what its delivery reads can be fetched meanwhile.
+    template <class Fill, class Deliver, class Ahead>
+    void Dispatch(Fill&& fill, Deliver&& deliver, Ahead&& ahead) {
         Lock lock(*this);
         // Exits owed before this step; handlers may owe new ones meanwhile, which wait for the
         // next.
@@ -245,7 +251,12 @@ public:
             e.pair = static_cast<uint32_t>(i);
             if (e.phase != ContactPhase::Exit) fill(p, e);
         }
-        for (const Event& e : events_) {
+        for (size_t i = 0; i < events_.size(); ++i) {
+            if (i + kLookAhead < events_.size()) {
+                const Event& next = events_[i + kLookAhead];
+                ahead(pairs_[next.pair], next);
+            }
+            const Event& e = events_[i];
             Pair& p = pairs_[e.pair];
             // Handlers run between events and may have ended this pair or delivered its exit.
             switch (e.phase) {
@@ -281,6 +292,7 @@ private:
     };
 
     static constexpr size_t kPairsAtFirst = 256;
+    static constexpr size_t kLookAhead = 4;  // events between `ahead` and delivery
 
     static uint64_t KeyOf(uint32_t low, uint32_t high) { return (uint64_t(low) << 32) | high; }
 
@@ -337,21 +349,22 @@ private:
     uint64_t ownersVersion_ = 1;  // moves on whenever a collider's body may have changed
 };
 
-/// Runs `call(component)` for every live component of the collider's object and, when it is
-/// another, of its body's object, that hears `hook`. A call may take colliders or bodies away at
-/// once; the world's `removals` count then moves on, and delivery stops (false) when either party
-/// is gone, else goes on after `refresh()` has re-read what may have gone.
+/// Runs `call(component)` for every live component that hears `hook` on `objects[0]` (the
+/// collider's object) from component `fromIndex` of `objects[fromObject]` on, then on `objects[1]`
+/// (its body's object when another, else null). A call may take colliders or bodies away at once;
+/// the world's `removals` count then moves on, and delivery stops (false) when either party is
+/// gone, else goes on after `refresh()` has re-read what may have gone.
 template <class Call, class Refresh>
-bool NotifyReceivers(GameObject* colliderObject, GameObject* bodyObject,
-                     Component::ContactHook hook, const uint64_t& removals, ObjectHandle first,
-                     ObjectHandle second, Call&& call, Refresh&& refresh) {
-    GameObject* objects[2] = {colliderObject, bodyObject != colliderObject ? bodyObject : nullptr};
+bool NotifyReceiversFrom(GameObject* const (&objects)[2], size_t fromObject, size_t fromIndex,
+                         Component::ContactHook hook, const uint64_t& removals, ObjectHandle first,
+                         ObjectHandle second, Call&& call, Refresh&& refresh) {
     uint64_t seen = removals;
-    for (GameObject* object : objects) {
+    for (size_t o = fromObject; o < 2; ++o) {
+        GameObject* object = objects[o];
         if (!object) continue;
         // Either receiving object going takes this side's collider with it: checking the two
         // colliders covers the objects too.
-        for (size_t i = 0; i < object->components().size(); ++i) {
+        for (size_t i = o == fromObject ? fromIndex : 0; i < object->components().size(); ++i) {
             Component* c = object->components()[i].get();
             if (!c->HearsContact(hook)) continue;
             call(c);
@@ -362,6 +375,17 @@ bool NotifyReceivers(GameObject* colliderObject, GameObject* bodyObject,
         }
     }
     return true;
+}
+
+/// NotifyReceiversFrom over every component of the collider's object and, when it is another, of
+/// its body's object.
+template <class Call, class Refresh>
+bool NotifyReceivers(GameObject* colliderObject, GameObject* bodyObject,
+                     Component::ContactHook hook, const uint64_t& removals, ObjectHandle first,
+                     ObjectHandle second, Call&& call, Refresh&& refresh) {
+    GameObject* const objects[2] = {colliderObject,
+                                    bodyObject != colliderObject ? bodyObject : nullptr};
+    return NotifyReceiversFrom(objects, 0, 0, hook, removals, first, second, call, refresh);
 }
 
 }  // namespace engine::physics

@@ -57,7 +57,8 @@ struct ColliderProxyBase {
 /// `Detach(collider)` (a null owner: a fixed body of the collider's own), `ReleaseBody(body)`,
 /// `ReadPlacement(body, teleport)`, `WriteBack(body)`, `FollowTransform(collider)` for a collider
 /// moved on its body, `FillPayload` and `DeliverSide(event, receiverIsFirst, bodiesKnownAlive)`
-/// for the callbacks, and `LinkOf(component)`, the component's pointer to its proxy. Its body
+/// for the callbacks (and, if it likes, `LookAhead(pair, event)`, told of an event shortly
+/// before it is delivered), and `LinkOf(component)`, the component's pointer to its proxy. Its body
 /// proxies answer `movedInStep()` and `followsTransform()`. Colliders change bodies only through
 /// the registry's calls, which tell the ledger so.
 template <class World, class BodyProxy, class ColliderProxy, class Ledger>
@@ -224,10 +225,14 @@ private:
     // Bodies go where scripts moved their transforms; colliders that now belong to another body
     // move to it, and those moved on their body follow.
     void SyncFromTransforms() {
-        for (auto& b : bodies_)
-            if (b->transform->version() != b->seenVersion) self().ReadPlacement(*b, true);
-        for (auto& owned : colliders_) {
-            ColliderProxy& c = *owned;
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            FetchAhead(bodies_, i);
+            BodyProxy& b = *bodies_[i];
+            if (b.transform->version() != b.seenVersion) self().ReadPlacement(b, true);
+        }
+        for (size_t i = 0; i < colliders_.size(); ++i) {
+            FetchAhead(colliders_, i);
+            ColliderProxy& c = *colliders_[i];
             if (!c.owner) {
                 ledger_.NoteOwnersChanged();
                 self().Attach(c, FindOwner(*c.component));
@@ -248,6 +253,31 @@ private:
         }
     }
 
+    // Proxies and their transforms lie apart in memory: walks over them start fetching a few
+    // items ahead, the proxy first, its transform once the proxy is in.
+    template <class Proxy>
+    static void FetchAhead(const std::vector<std::unique_ptr<Proxy>>& list, size_t i) {
+        constexpr size_t kAhead = 4;
+        if (i + 2 * kAhead < list.size()) __builtin_prefetch(list[i + 2 * kAhead].get());
+        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]->transform);
+    }
+
+    // A write-back also notes the body's colliders: they are fetched in one more stage.
+    void FetchBodyAhead(size_t i) const {
+        constexpr size_t kAhead = 4;
+        const size_t n = bodies_.size();
+        if (i + 3 * kAhead < n) __builtin_prefetch(bodies_[i + 3 * kAhead].get());
+        if (i + 2 * kAhead < n) {
+            const BodyProxy& p = *bodies_[i + 2 * kAhead];
+            __builtin_prefetch(p.transform);
+            __builtin_prefetch(p.colliders.data());
+        }
+        if (i + kAhead < n) {
+            const BodyProxy& p = *bodies_[i + kAhead];
+            if (!p.colliders.empty()) __builtin_prefetch(p.colliders.front());
+        }
+    }
+
     // Bodies the step moved, parents first so that children land where they are, and those a
     // parent's write-back carried away unless they follow their transforms.
     void WriteBackAll() {
@@ -255,8 +285,9 @@ private:
             depthOrderDirty_ = false;
             SortByDepth(bodies_);
         }
-        for (auto& owned : bodies_) {
-            BodyProxy& p = *owned;
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            FetchBodyAhead(i);
+            BodyProxy& p = *bodies_[i];
             bool carried = p.transform->version() != p.seenVersion;
             if (p.movedInStep() || (carried && !p.followsTransform())) self().WriteBack(p);
         }
@@ -270,6 +301,10 @@ private:
                          [this, removalsBefore](const auto& e) {
                              bool alive = e.pair != Ledger::kNoPair && removals_ == removalsBefore;
                              Deliver(e, alive);
+                         },
+                         [this](const auto& pair, const auto& e) {
+                             if constexpr (requires { self().LookAhead(pair, e); })
+                                 self().LookAhead(pair, e);
                          });
     }
 

@@ -289,7 +289,13 @@ void World2D::WriteBack(BodyProxy& proxy) {
     b2Vec2 p = proxy.body->GetPosition();
     float angle = proxy.body->GetAngle();
     Quat turn = TurnAboutZ(proxy.body->GetTransform().q);
-    proxy.transform->SetPositionAndRotation({p.x, p.y, proxy.z}, proxy.tilt * turn);
+    if (solving() && proxy.depth == 0) {
+        // Within a step the depth noted is the transform's own: a root's placement is its local.
+        proxy.transform->SetLocalPosition({p.x, p.y, proxy.z});
+        proxy.transform->SetLocalRotation(proxy.tilt * turn);
+    } else {
+        proxy.transform->SetPositionAndRotation({p.x, p.y, proxy.z}, proxy.tilt * turn);
+    }
     proxy.writtenPosition = p;
     proxy.writtenAngle = angle;
     NoteWrittenBack(proxy);

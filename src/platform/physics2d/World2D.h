@@ -16,6 +16,7 @@
 #include "platform/physics/Registry.h"
 #include "platform/physics2d/Collider2D.h"
 #include "platform/physics2d/ColliderShapes2D.h"
+#include "platform/physics2d/ContactReceivers2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
 
 namespace engine {
@@ -87,6 +88,7 @@ struct BodyProxy : physics::BodyProxyBase<World2D, Rigidbody2D, ColliderProxy> {
 struct ColliderProxy : physics::ColliderProxyBase<World2D, Collider2D, BodyProxy> {
     std::vector<b2Fixture*> fixtures;
     Fit2D fit;
+    ContactReceivers2D receivers;
 };
 
 /// A touching pair's manifold, copied before any handler runs.
@@ -101,7 +103,17 @@ struct ContactSnapshot {
 struct PairContacts {
     b2Contact* contact = nullptr;  // one touching contact of the pair, if known
     bool firstIsFixtureA = true;   // of that contact: whether the pair's first collider owns A
-    b2Vec2 enterVelocity{0, 0};    // second's velocity minus first's as they met
+    // Of that contact too, so that a snapshot reads only the contact and the bodies.
+    const b2Body* bodyA = nullptr;
+    const b2Body* bodyB = nullptr;
+    float radiusA = 0, radiusB = 0;
+    b2Vec2 enterVelocity{0, 0};  // second's velocity minus first's as they met
+    // The colliders' proxies, whose receivers a delivery calls while both are known alive.
+    ColliderProxy* firstProxy = nullptr;
+    ColliderProxy* secondProxy = nullptr;
+
+    /// Keeps `c` as the pair's touching contact.
+    void Keep(b2Contact* c, bool firstOwnsFixtureA);
 };
 
 /// What enters and stays carry.
@@ -169,6 +181,8 @@ private:
     bool TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out);
     /// Finds a touching contact of the pair and keeps it; null when there is none.
     b2Contact* FindTouchingContact(Ledger::Pair& pair) const;
+    /// Starts loading what delivering the event will read.
+    void LookAhead(const Ledger::Pair& pair, const Ledger::Event& e) const;
     /// False when a handler destroyed either collider; `bodiesKnownAlive`: nothing was taken out
     /// since the event's bodies were noted.
     bool DeliverSide(const Ledger::Event& event, bool receiverIsFirst, bool bodiesKnownAlive);

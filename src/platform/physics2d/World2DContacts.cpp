@@ -26,6 +26,17 @@ Component::ContactHook HookOf(const Ledger::Event& e) {
 
 }  // namespace
 
+void PairContacts::Keep(b2Contact* c, bool firstOwnsFixtureA) {
+    contact = c;
+    firstIsFixtureA = firstOwnsFixtureA;
+    const b2Fixture* fa = c->GetFixtureA();
+    const b2Fixture* fb = c->GetFixtureB();
+    bodyA = fa->GetBody();
+    bodyB = fb->GetBody();
+    radiusA = fa->GetShape()->m_radius;
+    radiusB = fb->GetShape()->m_radius;
+}
+
 void World2D::BeginContact(b2Contact* contact) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
@@ -34,6 +45,8 @@ void World2D::BeginContact(b2Contact* contact) {
     if (!a || !b || a == b) return;
     Ledger::Pair& pair = ledger_.Touch(a->serial, a->component, b->serial, b->component);
     const bool firstIsFixtureA = a->serial < b->serial;
+    pair.extra.firstProxy = firstIsFixtureA ? a : b;
+    pair.extra.secondProxy = firstIsFixtureA ? b : a;
     if (pair.touching++ == 0) {
         pair.trigger = fa->IsSensor() || fb->IsSensor();
         // Velocities here are still those from before the solver: the speed of the impact.
@@ -43,10 +56,7 @@ void World2D::BeginContact(b2Contact* contact) {
                 b->owner->body->GetLinearVelocity() - a->owner->body->GetLinearVelocity();
         }
     }
-    if (!pair.extra.contact) {
-        pair.extra.contact = contact;
-        pair.extra.firstIsFixtureA = firstIsFixtureA;
-    }
+    if (!pair.extra.contact) pair.extra.Keep(contact, firstIsFixtureA);
 }
 
 void World2D::EndContact(b2Contact* contact) {
@@ -71,8 +81,7 @@ b2Contact* World2D::FindTouchingContact(Ledger::Pair& pair) const {
                                : c->GetFixtureB() == f ? c->GetFixtureA()
                                                        : nullptr;
             if (!other || ProxyOf(other)->serial != pair.secondSerial) continue;
-            pair.extra.contact = c;
-            pair.extra.firstIsFixtureA = c->GetFixtureA() == f;
+            pair.extra.Keep(c, c->GetFixtureA() == f);
             return c;
         }
     }
@@ -83,14 +92,13 @@ bool World2D::TakeSnapshot(Ledger::Pair& pair, ContactSnapshot& out) {
     b2Contact* c = pair.extra.contact;
     if (!c || !c->IsTouching()) c = FindTouchingContact(pair);
     if (!c) return false;
-    b2Fixture* fa = c->GetFixtureA();
-    b2Fixture* fb = c->GetFixtureB();
+    const PairContacts& kept = pair.extra;
     out.manifold = *c->GetManifold();
-    out.xfA = fa->GetBody()->GetTransform();
-    out.xfB = fb->GetBody()->GetTransform();
-    out.radiusA = fa->GetShape()->m_radius;
-    out.radiusB = fb->GetShape()->m_radius;
-    out.firstIsFixtureA = pair.extra.firstIsFixtureA;
+    out.xfA = kept.bodyA->GetTransform();
+    out.xfB = kept.bodyB->GetTransform();
+    out.radiusA = kept.radiusA;
+    out.radiusB = kept.radiusB;
+    out.firstIsFixtureA = kept.firstIsFixtureA;
     return true;
 }
 
@@ -105,15 +113,21 @@ void World2D::FillPayload(Ledger::Pair& pair, Ledger::Event& e) {
     const b2Body* first;
     const b2Body* second;
     if (p.hasSnapshot) {
-        const b2Body* a = pair.extra.contact->GetFixtureA()->GetBody();
-        const b2Body* b = pair.extra.contact->GetFixtureB()->GetBody();
-        first = pair.extra.firstIsFixtureA ? a : b;
-        second = pair.extra.firstIsFixtureA ? b : a;
+        first = pair.extra.firstIsFixtureA ? pair.extra.bodyA : pair.extra.bodyB;
+        second = pair.extra.firstIsFixtureA ? pair.extra.bodyB : pair.extra.bodyA;
     } else {
         first = pair.first->proxy_->owner->body;
         second = pair.second->proxy_->owner->body;
     }
     p.relativeVelocity = second->GetLinearVelocity() - first->GetLinearVelocity();
+}
+
+void World2D::LookAhead(const Ledger::Pair& pair, const Ledger::Event& e) const {
+    // Its delivery reads the colliders' receivers, and handlers most often the other collider.
+    __builtin_prefetch(&pair.extra.firstProxy->receivers);
+    __builtin_prefetch(&pair.extra.secondProxy->receivers);
+    __builtin_prefetch(e.first);
+    __builtin_prefetch(e.second);
 }
 
 bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst, bool bodiesKnownAlive) {
@@ -131,41 +145,48 @@ bool World2D::DeliverSide(const Ledger::Event& e, bool receiverIsFirst, bool bod
     collision.snapshot_ = e.payload.hasSnapshot ? &e.payload.snapshot : nullptr;
     collision.receiverIsFirst_ = receiverIsFirst;
 
-    Rigidbody2D* body = collision.otherRigidbody_;
-    return physics::NotifyReceivers(
-        self->gameObject(), body ? body->gameObject() : nullptr, HookOf(e), removals_,
-        e.firstHandle, e.secondHandle,
-        [&](Component* c) {
-            if (e.trigger) {
-                switch (e.phase) {
-                    case ContactPhase::Enter:
-                        c->OnTriggerEnter2D(other);
-                        break;
-                    case ContactPhase::Stay:
-                        c->OnTriggerStay2D(other);
-                        break;
-                    case ContactPhase::Exit:
-                        c->OnTriggerExit2D(other);
-                        break;
-                }
-            } else {
-                switch (e.phase) {
-                    case ContactPhase::Enter:
-                        c->OnCollisionEnter2D(collision);
-                        break;
-                    case ContactPhase::Stay:
-                        c->OnCollisionStay2D(collision);
-                        break;
-                    case ContactPhase::Exit:
-                        c->OnCollisionExit2D(collision);
-                        break;
-                }
+    auto call = [&](Component* c) {
+        if (e.trigger) {
+            switch (e.phase) {
+                case ContactPhase::Enter:
+                    c->OnTriggerEnter2D(other);
+                    break;
+                case ContactPhase::Stay:
+                    c->OnTriggerStay2D(other);
+                    break;
+                case ContactPhase::Exit:
+                    c->OnTriggerExit2D(other);
+                    break;
             }
-        },
-        [&] {
-            collision.rigidbody_ = otherBody.get();
-            collision.otherRigidbody_ = selfBody.get();
-        });
+        } else {
+            switch (e.phase) {
+                case ContactPhase::Enter:
+                    c->OnCollisionEnter2D(collision);
+                    break;
+                case ContactPhase::Stay:
+                    c->OnCollisionStay2D(collision);
+                    break;
+                case ContactPhase::Exit:
+                    c->OnCollisionExit2D(collision);
+                    break;
+            }
+        }
+    };
+    auto refresh = [&] {
+        collision.rigidbody_ = otherBody.get();
+        collision.otherRigidbody_ = selfBody.get();
+    };
+    Rigidbody2D* body = collision.otherRigidbody_;
+    if (bodiesKnownAlive) {
+        // The pair and its colliders' proxies are there: the receivers kept by the proxy serve.
+        const PairContacts& kept = ledger_.pairs()[e.pair].extra;
+        ColliderProxy* proxy = receiverIsFirst ? kept.firstProxy : kept.secondProxy;
+        return proxy->receivers.Notify(*self, body, HookOf(e), removals_, e.firstHandle,
+                                       e.secondHandle, call, refresh);
+    }
+    return physics::NotifyReceivers(self->gameObject(), body ? body->gameObject() : nullptr,
+                                    HookOf(e), removals_, e.firstHandle, e.secondHandle, call,
+                                    refresh);
 }
 
 }  // namespace engine::physics2d

@@ -284,6 +284,68 @@ TEST_F(Contacts2DTest, EachHookReachesEveryComponentThatOverridesIt) {
     }
 }
 
+namespace {
+
+// Counts stays, running a test's own handler on each.
+class OnStay : public engine::Component {
+public:
+    int calls = 0;
+    std::function<void()> handler;
+    void OnCollisionStay2D(const Collision2D&) override {
+        ++calls;
+        if (handler) handler();
+    }
+};
+
+}  // namespace
+
+// Listeners hear each stay while they are switched on and none while off, whether they come, go
+// or switch between steps or from a handler in the middle of a delivery, where the ones after it
+// in the object's list are called as they are then.
+TEST_F(Contacts2DTest, ListenersHearTheStaysThatComeWhileTheyAreOn) {
+    FloorAndBall();
+    ASSERT_TRUE(StepUntil(ballLog, "stay"));
+    auto* late = ball->AddComponent<OnStay>();
+    Steps(3);
+    EXPECT_EQ(late->calls, 3);
+    late->SetEnabled(false);
+    Steps(2);
+    late->SetEnabled(true);
+    Steps(1);
+    EXPECT_EQ(late->calls, 4);
+
+    auto* switcher = ball->AddComponent<OnStay>();
+    auto* victim = ball->AddComponent<OnStay>();
+    OnStay* added = nullptr;
+    switcher->handler = [&] {
+        if (added) return;
+        victim->SetEnabled(false);
+        added = ball->AddComponent<OnStay>();
+    };
+    Steps(1);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(switcher->calls, 1);
+    EXPECT_EQ(victim->calls, 0) << "switched off before its turn";
+    EXPECT_EQ(added->calls, 1) << "added before its turn, at the end of the list";
+    EXPECT_EQ(late->calls, 5);
+
+    // More listeners on one object than are kept: every one still hears every stay.
+    std::vector<OnStay*> crowd;
+    for (int i = 0; i < 8; ++i) crowd.push_back(floor->AddComponent<OnStay>());
+    Steps(2);
+    for (OnStay* c : crowd) EXPECT_EQ(c->calls, 2);
+
+    // A handler switching off its own collider: those after it still hear this stay, then the
+    // contact ends.
+    switcher->handler = [&] { ball->GetComponent<engine::CircleCollider2D>()->SetEnabled(false); };
+    const int heard = added->calls;
+    Steps(1);
+    EXPECT_EQ(added->calls, heard + 1);
+    Steps(1);
+    EXPECT_EQ(ballLog->Count("exit"), 1);
+    EXPECT_EQ(added->calls, heard + 1);
+}
+
 // Pairs keep the bodies of their colliders between steps: a collider that gains or loses a body
 // while touching is reported with its new one from the next callback on.
 TEST_F(Contacts2DTest, ACollidersNewBodyIsReportedOnceItChangesBody) {
