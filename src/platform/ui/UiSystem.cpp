@@ -91,21 +91,20 @@ const UiSystem::TypeRoles& UiSystem::RolesOf(const Component& c) {
 
 void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
     if (!o->activeSelf()) return;
-    // As GetComponent<RectTransform>, without a cast tried on every component every frame.
+    // One look at each component's type: its first rectangle still there (as
+    // GetComponent<RectTransform>) and its graphics, without a cast tried on every one.
+    RectTransform* rect = nullptr;
     for (const auto& c : o->components()) {
-        if (RolesOf(*c).rect && !c->IsDestroying()) {
-            static_cast<RectTransform*>(c.get())->Refresh();
-            break;
-        }
-    }
-    for (const auto& c : o->components()) {
-        if (!RolesOf(*c).graphic) continue;
+        const TypeRoles& roles = RolesOf(*c);
+        if (roles.rect && !rect && !c->IsDestroying()) rect = static_cast<RectTransform*>(c.get());
+        if (!roles.graphic) continue;
         if (auto* g = static_cast<Graphic*>(c.get()); g->isActiveAndEnabled()) {
             g->depth_ = static_cast<int>(out.size());
             g->layoutStamp_ = g_layoutStamp;
             out.push_back(g);
         }
     }
+    if (rect) rect->Refresh();
     for (size_t i = 0; i < o->childCount(); ++i) Collect(o->child(i), out);
 }
 
