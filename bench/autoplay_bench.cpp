@@ -2,10 +2,12 @@
 // second, and the frame cost of the busiest level against an empty engine frame of the same run.
 #include <benchmark/benchmark.h>
 
+#include <fmt/format.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -71,6 +73,20 @@ struct LevelCost {
     std::vector<double> frames;
 };
 
+// The dearest frame that built each level, over every run.
+struct BuildFrame {
+    std::string level;
+    double seconds = 0;
+};
+void NoteBuild(std::vector<BuildFrame>& builds, const std::string& level, double seconds) {
+    for (BuildFrame& b : builds)
+        if (b.level == level) {
+            b.seconds = std::max(b.seconds, seconds);
+            return;
+        }
+    builds.push_back({level, seconds});
+}
+
 }  // namespace
 
 static void BM_AutoplayWholeTable(benchmark::State& state) {
@@ -80,6 +96,7 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
     std::map<std::string, LevelCost> costs;
     double longest = 0, longestBuild = 0;
     std::string longestWhere, longestBuildWhere;
+    std::vector<BuildFrame> builds;
     for (auto _ : state) {
         Engine engine;
         FreshGame fresh;
@@ -109,6 +126,7 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
                 longest = spent;
                 longestWhere = level ? "a frame of " + name : "the game's first frames";
             }
+            if (after && after != level) NoteBuild(builds, after->gameObject()->name(), spent);
             if (after && after != level && spent > longestBuild) {
                 longestBuild = spent;
                 longestBuildWhere = "the frame that built " + after->gameObject()->name();
@@ -150,6 +168,14 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
          "frames the computer player ran through the shipped table, its own aiming "
          "included, over the wall time"});
     state.counters["longest_level_build_us"] = longestBuild * 1e6;
+    // The dearest builds, so that a level's own build stands apart from what the one before left.
+    std::sort(builds.begin(), builds.end(),
+              [](const BuildFrame& a, const BuildFrame& b) { return a.seconds > b.seconds; });
+    std::string dearest;
+    for (size_t i = 0; i < builds.size() && i < 5; ++i)
+        dearest +=
+            fmt::format("{}{} {:.2f} ms", i ? ", " : "", builds[i].level, builds[i].seconds * 1e3);
+    std::printf("dearest level-build frames: %s\n", dearest.c_str());
     bench::Report({"longest frame that builds a level from its template (autoplay_bench)",
                    longestBuild * 1e3, bench::Goal::AtMost, 4, " ms", longestBuildWhere});
     bench::Report({"longest frame of the whole run (autoplay_bench)", longest * 1e3,

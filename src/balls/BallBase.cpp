@@ -52,7 +52,7 @@ void BallBase::ReturnWhenResting() {
         return;
     }
     clock_ = recent_.empty() ? 0 : clock_ + engine::Time::deltaTime();
-    recent_.push_back({clock_, transform()->position()});
+    AddSample(transform()->position());
     // Keep just enough to span the wait: the newest sample at least that old, and all after it.
     size_t stale = 0;
     while (stale + 1 < recent_.size() && clock_ - recent_[stale + 1].time > restingReturnDelay)
@@ -62,22 +62,47 @@ void BallBase::ReturnWhenResting() {
     if (restingFor_ > restingReturnDelay) ReturnToCannon();
 }
 
-float BallBase::LongestStay() const {
+void BallBase::AddSample(math::Vec3 at) {
+    if (keptNearDistance_ != restingDistance) {
+        // The reach was changed: the flags are worked out again for the new one.
+        keptNearDistance_ = restingDistance;
+        for (auto s = recent_.begin(); s != recent_.end(); ++s) s->keptNear = StaysNear(s, s->at);
+    }
+    for (Sample& s : recent_)
+        s.keptNear = s.keptNear && math::Vec3::Distance(at, s.at) <= restingDistance;
+    recent_.push_back({clock_, at, math::Vec3::Distance(at, at) <= restingDistance, at, at});
+}
+
+float BallBase::LongestStay() {
+    // The box around each sample and all later ones, newest first.
+    for (size_t i = recent_.size() - 1; i-- > 0;) {
+        Sample& s = recent_[i];
+        const Sample& next = recent_[i + 1];
+        s.low = {std::min(s.at.x, next.low.x), std::min(s.at.y, next.low.y),
+                 std::min(s.at.z, next.low.z)};
+        s.high = {std::max(s.at.x, next.high.x), std::max(s.at.y, next.high.y),
+                  std::max(s.at.z, next.high.z)};
+    }
     // Oldest first: the first start from which the ball stays in reach of one place is the longest
     // stay. The place is where it was at the start, or the middle of where it went since (a sway
     // that began at one end).
-    for (auto start = recent_.begin(); start != recent_.end(); ++start) {
-        math::Vec3 low = start->at, high = start->at;
-        for (auto later = start; later != recent_.end(); ++later) {
-            low = {std::min(low.x, later->at.x), std::min(low.y, later->at.y),
-                   std::min(low.z, later->at.z)};
-            high = {std::max(high.x, later->at.x), std::max(high.y, later->at.y),
-                    std::max(high.z, later->at.z)};
-        }
-        if (StaysNear(start, start->at) || StaysNear(start, (low + high) * 0.5f))
-            return clock_ - start->time;
-    }
+    for (auto start = recent_.begin(); start != recent_.end(); ++start)
+        if (start->keptNear || StaysNearMiddle(start)) return clock_ - start->time;
     return 0;
+}
+
+bool BallBase::StaysNearMiddle(std::vector<Sample>::const_iterator from) const {
+    math::Vec3 middle = (from->low + from->high) * 0.5f;
+    // How far a sample can be from the middle along each axis; some sample is that far.
+    math::Vec3 reach{std::max(from->high.x - middle.x, middle.x - from->low.x),
+                     std::max(from->high.y - middle.y, middle.y - from->low.y),
+                     std::max(from->high.z - middle.z, middle.z - from->low.z)};
+    // Rounding is monotonic, so the distances StaysNear works out are at least one axis's reach
+    // and at most the corner's: those two settle most starts without visiting every sample.
+    auto inReach = [&](math::Vec3 offset) { return offset.Length() <= restingDistance; };
+    if (!inReach({reach.x, 0, 0}) || !inReach({0, reach.y, 0}) || !inReach({0, 0, reach.z}))
+        return false;
+    return inReach(reach) || StaysNear(from, middle);
 }
 
 bool BallBase::StaysNear(std::vector<Sample>::const_iterator from, math::Vec3 place) const {

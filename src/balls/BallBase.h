@@ -65,9 +65,16 @@ private:
     struct Sample {
         float time;
         math::Vec3 at;
+        /// Every later sample so far lies within restingDistance of this one.
+        bool keptNear;
+        /// The box around this sample and all later ones.
+        math::Vec3 low, high;
     };
+    void AddSample(math::Vec3 at);
     /// Seconds since the oldest recent sample from which every later one stays in reach.
-    float LongestStay() const;
+    float LongestStay();
+    /// Whether every sample from `from` on lies within restingDistance of the middle of their box.
+    bool StaysNearMiddle(std::vector<Sample>::const_iterator from) const;
     /// Whether every sample from `from` on lies within restingDistance of `place`.
     bool StaysNear(std::vector<Sample>::const_iterator from, math::Vec3 place) const;
 
@@ -76,6 +83,8 @@ private:
     // The last restingReturnDelay seconds of positions, and one more; a vector, so that once it
     // has grown to a wait's worth the samples come and go without allocating.
     std::vector<Sample> recent_;
+    // The restingDistance the samples' keptNear flags were worked out for.
+    float keptNearDistance_ = 0;
     float sceneryContact_ = 0;
 };
 

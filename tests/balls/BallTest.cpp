@@ -1,8 +1,12 @@
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "balls/BallBase.h"
 #include "balls/BallManager.h"
+#include "platform/core/Time.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
@@ -178,4 +182,94 @@ TEST_F(Balls, ABallThatStaysInOnePlaceOutOfTheCannonDropsBackFromItsStart) {
         }
         Object::DestroyImmediate(ball->gameObject());
     }
+}
+
+namespace {
+
+// A recent position of a ball, as the definition of a stay reads it.
+struct Visit {
+    float time;
+    Vec3 at;
+};
+
+// The longest stay straight from its definition: from the oldest visit on, the first from which
+// every later one lies within reach of that visit or of the middle of the box around them.
+float LongestStayByDefinition(const std::vector<Visit>& visits, float now, float reach) {
+    auto near = [&](size_t from, Vec3 place) {
+        for (size_t i = from; i < visits.size(); ++i)
+            if (!(Vec3::Distance(visits[i].at, place) <= reach)) return false;
+        return true;
+    };
+    for (size_t start = 0; start < visits.size(); ++start) {
+        Vec3 low = visits[start].at, high = low;
+        for (size_t i = start; i < visits.size(); ++i) {
+            const Vec3 at = visits[i].at;
+            low = {std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z)};
+            high = {std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z)};
+        }
+        if (near(start, visits[start].at) || near(start, (low + high) * 0.5f))
+            return now - visits[start].time;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(Balls, TheRestMeasuredIsExactlyTheLongestStayOfItsDefinition) {
+    Ball_Normal* ball = AddBall({0, 0, 0});
+    manager_->ManualStart();
+    ball->RB2D()->SetGravityScale(0);
+    std::vector<Visit> visits;
+    float clock = 0;
+    int returns = 0;
+    // One frame at `at`, measured by the ball and by the definition, which must agree to the bit.
+    auto visit = [&](Vec3 at, float dt) {
+        ball->transform()->SetPosition(at);
+        ball->RB2D()->SetVelocity({0, 0});
+        Frames(1, dt);
+        clock = visits.empty() ? 0 : clock + Time::deltaTime();
+        visits.push_back({clock, ball->transform()->position()});
+        while (visits.size() > 1 && clock - visits[1].time > ball->restingReturnDelay)
+            visits.erase(visits.begin());
+        float expected = LongestStayByDefinition(visits, clock, ball->restingDistance);
+        manager_->ManualUpdate();
+        if (expected > ball->restingReturnDelay) {
+            ++returns;
+            EXPECT_EQ(ball->transform()->position(), ball->InitialPosition());
+            visits.clear();
+        } else {
+            EXPECT_EQ(ball->RestingFor(), expected);
+        }
+    };
+
+    // Sways of every size against the reach, from dead still to far beyond it in one wait, with a
+    // jitter, on uneven frame times, the reach narrowed in the middle of each.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> unit(-1, 1);
+    const float frameTimes[] = {1.f / 60, 1.f / 30, 0.007f};
+    float time = 0;
+    for (float size : {0.f, 0.03f, 0.08f, 0.13f, 0.2f, 0.4f}) {
+        for (int i = 0; i < 300; ++i) {
+            SCOPED_TRACE(testing::Message() << "sway " << size << ", frame " << i);
+            if (i % 150 == 0) ball->restingDistance = i == 0 ? 0.25f : 0.1f;
+            Vec3 at =
+                Vec3{std::sin(5 * time), std::sin(3.7f * time), 0.2f * std::sin(time)} * size +
+                Vec3{unit(random), unit(random), unit(random)} * 0.01f;
+            visit(at, frameTimes[random() % 3]);
+            time += Time::deltaTime();
+        }
+    }
+    EXPECT_GT(returns, 10) << "the still and small sways come to rest";
+
+    // Three corners in reach of each other, then the reach narrowed below their spread while the
+    // ball is back at the first: the first corner no longer counts.
+    SCOPED_TRACE("corners");
+    ball->restingDistance = 0.25f;
+    visits.clear();
+    ball->ResetPosition();
+    for (Vec3 corner : {Vec3{1, 1, 0}, Vec3{1.15f, 1, 0}, Vec3{1, 1.15f, 0}})
+        for (int i = 0; i < 5; ++i) visit(corner, 1.f / 60);
+    ball->restingDistance = 0.1f;
+    for (int i = 0; i < 10; ++i) visit({1, 1, 0}, 1.f / 60);
+    EXPECT_LT(ball->RestingFor(), 0.3f);
 }

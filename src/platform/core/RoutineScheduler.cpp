@@ -1,6 +1,7 @@
 #include "platform/core/RoutineScheduler.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 
 #include "platform/core/EngineCore.h"
@@ -112,10 +113,8 @@ void RoutineHandle::SuspendOn(RoutineState* waiter) const noexcept {
 // --- scheduler ------------------------------------------------------------------------------
 
 RoutineScheduler::~RoutineScheduler() {
-    for (RoutineState* s : states_) {
+    for (RoutineState* s : states_)
         if (s->inUse && s->coroutine) s->coroutine.destroy();
-        delete s;
-    }
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
@@ -128,6 +127,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, const Object* owner) {
     s = RoutineState{};
     s.generation = generation;
     s.inUse = true;
+    MarkInUse(index, true);
     s.coroutine = h;
     s.owner = owner ? owner->Handle() : ObjectHandle{};
     if (Owned* owned = OwnedBy(s.owner)) {
@@ -151,16 +151,19 @@ uint32_t RoutineScheduler::TakeSlot() {
         free_.pop_back();
         return index;
     }
-    states_.push_back(new RoutineState());
-    return static_cast<uint32_t>(states_.size() - 1);
+    return AddState();
+}
+
+uint32_t RoutineScheduler::AddState() {
+    const auto index = static_cast<uint32_t>(states_.size());
+    if (index % kChunk == 0) chunks_.push_back(std::make_unique<RoutineState[]>(kChunk));
+    states_.push_back(&chunks_.back()[index % kChunk]);
+    return index;
 }
 
 bool RoutineScheduler::TakeSlot(uint32_t index) {
     // Slots past the table's end are made, and all but the one taken join the free ones.
-    while (states_.size() <= index) {
-        free_.insert(free_.begin(), static_cast<uint32_t>(states_.size()));
-        states_.push_back(new RoutineState());
-    }
+    while (states_.size() <= index) free_.insert(free_.begin(), AddState());
     auto it = std::find(free_.begin(), free_.end(), index);
     if (it == free_.end()) return false;  // held by a routine of its own
     free_.erase(it);
@@ -240,7 +243,8 @@ void RoutineScheduler::Pass(bool endOfFramePass) {
     // Routines started during this pass wait for the next one: walk only those present now.
     size_t count = states_.size();
     const PassClock clock{Time::frameCount(), Time::timeAsDouble(), Time::unscaledTimeAsDouble()};
-    for (size_t i = 0; i < count; ++i) {
+    // The bits are read as the pass goes: a slot taken again ahead of it is visited, as before.
+    for (size_t i = NextInUse(0); i < count; i = NextInUse(i + 1)) {
         RoutineState& s = *states_[i];
         if (!s.inUse || s.finished || s.cancelled || s.running) continue;
         if (!Object::IsAlive(s.owner)) {
@@ -263,15 +267,32 @@ void RoutineScheduler::ResumeEndOfFramePass() {
 
 void RoutineScheduler::Collect() {
     collectable_ = false;
-    for (uint32_t i = 0; i < states_.size(); ++i) {
+    for (size_t i = NextInUse(0); i < states_.size(); i = NextInUse(i + 1)) {
         RoutineState& s = *states_[i];
-        if (!s.inUse) continue;
         if (s.running) {
             collectable_ = true;  // it may end before the next collection
             continue;
         }
-        if (s.finished || s.cancelled) Free(i);
+        if (s.finished || s.cancelled) Free(static_cast<uint32_t>(i));
     }
+}
+
+void RoutineScheduler::MarkInUse(uint32_t index, bool inUse) {
+    size_t word = index / 64;
+    if (word >= inUse_.size()) inUse_.resize(word + 1, 0);
+    const uint64_t bit = uint64_t{1} << (index % 64);
+    inUse_[word] = inUse ? inUse_[word] | bit : inUse_[word] & ~bit;
+}
+
+size_t RoutineScheduler::NextInUse(size_t from) const {
+    size_t word = from / 64;
+    if (word >= inUse_.size()) return states_.size();
+    uint64_t bits = inUse_[word] & (~uint64_t{0} << (from % 64));
+    while (bits == 0) {
+        if (++word == inUse_.size()) return states_.size();
+        bits = inUse_[word];
+    }
+    return std::min(word * 64 + static_cast<size_t>(std::countr_zero(bits)), states_.size());
 }
 
 void RoutineScheduler::Free(uint32_t index) {
@@ -291,6 +312,7 @@ void RoutineScheduler::Free(uint32_t index) {
     if (s.coroutine) s.coroutine.destroy();
     s.coroutine = {};
     s.inUse = false;
+    MarkInUse(index, false);
     if (++s.generation == 0) s.generation = 1;
     if (s.owner.generation != 0 && s.owner.index < owned_.size()) {
         Owned& owned = owned_[s.owner.index];

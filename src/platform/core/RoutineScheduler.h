@@ -2,6 +2,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -74,6 +75,10 @@ private:
     void Free(uint32_t index);
     uint32_t TakeSlot();
     bool TakeSlot(uint32_t index);
+    uint32_t AddState();  // a new free-standing slot at the table's end
+    void MarkInUse(uint32_t index, bool inUse);
+    /// The first slot at or after `from` that holds a routine, or the table's size.
+    size_t NextInUse(size_t from) const;
 
     // Routines held (running or waiting to be freed) per owner, by the owner's slot: most
     // components own none, so stopping theirs on deactivation need not walk the table.
@@ -83,9 +88,15 @@ private:
     };
     Owned* OwnedBy(ObjectHandle owner);
 
-    // States are held by pointer so that a routine's own pointer stays valid as the table grows.
+    // States are held by pointer so that a routine's own pointer stays valid as the table grows;
+    // they are made in chunks, side by side, so that a pass reads them in order.
+    static constexpr size_t kChunk = 64;
+    std::vector<std::unique_ptr<RoutineState[]>> chunks_;
     std::vector<RoutineState*> states_;
     std::vector<uint32_t> free_;
+    // One bit per slot, set while it holds a routine: passes skip the free slots a busy moment
+    // left behind without touching their states.
+    std::vector<uint64_t> inUse_;
     std::vector<Owned> owned_;
     std::vector<uint32_t>* recordedSlots_ = nullptr;
     std::vector<uint32_t> replayedSlots_;

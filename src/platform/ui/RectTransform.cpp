@@ -19,7 +19,12 @@ void RectTransform::Awake() {
 RectTransform* RectTransform::parentRect() const {
     if (canvasRoot_) return nullptr;
     Transform* p = transform()->parent();
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    if (!p) return nullptr;
+    RectTransform* known = parentRect_.get();
+    if (known && known->transform() == p && !known->IsDestroying()) return known;
+    RectTransform* found = p->gameObject()->GetComponent<RectTransform>();
+    parentRect_ = found;
+    return found;
 }
 
 Rect RectTransform::rect() const {

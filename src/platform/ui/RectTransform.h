@@ -5,6 +5,7 @@
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/serialize/ReflectFwd.h"
 
 namespace engine {
@@ -76,6 +77,9 @@ private:
     mutable Vec2 anchoredPosition_{};
     mutable Vec3 lastPushed_{};
     mutable bool pushed_ = false;
+    // The parent's rectangle as last found: it stays the parent's first while it lives there,
+    // since components are only ever added after the others.
+    mutable Ref<RectTransform> parentRect_;
     /// A root canvas sets its own size: the parent rectangle is ignored.
     bool canvasRoot_ = false;
 };

@@ -79,16 +79,32 @@ const std::vector<Canvas*>& UiSystem::SortedCanvases() {
     return roots;
 }
 
+const UiSystem::TypeRoles& UiSystem::RolesOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const TypeRoles& known : roles_)
+        if (known.type == type) return known;
+    if (roles_.empty()) roles_.reserve(64);  // types first met in play need no allocation
+    roles_.push_back({type, dynamic_cast<const RectTransform*>(&c) != nullptr,
+                      dynamic_cast<const Graphic*>(&c) != nullptr});
+    return roles_.back();
+}
+
 void UiSystem::Collect(GameObject* o, std::vector<Graphic*>& out) {
     if (!o->activeSelf()) return;
-    if (auto* rt = o->GetComponent<RectTransform>()) rt->Refresh();
+    // One look at each component's type: its first rectangle still there (as
+    // GetComponent<RectTransform>) and its graphics, without a cast tried on every one.
+    RectTransform* rect = nullptr;
     for (const auto& c : o->components()) {
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
+        const TypeRoles& roles = RolesOf(*c);
+        if (roles.rect && !rect && !c->IsDestroying()) rect = static_cast<RectTransform*>(c.get());
+        if (!roles.graphic) continue;
+        if (auto* g = static_cast<Graphic*>(c.get()); g->isActiveAndEnabled()) {
             g->depth_ = static_cast<int>(out.size());
             g->layoutStamp_ = g_layoutStamp;
             out.push_back(g);
         }
     }
+    if (rect) rect->Refresh();
     for (size_t i = 0; i < o->childCount(); ++i) Collect(o->child(i), out);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,7 @@ extern uint64_t g_layoutStamp;
 struct PointerSample;
 class BaseRaycaster;
 class Canvas;
+class Component;
 class EventSystem;
 class Graphic;
 class GameObject;
@@ -47,6 +49,12 @@ public:
     int RenderOrderOf(const Canvas* canvas) const;
 
 private:
+    // What the layout walk needs to know of a component's type, found once per type.
+    struct TypeRoles {
+        const std::type_info* type;
+        bool rect, graphic;
+    };
+    const TypeRoles& RolesOf(const Component& c);
     void Collect(GameObject* o, std::vector<Graphic*>& out);
     const std::vector<Canvas*>& SortedCanvases();
     void ClearLists();
@@ -57,6 +65,7 @@ private:
     EventSystem* eventSystem_ = nullptr;
     std::unordered_map<const Canvas*, std::vector<Graphic*>> graphics_;
     std::vector<const Canvas*> order_;
+    std::vector<TypeRoles> roles_;
     bool registered_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,13 @@ public:
         for (;;) {
             co_await NextFrame{};
             trace.push_back(name);
+        }
+    }
+    // Notes its tag in `out` every frame.
+    Routine Tagged(std::vector<int>* out, int tag) {
+        for (;;) {
+            co_await NextFrame{};
+            out->push_back(tag);
         }
     }
     Routine EndOfFrame() {
@@ -234,4 +242,34 @@ TEST_F(Routines, ReplayedSlotsGiveRoutinesTheTurnsTheyHadWhenRecorded) {
     routines.ReplaySlots(slots);
     EXPECT_EQ(turnsOf({"d"}).size(), 4u);
     EXPECT_EQ(routines.RunningCount(), 4u);
+}
+
+// Hundreds of routines with stopped ones between them: every one left is resumed once a frame,
+// in the order they were started, and the slots let go of are taken by new ones.
+TEST_F(Routines, ManyWithGapsAreAllResumedInTheirOrder) {
+    std::vector<int> resumed;
+    std::vector<RoutineHandle> handles;
+    for (int tag = 0; tag < 300; ++tag)
+        handles.push_back(owner_->StartRoutine(owner_->Tagged(&resumed, tag)));
+    std::vector<int> expected;
+    for (int tag = 0; tag < 300; ++tag) {
+        // Whole runs of 64 and more go, and single ones.
+        bool stop = (tag >= 70 && tag < 200) || tag % 7 == 0;
+        if (stop)
+            owner_->StopRoutine(handles[tag]);
+        else
+            expected.push_back(tag);
+    }
+    Frames(1);
+    EXPECT_EQ(resumed, expected);
+
+    for (int tag = 1000; tag < 1100; ++tag) owner_->StartRoutine(owner_->Tagged(&resumed, tag));
+    resumed.clear();
+    Frames(2);
+    std::sort(resumed.begin(), resumed.end());
+    for (int tag = 1000; tag < 1100; ++tag) expected.push_back(tag);
+    std::vector<int> twice;
+    for (int tag : expected) twice.insert(twice.end(), {tag, tag});
+    EXPECT_EQ(resumed, twice);
+    EXPECT_EQ(engine_->Routines().RunningCount(), expected.size());
 }

@@ -99,3 +99,29 @@ TEST_F(RectTransformTest, NativeSizeUsesThePicturesPixels) {
 }
 
 }  // namespace
+
+// A stretched child lays itself out in whatever rectangle its parent has now: after a move to
+// another parent, and after the parent's rectangle is replaced by a new one.
+TEST_F(RectTransformTest, AChildFollowsItsParentsRectangleOfTheMoment) {
+    RectTransform* wide = Child(canvasObject_->transform(), "Wide", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                {0.5f, 0.5f}, {0, 0}, {600, 300});
+    RectTransform* narrow = Child(canvasObject_->transform(), "Narrow", {0.5f, 0.5f}, {0.5f, 0.5f},
+                                  {0.5f, 0.5f}, {0, 0}, {200, 100});
+    RectTransform* fill =
+        Child(wide->transform(), "Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    EXPECT_EQ(fill->rect().width, 600);
+    EXPECT_EQ(fill->parentRect(), wide);
+
+    fill->transform()->SetParent(narrow->transform(), false);
+    EXPECT_EQ(fill->rect().width, 200);
+    EXPECT_EQ(fill->parentRect(), narrow);
+
+    GameObject* holder = narrow->gameObject();
+    Object::Destroy(narrow);
+    EXPECT_EQ(fill->parentRect(), nullptr) << "a rectangle going is no longer the parent's";
+    Frames(1);
+    auto* replacement = holder->AddComponent<RectTransform>();
+    replacement->SetSizeDelta({50, 40});
+    EXPECT_EQ(fill->parentRect(), replacement);
+    EXPECT_EQ(fill->rect().height, 40);
+}
