@@ -45,7 +45,8 @@ void CameraManager::Initialize() {
     cameraController = std::make_unique<Brisquel::CameraController>(camera, transform(), true);
     cameraController->Stiffness = stiffness;
     forward = transform()->forward();
-    authoredFieldOfView_ = camera->fieldOfView;
+    // Once: a second start-up must not take an already widened view for the authored one.
+    if (!(authoredFieldOfView_ > 0)) authoredFieldOfView_ = camera->fieldOfView;
     fittedAspect_ = 0;
     FitScreenShape();
     camera->fieldOfView = cameraController->FieldOfViewGoal;
