@@ -1,7 +1,9 @@
 #include "camera/CameraManager.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "math/Angles.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -17,8 +19,21 @@ void CameraManager::Reflect(engine::Reflector<CameraManager>& r) {
     r.Field("mainCamera", &CameraManager::mainCamera)
         .Field("stiffness", &CameraManager::stiffness)
         .Field("focusCentring", &CameraManager::focusCentring)
-        .Field("focusApproach", &CameraManager::focusApproach);
+        .Field("focusApproach", &CameraManager::focusApproach)
+        .Field("fullWidthAspect", &CameraManager::fullWidthAspect);
 }
+
+namespace {
+
+// The vertical field of view that shows as much width on a screen of `aspect` as `authored`
+// shows on one of `fullWidthAspect`; wider screens keep `authored` and show more at the sides.
+float FieldOfViewFor(float authored, float aspect, float fullWidthAspect) {
+    if (!(aspect > 0) || aspect >= fullWidthAspect) return authored;
+    float tanHalf = std::tan(authored * 0.5f * math::kDegToRad) * fullWidthAspect / aspect;
+    return 2 * std::atan(tanHalf) * math::kRadToDeg;
+}
+
+}  // namespace
 
 void CameraManager::Initialize() {
     engine::Camera* camera = mainCamera.get();
@@ -30,6 +45,21 @@ void CameraManager::Initialize() {
     cameraController = std::make_unique<Brisquel::CameraController>(camera, transform(), true);
     cameraController->Stiffness = stiffness;
     forward = transform()->forward();
+    // Once: a second start-up must not take an already widened view for the authored one.
+    if (!(authoredFieldOfView_ > 0)) authoredFieldOfView_ = camera->fieldOfView;
+    fittedAspect_ = 0;
+    FitScreenShape();
+    camera->fieldOfView = cameraController->FieldOfViewGoal;
+}
+
+void CameraManager::FitScreenShape() {
+    engine::Camera* camera = mainCamera.get();
+    if (!camera || !cameraController) return;
+    float aspect = camera->aspect();
+    if (aspect == fittedAspect_) return;
+    fittedAspect_ = aspect;
+    cameraController->FieldOfViewGoal =
+        FieldOfViewFor(authoredFieldOfView_, aspect, fullWidthAspect);
 }
 
 void CameraManager::StartLevel(engine::Component* newLevel) {
@@ -50,6 +80,7 @@ void CameraManager::UpdateCameraController() {
 
 void CameraManager::Update() {
     if (!cameraController) return;
+    FitScreenShape();  // a window resized in play eases to its new view
     UpdateCameraController();
     cameraController->ManualUpdate(engine::Time::deltaTime());
 }

@@ -25,6 +25,9 @@ public:
     float focusCentring = 0.5f;
     /// The share of the way to its point's depth that a full focus moves the camera in.
     float focusApproach = 0.35f;
+    /// The narrowest screen (width over height) that shows the playfield's whole width at the
+    /// camera's own field of view; on a narrower one the view widens to keep that width in sight.
+    float fullWidthAspect = 9.f / 16.f;
 
     void Initialize();
     /// Frames the level that starts (the camera needs only to know that one is playing).
@@ -49,6 +52,7 @@ public:
 private:
     void ShakeCamera(float duration, math::Vec3 strength, int vibrato);
     void UpdateCameraController();
+    void FitScreenShape();
 
     engine::Ref<engine::Camera> mainCamera;
     std::unique_ptr<Brisquel::CameraController> cameraController;
@@ -57,6 +61,8 @@ private:
     engine::Ref<engine::Component> level;
     engine::tween::Tween shakeTweener;
     bool focused_ = false;
+    float authoredFieldOfView_ = 0;
+    float fittedAspect_ = 0;
 };
 
 }  // namespace NewGame

@@ -4,6 +4,7 @@
 
 #include "game/GameManager.h"
 #include "game/Level.h"
+#include "game/LevelTable.h"
 #include "gimmicks/RagdollRestraint.h"
 #include "platform/core/Log.h"
 #include "platform/serialize/TypeRegistry.h"
@@ -11,6 +12,17 @@
 ENGINE_REGISTER_COMPONENT(NewGame::CuffCounter, engine::Component)
 
 namespace NewGame {
+
+namespace {
+
+// The level's number in the table, from one.
+int TableNumberOf(const GameManager& manager, int levelIndex) {
+    const LevelTable* table = manager.CurrentLevelTable();
+    int entry = table ? table->GetActualLevelIndex(levelIndex) : -1;
+    return (entry >= 0 ? entry : levelIndex) + 1;
+}
+
+}  // namespace
 
 void CuffCounter::Reflect(engine::Reflector<CuffCounter>& r) {
     r.Field("gameManager", &CuffCounter::gameManager)
@@ -31,8 +43,9 @@ void CuffCounter::LateUpdate() {
     if (level != level_.get()) {
         follow(level);
         // The saved index (or the replayed entry) is the level just made; it moves on only once
-        // the level is done.
-        levelNumber_ = level ? manager->PlayingLevelIndex() + 1 : 0;
+        // the level is done. The saved index keeps growing past the table's end, so it is mapped
+        // back to its entry: after the last level the table starts again at "LEVEL 1".
+        levelNumber_ = level ? TableNumberOf(*manager, manager->PlayingLevelIndex()) : 0;
     }
     left_ = 0;
     for (const auto& entry : cuffs_)

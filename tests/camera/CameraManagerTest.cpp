@@ -1,7 +1,11 @@
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include "camera/CameraManager.h"
+#include "math/Angles.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/Screen.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/ObjectTemplate.h"
 #include "support/EngineFixture.h"
@@ -189,4 +193,53 @@ TEST_F(CameraManagerTest, StartingALevelEndsAFocus) {
     EXPECT_FALSE(manager->IsFocused());
     EXPECT_EQ(camera_->localPosition(), (Vec3{0, 0, 0}));
     EXPECT_EQ(rig_->position(), rigAt);
+}
+
+// The share of the playfield's width the view spans, as the tangent of half its horizontal angle.
+static float HalfWidthTangent(const Camera& camera) {
+    return std::tan(camera.fieldOfView * 0.5f * math::kDegToRad) * camera.aspect();
+}
+
+TEST_F(CameraManagerTest, ScreensNarrowerThanTheFullWidthShapeWidenTheViewToKeepTheWidth) {
+    struct Case {
+        int w, h;
+        bool widens;
+    };
+    for (Case c : {Case{720, 1280, false}, Case{1280, 720, false}, Case{360, 780, true},
+                   Case{360, 1280, true}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        Screen::SetSize(c.w, c.h);
+        CameraManager* manager = MakeRig({0, 0, -10}, {0, 0, 0});
+        Camera* camera = camera_->GetComponent<Camera>();
+        const float authored = camera->fieldOfView;
+        const float fullWidth = std::tan(authored * 0.5f * math::kDegToRad) * 9 / 16;
+        manager->Initialize();
+        manager->StartLevel(MakeLevel());
+        Frames(2);
+        if (c.widens)
+            EXPECT_NEAR(HalfWidthTangent(*camera), fullWidth, 1e-4f);
+        else
+            EXPECT_FLOAT_EQ(camera->fieldOfView, authored);
+        Object::Destroy(rig_->gameObject());
+        Frames(1);
+    }
+    Screen::SetSize(720, 1280);
+}
+
+TEST_F(CameraManagerTest, AWindowMadeNarrowerInPlayEasesToTheWiderViewAndBack) {
+    Screen::SetSize(720, 1280);
+    CameraManager* manager = MakeRig({0, 0, -10}, {0, 0, 0});
+    Camera* camera = camera_->GetComponent<Camera>();
+    const float authored = camera->fieldOfView;
+    const float fullWidth = HalfWidthTangent(*camera);
+    manager->Initialize();
+    manager->StartLevel(MakeLevel());
+    Screen::SetSize(360, 860);
+    Frames(1);
+    EXPECT_LT(HalfWidthTangent(*camera), fullWidth) << "eases, no jump";
+    Frames(180);
+    EXPECT_NEAR(HalfWidthTangent(*camera), fullWidth, 1e-3f);
+    Screen::SetSize(720, 1280);
+    Frames(180);
+    EXPECT_NEAR(camera->fieldOfView, authored, 1e-2f);
 }

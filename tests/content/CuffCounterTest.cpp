@@ -10,6 +10,7 @@
 #include "game/CuffCounter.h"
 #include "game/GameManager.h"
 #include "game/Level.h"
+#include "game/LevelTable.h"
 #include "game/Main.h"
 #include "game/PlayData.h"
 #include "gimmicks/RagdollRestraint.h"
@@ -82,6 +83,18 @@ TEST_F(CuffReadout, ShowsTheLevelsNumberAndItsCuffsLeft) {
         ASSERT_TRUE(cuffs.front()->IsDestroyed());
         EXPECT_EQ(CuffsShown(), std::to_string(total - 1) + "/" + std::to_string(total));
         EXPECT_EQ(LevelShown(), "LEVEL " + std::to_string(index + 1));
+    }
+}
+
+TEST_F(CuffReadout, NumbersLevelsByTheirTableEntryAfterTheTableStartsAgain) {
+    ASSERT_NE(StartLevel(0), nullptr);
+    const int count = Main::GameManager()->CurrentLevelTable()->Count();
+    ASSERT_GT(count, 1);
+    // The saved index grows past the table's end; its level is the entry it maps to.
+    for (int index : {count, count + 1, 2 * count + 1}) {
+        SCOPED_TRACE(index);
+        ASSERT_NE(StartLevel(index), nullptr);
+        EXPECT_EQ(LevelShown(), "LEVEL " + std::to_string(index % count + 1));
     }
 }
 
