@@ -15,6 +15,7 @@
 #include "game/TutorialHand.h"
 #include "game/UIManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/Transform.h"
 #include "platform/physics2d/Physics2DWorld.h"
 #include "platform/physics3d/Physics3DWorld.h"
@@ -34,6 +35,17 @@ const GameSettings& Settings() {
     const GameSettings* s = Main::GameSettings();
     return s ? *s : defaults;
 }
+
+// While a screen waits for the player after a level is done, the finished level behind it holds
+// still: its gates would otherwise go on doubling balls for as long as the player stays there.
+// Game time stops for the scope and runs at its old pace after.
+struct HeldStill {
+    float timeScaleBefore = engine::Time::timeScale();
+    HeldStill() { engine::Time::SetTimeScale(0); }
+    ~HeldStill() { engine::Time::SetTimeScale(timeScaleBefore > 0 ? timeScaleBefore : 1.f); }
+    HeldStill(const HeldStill&) = delete;
+    HeldStill& operator=(const HeldStill&) = delete;
+};
 
 }  // namespace
 
@@ -127,7 +139,10 @@ engine::Routine GameManager::ShowLevelComplete() {
     }
     co_await engine::WaitForSeconds{Settings().LevelCompleteDuration()};
     // The level select opened from the display holds it until the player is done there.
-    while (levelSelect && levelSelect->IsShowing()) co_await engine::NextFrame{};
+    if (levelSelect && levelSelect->IsShowing()) {
+        const HeldStill held;
+        while (levelSelect && levelSelect->IsShowing()) co_await engine::NextFrame{};
+    }
 }
 
 engine::Routine GameManager::ShowAllCleared() {
@@ -138,6 +153,7 @@ engine::Routine GameManager::ShowAllCleared() {
     if (UIManager* ui = uiManager.get()) ui->SetActiveLevelComplete(false);
     screen->Show();
     engine::Ref<AllClearedScreen> shown(screen);
+    const HeldStill held;
     while (shown && shown->IsShowing()) co_await engine::NextFrame{};
 }
 

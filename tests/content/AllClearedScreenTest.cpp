@@ -1,9 +1,11 @@
 // After the last level of the level table, and before the table starts again, the game shows
 // the all-cleared screen until the player presses its button; any other completed level goes
-// straight on to the next. The completion of every level plays its chime.
+// straight on to the next, and the finished level holds still behind it. The completion of every
+// level plays its chime.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "game/AllClearedScreen.h"
 #include "game/GameSettings.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Time.h"
+#include "platform/physicshash/StateHash.h"
 #include "support/PlayCounter.h"
 
 using namespace engine;
@@ -62,9 +66,11 @@ TEST_F(AllCleared, TheLastLevelOfEachPassShowsItUntilItsButtonIsPressed) {
         ASSERT_TRUE(screen_->IsShowing());
         EXPECT_EQ(Chimes(), 2) << "the completion's chime, and the screen's";
         EXPECT_EQ(PlayData::Load(1).levelIndex, last + 1) << "saved before the screen";
+        const uint64_t shown = physics::StateHash();
         Frames(60 * 10);
         EXPECT_TRUE(screen_->IsShowing()) << "it waits for the player";
         EXPECT_EQ(level(), finished_.get()) << "no level is loaded meanwhile";
+        EXPECT_EQ(physics::StateHash(), shown) << "the finished level holds still behind it";
 
         Tap(CentreOf("Canvas/AllCleared/Screen/PlayAgain"));
         Frames(2);
@@ -73,6 +79,7 @@ TEST_F(AllCleared, TheLastLevelOfEachPassShowsItUntilItsButtonIsPressed) {
         EXPECT_NE(level(), finished_.get());
         EXPECT_EQ(level()->gameObject()->name(), table_->LoadTemplate(0)->gameObject()->name())
             << "the table starts again";
+        EXPECT_EQ(Time::timeScale(), 1.f) << "and game time runs again";
     }
 }
 

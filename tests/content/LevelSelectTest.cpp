@@ -5,6 +5,7 @@
 // level never moves the saved progress back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "game/LevelSelect.h"
 #include "game/PauseMenu.h"
 #include "platform/core/Time.h"
+#include "platform/physicshash/StateHash.h"
 #include "platform/storage/Settings.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -200,8 +202,9 @@ TEST_F(Stars, ALevelChosenFromThePauseMenuIsPlayedAgainAndTheProgressStays) {
     EXPECT_EQ(LevelEndsReported(), endsBefore + 1) << "a replay's end is reported as any other";
 }
 
-// Opened from the completion display, the select holds the loop; the level just completed
-// for the first time counts as done there, and the one it unlocks is listed.
+// Opened from the completion display, the select holds the loop and the finished level stands
+// still behind it; the level just completed for the first time counts as done there, and the one
+// it unlocks is listed.
 class FromTheDisplay : public Stars, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(FromTheDisplay, TheSelectHoldsTheLoopAndListsTheLevelJustUnlocked) {
@@ -218,6 +221,9 @@ TEST_P(FromTheDisplay, TheSelectHoldsTheLoopAndListsTheLevelJustUnlocked) {
     Frames(60 * 8);
     EXPECT_EQ(level(), finished.get()) << "no level loads while the select is open";
     EXPECT_TRUE(DisplayShown());
+    const uint64_t held = physics::StateHash();
+    Frames(60);
+    EXPECT_EQ(physics::StateHash(), held) << "the finished level holds still behind the select";
 
     if (choose) {
         TapLevel(0);
