@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "math/Angles.h"
+#include "platform/core/FindObjects.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/physics3d/Rigidbody.h"
@@ -34,6 +35,23 @@ void DebrisBurst::Start() {
         float w = spin * math::kDegToRad;
         piece->SetAngularVelocity({engine::Random::Range(-w, w), engine::Random::Range(-w, w),
                                    engine::Random::Range(-w, w)});
+    }
+}
+
+void DebrisBurst::EndAllFlyingPieces() {
+    std::vector<DebrisBurst*> bursts;
+    engine::FindObjectsOfType(bursts);
+    for (DebrisBurst* burst : bursts) burst->EndFlyingPieces();
+}
+
+void DebrisBurst::EndFlyingPieces() {
+    std::vector<engine::Rigidbody*> pieces;
+    gameObject()->GetComponentsInChildren(pieces);
+    for (engine::Rigidbody* piece : pieces) {
+        // Inactive first: a destroyed object keeps its bodies in the world to the frame's end.
+        engine::GameObject* object = piece->gameObject();
+        object->SetActive(false);
+        engine::Object::Destroy(object);
     }
 }
 

@@ -18,11 +18,18 @@ public:
 
     static void Reflect(engine::Reflector<DebrisBurst>& r);
 
+    /// Takes the pieces of every burst still flying out of play at once and destroys them, so
+    /// that a level built next begins in empty physics worlds; the rest of each effect (its
+    /// particles, its sound) lives on to its own end.
+    static void EndAllFlyingPieces();
+
 protected:
     void Start() override;
     void Update() override;
 
 private:
+    void EndFlyingPieces();
+
     float age_ = 0;
     bool gone_ = false;
 };

@@ -6,6 +6,7 @@
 #include "analytics/CpiTestKit.h"
 #include "camera/CameraManager.h"
 #include "game/AllClearedScreen.h"
+#include "game/DebrisBurst.h"
 #include "game/EffectManager.h"
 #include "game/GameSettings.h"
 #include "game/Level.h"
@@ -263,7 +264,9 @@ void GameManager::RetireCurrentLevel() {
 
 void GameManager::StartPhysicsAfresh() {
     // With the old level out of play the worlds are normally empty: every attempt then begins in
-    // new ones, which an undo's replay of the attempt needs to step alike.
+    // new ones, which an undo's replay of the attempt needs to step alike. Debris thrown out by
+    // the level before would outlive it in the 3D world, so it ends here.
+    DebrisBurst::EndAllFlyingPieces();
     bool fresh2D = engine::Physics2DWorld::Current()->StartAfreshIfEmpty();
     bool fresh3D = engine::Physics3DWorld::Current()->StartAfreshIfEmpty();
     if (!fresh2D || !fresh3D)

@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "content/PlayedGame.h"
+#include "game/DebrisBurst.h"
 #include "game/LevelAttempt.h"
 #include "game/PlayData.h"
 #include "game/PlayerSettings.h"
 #include "game/ShotUndo.h"
+#include "platform/core/FindObjects.h"
+#include "platform/physics3d/Rigidbody.h"
 #include "platform/physicshash/StateHash.h"
 #include "platform/runtime/Accessibility.h"
 #include "platform/runtime/Random.h"
@@ -82,6 +85,27 @@ protected:
         Frames(1);
         Tap(CentreOf("Canvas/UndoButton"));
     }
+    /// The first level's volley that breaks its cuff, pressed and held, then the frames until
+    /// the break's shards fly.
+    void BreakTheFirstCuff() {
+        ASSERT_EQ(manager_->PlayingLevelIndex(), 0);
+        const math::Vec2 at{330, 700};
+        input().PointerDown(at);
+        Frames(20);
+        input().PointerUp(at);
+        for (int i = 0; i < 60 * 6 && FlyingShards() == 0; ++i) Frames(1);
+        ASSERT_GT(FlyingShards(), 0) << "the cuff did not break";
+    }
+    static int FlyingShards() {
+        std::vector<DebrisBurst*> bursts;
+        engine::FindObjectsOfType(bursts);
+        int count = 0;
+        for (DebrisBurst* burst : bursts)
+            count += static_cast<int>(burst->GetComponentsInChildren<Rigidbody>().size());
+        return count;
+    }
+    bool BuiltBesideOldBodies() const { return log_.Contains("built beside bodies"); }
+
     static std::optional<math::Vec2> ScreenPointAiming(const PipeCannon& c, float angle) {
         return NewGame::ScreenPointAiming(c, angle);
     }
@@ -235,4 +259,48 @@ TEST_F(ShotUndoGame, ALevelReachedByCompletingTheOneBeforeComesBackAsExactly) {
     PressUndo();
     EXPECT_EQ(physics::StateHash(), fired[0].stateHash);
     EXPECT_EQ(level()->CurrentState(), Level::State::Playing);
+}
+
+// A broken cuff's shards fly for a while at the scene's root: a level built while they fly still
+// begins in fresh worlds, so that an undo's replay of that attempt comes back exactly.
+TEST_F(ShotUndoGame, ARetryWhileACuffsShardsFlyBeginsInFreshWorlds) {
+    Start(0);
+    BreakTheFirstCuff();
+    Frames(54);
+    ASSERT_GT(FlyingShards(), 0) << "the shards should still be flying";
+    Tap(CentreOf("Canvas/RetryButton"));
+    EXPECT_FALSE(BuiltBesideOldBodies()) << log_.Dump();
+    EXPECT_EQ(FlyingShards(), 0);
+    ASSERT_TRUE(Volleys().empty()) << "a new attempt";
+
+    WaitUntilLoaded();
+    Fire(-6, 150);
+    WaitUntilLoaded();
+    Fire(8, 120);
+    ASSERT_EQ(Volleys().size(), 2u);
+    const uint64_t beforeSecond = Volleys()[1].stateHash;
+    PressUndo();
+    ASSERT_EQ(Volleys().size(), 1u);
+    EXPECT_EQ(physics::StateHash(), beforeSecond);
+}
+
+TEST_F(ShotUndoGame, AnUndoRightAfterACuffBreaksComesBackExactly) {
+    Start(0);
+    BreakTheFirstCuff();
+    ASSERT_EQ(Volleys().size(), 1u);
+    const uint64_t beforeBreak = Volleys()[0].stateHash;
+    PressUndo();
+    ASSERT_TRUE(Volleys().empty());
+    EXPECT_FALSE(BuiltBesideOldBodies()) << log_.Dump();
+    EXPECT_EQ(FlyingShards(), 0);
+    EXPECT_EQ(physics::StateHash(), beforeBreak);
+
+    // Play after the undo is the attempt's own: undoing it again runs it all from a rebuild.
+    WaitUntilLoaded();
+    Fire(8, 120);
+    ASSERT_EQ(Volleys().size(), 1u);
+    const uint64_t beforeNewShot = Volleys()[0].stateHash;
+    PressUndo();
+    EXPECT_TRUE(Volleys().empty());
+    EXPECT_EQ(physics::StateHash(), beforeNewShot);
 }
