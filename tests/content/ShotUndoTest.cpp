@@ -105,6 +105,17 @@ protected:
         return count;
     }
     bool BuiltBesideOldBodies() const { return log_.Contains("built beside bodies"); }
+    // Fires the attempt's second volley once the cannon is loaded, then undoes it: the state is
+    // the one recorded before it.
+    void FireASecondVolleyAndUndoIt() {
+        WaitUntilLoaded();
+        Fire(8, 120);
+        ASSERT_EQ(Volleys().size(), 2u);
+        const uint64_t beforeSecond = Volleys()[1].stateHash;
+        PressUndo();
+        ASSERT_EQ(Volleys().size(), 1u);
+        EXPECT_EQ(physics::StateHash(), beforeSecond);
+    }
 
     static std::optional<math::Vec2> ScreenPointAiming(const PipeCannon& c, float angle) {
         return NewGame::ScreenPointAiming(c, angle);
@@ -225,14 +236,7 @@ TEST_F(ShotUndoGame, ChoicesSwitchedDuringTheAttemptStayAsSetAndTheReplayStaysEx
         Tap(CentreOf(std::string("Canvas/PauseMenu/Panel/Card/") + option));
     Tap(CentreOf("Canvas/PauseMenu/Panel/Card/Resume"));
     Frames(110);
-    WaitUntilLoaded();
-    Fire(8, 120);
-    ASSERT_EQ(Volleys().size(), 2u);
-    const uint64_t beforeSecond = Volleys()[1].stateHash;
-
-    PressUndo();
-    ASSERT_EQ(Volleys().size(), 1u);
-    EXPECT_EQ(physics::StateHash(), beforeSecond);
+    FireASecondVolleyAndUndoIt();
     EXPECT_TRUE(engine::Accessibility::ReducedMotion());
     EXPECT_TRUE(PlayerSettings::ReducedMotion());
     EXPECT_FALSE(PlayerSettings::SoundOn());
@@ -275,13 +279,7 @@ TEST_F(ShotUndoGame, ARetryWhileACuffsShardsFlyBeginsInFreshWorlds) {
 
     WaitUntilLoaded();
     Fire(-6, 150);
-    WaitUntilLoaded();
-    Fire(8, 120);
-    ASSERT_EQ(Volleys().size(), 2u);
-    const uint64_t beforeSecond = Volleys()[1].stateHash;
-    PressUndo();
-    ASSERT_EQ(Volleys().size(), 1u);
-    EXPECT_EQ(physics::StateHash(), beforeSecond);
+    FireASecondVolleyAndUndoIt();
 }
 
 TEST_F(ShotUndoGame, AnUndoRightAfterACuffBreaksComesBackExactly) {
