@@ -13,7 +13,9 @@
 namespace bench {
 
 /// Times an engine round and a baseline round back to back, alternating which goes first, so a
-/// busy machine slows both alike; the figure is the median of the rounds' ratios.
+/// busy machine slows both alike. The side that runs right after itself finds its data warmer, so
+/// a single round's ratio leans toward whichever went second; the figure is the median ratio over
+/// pairs of rounds, one of each order, where that lean cancels.
 class Interleaved {
 public:
     template <class Engine, class Baseline>
@@ -37,13 +39,21 @@ public:
         }
         engineSeconds_.push_back(e);
         baselineSeconds_.push_back(b);
-        ratios_.push_back(b > 0 ? e / b : 0);
+        if ((rounds_ & 1) == 0) {  // this round closed a pair: one of each order
+            const double pairBaseline = b + baselineSeconds_[rounds_ - 2];
+            ratios_.push_back(pairBaseline > 0 ? (e + engineSeconds_[rounds_ - 2]) / pairBaseline
+                                               : 0);
+        }
     }
 
-    double MedianRatio() const { return Median(ratios_); }
+    double MedianRatio() const {
+        if (ratios_.empty() && rounds_ == 1 && baselineSeconds_[0] > 0)  // no pair yet
+            return engineSeconds_[0] / baselineSeconds_[0];
+        return Median(ratios_);
+    }
     double MedianEngineSeconds() const { return Median(engineSeconds_); }
     double MedianBaselineSeconds() const { return Median(baselineSeconds_); }
-    size_t rounds() const { return ratios_.size(); }
+    size_t rounds() const { return rounds_; }
 
     static double Median(std::vector<double> values) {
         if (values.empty()) return 0;

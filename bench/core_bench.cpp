@@ -45,13 +45,12 @@ ENGINE_REGISTER_COMPONENT(Tagged, engine::Component)
 static void BM_EngineFrameAgainstPlainLoop(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     Engine engine;
+    // The plain loop calls the engine's own components, in the order the engine keeps them
+    // (the order they started in): both loops touch the same memory, so neither gains from where
+    // the heap happened to put its set, and only the loops themselves differ.
     std::vector<Component*> plain;
-    for (int i = 0; i < kComponents; ++i) {
-        GameObject::Create("idle")->AddComponent<Idle>();
-        auto* loose = GameObject::Create("loose")->AddComponent<Idle>();
-        loose->SetEnabled(false);  // outside the engine's lists: only the plain loop calls it
-        plain.push_back(loose);
-    }
+    for (int i = 0; i < kComponents; ++i)
+        plain.push_back(GameObject::Create("idle")->AddComponent<Idle>());
     engine.Frame(0.001f);
     bench::Interleaved timing;
     for (auto _ : state) {

@@ -70,8 +70,9 @@ void EngineCore::MissingSystem(const std::type_info& type) {
 void EngineCore::Register(Component* c) {
     for (int p = 0; p < 3; ++p) {
         if (c->slots_[p] >= 0 || (c->skipped_ & kPhaseSkipBit[p])) continue;
-        c->slots_[p] = static_cast<int>(phases_[p].items.size());
-        phases_[p].items.push_back(c);
+        PhaseList& list = phases_[p];
+        c->slots_[p] = static_cast<int>(list.items.size() + list.joining.size());
+        (list.running ? list.joining : list.items).push_back(c);
     }
 }
 
@@ -79,8 +80,13 @@ void EngineCore::Unregister(Component* c) {
     for (int p = 0; p < 3; ++p) {
         int slot = c->slots_[p];
         if (slot < 0) continue;
-        phases_[p].items[static_cast<size_t>(slot)] = nullptr;
-        ++phases_[p].holes;
+        PhaseList& list = phases_[p];
+        const auto index = static_cast<size_t>(slot);
+        if (index < list.items.size())
+            list.items[index] = nullptr;
+        else
+            list.joining[index - list.items.size()] = nullptr;
+        ++list.holes;
         c->slots_[p] = -1;
     }
     if (c->startQueued_) {
@@ -113,11 +119,12 @@ void EngineCore::RunPendingStarts() {
 
 namespace {
 
-// Calls `hook` on every component of the first `count` of `items`; holes (null) are skipped. One
-// loop per hook, so the loop does not ask which hook for every component.
+// Calls `hook` on each of the `count` components at `items`; holes (null) are skipped. One loop
+// per hook, so the loop does not ask which hook for every component.
 template <class Hook>
-void RunList(const std::vector<Component*>& items, size_t count, Hook hook) {
-    // A hook may enable a component that joins (and moves) the list: read it through the vector.
+void RunList(Component* const* items, size_t count, Hook hook) {
+    // The list holds still during its pass, so its start stays in a register; a hook may still
+    // empty a slot ahead, so each slot is read when its turn comes.
     for (size_t i = 0; i < count; ++i)
         if (Component* c = items[i]) hook(c);
 }
@@ -125,9 +132,13 @@ void RunList(const std::vector<Component*>& items, size_t count, Hook hook) {
 }  // namespace
 
 void EngineCore::RunPhase(UpdatePhase phase) {
-    const std::vector<Component*>& items = phases_[static_cast<int>(phase)].items;
-    // Components enabled during this pass join from the next one.
-    const size_t count = items.size();
+    PhaseList& list = phases_[static_cast<int>(phase)];
+    // Components enabled during this pass wait in `joining` and run from the next pass on; a
+    // pass nested in a hook (a frame run from inside one) leaves the merge to the outer pass.
+    const bool outermost = !list.running;
+    list.running = true;
+    Component* const* items = list.items.data();
+    const size_t count = list.items.size();
     switch (phase) {
         case UpdatePhase::Update:
             RunList(items, count, [](Component* c) { c->Update(); });
@@ -139,6 +150,10 @@ void EngineCore::RunPhase(UpdatePhase phase) {
             RunList(items, count, [](Component* c) { c->LateUpdate(); });
             break;
     }
+    if (!outermost) return;
+    list.running = false;
+    list.items.insert(list.items.end(), list.joining.begin(), list.joining.end());
+    list.joining.clear();
 }
 
 void EngineCore::NoteSkipped(Component* c) {

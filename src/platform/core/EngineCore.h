@@ -100,7 +100,11 @@ protected:
 private:
     struct PhaseList {
         std::vector<Component*> items;
+        // Components that join while the list's pass runs wait here, so `items` neither grows nor
+        // moves under the pass; their slots count on from the end of `items`.
+        std::vector<Component*> joining;
         size_t holes = 0;
+        bool running = false;
     };
 
     [[noreturn]] static void MissingSystem(const std::type_info& type);

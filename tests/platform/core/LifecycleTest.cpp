@@ -130,6 +130,47 @@ TEST_F(Lifecycle, ComponentsEnabledDuringUpdateJoinFromTheNextPassWhileTheListGr
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.Update"), 300);
 }
 
+TEST_F(Lifecycle, ComponentsSwitchedOnAndOffWithinOnePassKeepTheirPlacesInTheLists) {
+    // Switched on during Update, one of them off again before the pass ends: the others join
+    // in order, and each keeps a place that later switching off finds.
+    struct Switcher : Component {
+        std::vector<Recorder*> others;
+        bool fire = false;
+        void Update() override {
+            if (!fire) return;
+            fire = false;
+            for (Recorder* r : others) r->SetEnabled(true);
+            others[1]->SetEnabled(false);
+        }
+    };
+    auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+    for (const char* tag : {"r0", "r1", "r2"})
+        switcher->others.push_back(AddRecorder(GameObject::Create(tag), tag));
+    Frames(1, 0.001f);
+    for (Recorder* r : switcher->others) r->SetEnabled(false);
+    Frames(1, 0.001f);  // their places in the lists are compacted away
+    switcher->fire = true;
+    auto hooksOf = [](const std::string& hook) {
+        std::vector<std::string> tags;
+        for (const auto& call : g_calls)
+            if (call.ends_with("." + hook)) tags.push_back(call.substr(0, call.find('.')));
+        return tags;
+    };
+    const std::vector<std::string> joined{"r0", "r2"};
+    g_calls.clear();
+    Frames(1, 0.001f);
+    EXPECT_TRUE(hooksOf("Update").empty());
+    EXPECT_EQ(hooksOf("LateUpdate"), joined);
+    g_calls.clear();
+    Frames(1, 0.001f);
+    EXPECT_EQ(hooksOf("Update"), joined);
+    switcher->others[0]->SetEnabled(false);
+    g_calls.clear();
+    Frames(1, 0.001f);
+    EXPECT_EQ(hooksOf("Update"), std::vector<std::string>{"r2"});
+    EXPECT_EQ(hooksOf("LateUpdate"), std::vector<std::string>{"r2"});
+}
+
 TEST_F(Lifecycle, StaleReferenceReadsAsNoneEvenWhenTheSlotIsReused) {
     GameObject* a = GameObject::Create("a");
     Ref<GameObject> ref(a);
