@@ -54,6 +54,13 @@ void CopyFields(const TypeInfo& type, const void* from, void* to, const CopyCont
     for (const FieldInfo& f : type.ownFields()) f.copy(from, to, ctx);
 }
 
+// Objects and components in the tree (transforms included): what the copy maps.
+size_t CountObjects(const GameObject& o) {
+    size_t n = 1 + o.components().size();
+    for (size_t i = 0; i < o.childCount(); ++i) n += CountObjects(*o.child(i));
+    return n;
+}
+
 GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {
     GameObject* raw = copy.get();
     if (parent) {
@@ -83,7 +90,10 @@ void SetWorldPlacementUnder(GameObject& copy, Transform* parent, Vec3 position, 
 
 std::unique_ptr<GameObject> CloneTree(const GameObject& original) {
     CopyContext ctx;
+    size_t objects = CountObjects(original);
+    ctx.Reserve(objects);
     std::vector<ComponentPair> pairs;
+    pairs.reserve(objects);
     std::unique_ptr<GameObject> copy = CopyStructure(original, ctx, pairs);
     for (const ComponentPair& p : pairs) CopyFields(*p.type, p.from, p.to, ctx);
     return copy;
