@@ -25,6 +25,8 @@
 #include "platform/resources/Resources.h"
 #include "platform/runtime/Application.h"
 #include "platform/runtime/Random.h"
+#include "platform/serialize/Instantiate.h"
+#include "platform/serialize/ObjectTemplate.h"
 #include "platform/serialize/SceneLoader.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FileWriter.h"
@@ -182,6 +184,39 @@ static void BM_AutoplayWholeTable(benchmark::State& state) {
                    bench::Goal::AtMost, 4, " ms", longestWhere});
 }
 BENCHMARK(BM_AutoplayWholeTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One level's template made into the running game scene and destroyed again, a frame each, so
+// that the instantiation and the teardown can be timed away from the computer player.
+static void BM_BuildAndDestroyLevel(benchmark::State& state) {
+    Engine engine;
+    FreshGame fresh;
+    if (!SceneLoader::LoadSceneNow("scenes/game.json")) {
+        state.SkipWithError("the game scene did not load");
+        return;
+    }
+    engine.RunFrames(3, kFrame);
+    auto tpl = Resources::Load<ObjectTemplate>("levels/Level24.json");
+    if (!tpl) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    double built = 0, destroyed = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        GameObject* level = Instantiate(*tpl, nullptr);
+        auto made = Clock::now();
+        level->SetActive(false);
+        Object::Destroy(level);
+        engine.Frame(kFrame);
+        auto gone = Clock::now();
+        built += std::chrono::duration<double>(made - start).count();
+        destroyed += std::chrono::duration<double>(gone - made).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["instantiate_us"] = built / n * 1e6;
+    state.counters["destroy_frame_us"] = destroyed / n * 1e6;
+}
+BENCHMARK(BM_BuildAndDestroyLevel)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 int main(int argc, char** argv) {
     return bench::Main(argc, argv);

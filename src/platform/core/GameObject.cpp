@@ -146,6 +146,17 @@ void GameObject::AttachChild(std::unique_ptr<GameObject> child) {
     raw->RefreshActivation();
 }
 
+void GameObject::AttachChildOutsideScenes(std::unique_ptr<GameObject> child) {
+    if (scene_ || child->scene_ || activeInHierarchy_ || child->activeInHierarchy_) {
+        AttachChild(std::move(child));
+        return;
+    }
+    GameObject* raw = child.get();
+    raw->parent_ = this;
+    children_.push_back(std::move(child));
+    raw->transform_->MarkDirty();
+}
+
 void GameObject::RunDestroyHooks() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();

@@ -66,6 +66,9 @@ public:
     // Hierarchy surgery used by Transform::SetParent, scenes and Instantiate.
     std::unique_ptr<GameObject> DetachFromParent();
     void AttachChild(std::unique_ptr<GameObject> child);
+    /// AttachChild for a tree being put together outside every scene: with no scene and no
+    /// activation to pass down, the child's subtree is not walked.
+    void AttachChildOutsideScenes(std::unique_ptr<GameObject> child);
     void SetSceneRecursive(Scene* scene);
     /// Recomputes activeInHierarchy below here and runs enable/disable hooks that follow from it.
     void RefreshActivation();

@@ -44,8 +44,21 @@ std::unique_ptr<GameObject> CopyStructure(const GameObject& src, CopyContext& ct
         pairs.push_back({c, raw, type});
     }
     for (size_t i = 0; i < src.childCount(); ++i)
-        copy->AttachChild(CopyStructure(*src.child(i), ctx, pairs));
+        copy->AttachChildOutsideScenes(CopyStructure(*src.child(i), ctx, pairs));
     return copy;
+}
+
+// A base type's fields before the type's own, as AllFields lists them, without building the list.
+void CopyFields(const TypeInfo& type, const void* from, void* to, const CopyContext& ctx) {
+    if (const TypeInfo* base = type.base()) CopyFields(*base, from, to, ctx);
+    for (const FieldInfo& f : type.ownFields()) f.copy(from, to, ctx);
+}
+
+// Objects and components in the tree (transforms included): what the copy maps.
+size_t CountObjects(const GameObject& o) {
+    size_t n = 1 + o.components().size();
+    for (size_t i = 0; i < o.childCount(); ++i) n += CountObjects(*o.child(i));
+    return n;
 }
 
 GameObject* Place(std::unique_ptr<GameObject> copy, Transform* parent) {
@@ -77,11 +90,12 @@ void SetWorldPlacementUnder(GameObject& copy, Transform* parent, Vec3 position, 
 
 std::unique_ptr<GameObject> CloneTree(const GameObject& original) {
     CopyContext ctx;
+    size_t objects = CountObjects(original);
+    ctx.Reserve(objects);
     std::vector<ComponentPair> pairs;
+    pairs.reserve(objects);
     std::unique_ptr<GameObject> copy = CopyStructure(original, ctx, pairs);
-    for (const ComponentPair& p : pairs)
-        for (const FieldInfo* f : p.type->AllFields())
-            f->copy(static_cast<const void*>(p.from), static_cast<void*>(p.to), ctx);
+    for (const ComponentPair& p : pairs) CopyFields(*p.type, p.from, p.to, ctx);
     return copy;
 }
 

@@ -48,6 +48,8 @@ private:
 class CopyContext {
 public:
     void Map(const Object* original, Object* copy) { map_[original] = copy; }
+    /// Room for `count` mappings, so that a large tree is copied without rehashing.
+    void Reserve(size_t count) { map_.reserve(count); }
     /// The copy of `original`, or `original` itself when it lies outside the copied tree.
     Object* Remap(const Object* original) const {
         auto it = map_.find(original);

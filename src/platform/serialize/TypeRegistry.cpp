@@ -30,8 +30,11 @@ std::string_view TypeInfo::shortName() const {
 }
 
 const TypeInfo* TypeInfo::base() const {
+    if (const TypeInfo* found = foundBase_.load(std::memory_order_acquire)) return found;
     // Looked up on use: registration order across files is not fixed.
-    return baseType_ == type_ ? nullptr : TypeRegistry::Find(baseType_);
+    const TypeInfo* found = baseType_ == type_ ? nullptr : TypeRegistry::Find(baseType_);
+    if (found) foundBase_.store(found, std::memory_order_release);
+    return found;
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {

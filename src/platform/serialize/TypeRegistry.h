@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,8 @@ private:
     std::type_index baseType_;
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<FieldInfo> fields_;
+    // The base once it has been found: copying a tree asks for it for every component.
+    mutable std::atomic<const TypeInfo*> foundBase_{nullptr};
 };
 
 /// Every component type the program knows, by name and by C++ type.
