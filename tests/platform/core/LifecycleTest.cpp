@@ -102,18 +102,27 @@ TEST_F(Lifecycle, ObjectsCreatedDuringUpdateStartUpdatingNextFrame) {
     EXPECT_EQ(g_calls.front(), "late.Start");
 }
 
+namespace {
+
+// Switches its recorders back on from its Update once `fire` is set, and then the one at
+// `thenOff` off again, within the same pass.
+struct Switcher : Component {
+    std::vector<Recorder*> others;
+    bool fire = false;
+    int thenOff = -1;
+    void Update() override {
+        if (!fire) return;
+        fire = false;
+        for (Recorder* r : others) r->SetEnabled(true);
+        if (thenOff >= 0) others[static_cast<size_t>(thenOff)]->SetEnabled(false);
+    }
+};
+
+}  // namespace
+
 TEST_F(Lifecycle, ComponentsEnabledDuringUpdateJoinFromTheNextPassWhileTheListGrows) {
     // Enough started components switched back on from one Update that the list they join has
     // to grow while the pass walks it.
-    struct Switcher : Component {
-        std::vector<Recorder*> others;
-        bool fire = false;
-        void Update() override {
-            if (!fire) return;
-            fire = false;
-            for (Recorder* r : others) r->SetEnabled(true);
-        }
-    };
     auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
     for (int i = 0; i < 300; ++i)
         switcher->others.push_back(AddRecorder(GameObject::Create("r"), "r"));
@@ -133,17 +142,8 @@ TEST_F(Lifecycle, ComponentsEnabledDuringUpdateJoinFromTheNextPassWhileTheListGr
 TEST_F(Lifecycle, ComponentsSwitchedOnAndOffWithinOnePassKeepTheirPlacesInTheLists) {
     // Switched on during Update, one of them off again before the pass ends: the others join
     // in order, and each keeps a place that later switching off finds.
-    struct Switcher : Component {
-        std::vector<Recorder*> others;
-        bool fire = false;
-        void Update() override {
-            if (!fire) return;
-            fire = false;
-            for (Recorder* r : others) r->SetEnabled(true);
-            others[1]->SetEnabled(false);
-        }
-    };
     auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+    switcher->thenOff = 1;
     for (const char* tag : {"r0", "r1", "r2"})
         switcher->others.push_back(AddRecorder(GameObject::Create(tag), tag));
     Frames(1, 0.001f);
